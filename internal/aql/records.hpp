@@ -1,0 +1,103 @@
+// The query description document as records. Each field's name is also its
+// key in the document; a field the document leaves out keeps its zero value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "json/describe.hpp"
+
+namespace aqlgen::aql {
+
+// One condition, of an entity or of a relation. Numbers and truth values
+// arrive as text too.
+struct constraintStruct {
+    std::string Attribute;
+    std::string Value;
+    std::string DataType;
+    std::string MatchType;
+};
+
+struct entityStruct {
+    std::string Type;  // the collection the entity's documents live in
+    std::vector<constraintStruct> Constraints;
+};
+
+struct searchDepthStruct {
+    std::int64_t Min = 0;
+    std::int64_t Max = 0;
+};
+
+struct relationStruct {
+    std::string Type;
+    std::int64_t EntityFrom = 0;
+    std::int64_t EntityTo = 0;
+    searchDepthStruct Depth;
+    std::vector<constraintStruct> Constraints;
+};
+
+struct returnStruct {
+    std::vector<std::int64_t> Entities;  // the return list: entity indices in query order
+    std::vector<std::int64_t> Relations;
+};
+
+struct parsedJSON {
+    returnStruct Return;
+    std::vector<entityStruct> Entities;
+    std::vector<relationStruct> Relations;
+};
+
+}  // namespace aqlgen::aql
+
+namespace aqlgen::json {
+
+template <>
+struct Describe<aql::constraintStruct> {
+    using R = aql::constraintStruct;
+    static constexpr std::string_view name = "constraintStruct";
+    static constexpr auto fields = std::tuple{field("Attribute", &R::Attribute), field("Value", &R::Value),
+                                              field("DataType", &R::DataType), field("MatchType", &R::MatchType)};
+};
+
+template <>
+struct Describe<aql::entityStruct> {
+    using R = aql::entityStruct;
+    static constexpr std::string_view name = "entityStruct";
+    static constexpr auto fields = std::tuple{field("Type", &R::Type), field("Constraints", &R::Constraints)};
+};
+
+template <>
+struct Describe<aql::searchDepthStruct> {
+    using R = aql::searchDepthStruct;
+    static constexpr std::string_view name = "searchDepthStruct";
+    static constexpr auto fields = std::tuple{field("Min", &R::Min), field("Max", &R::Max)};
+};
+
+template <>
+struct Describe<aql::relationStruct> {
+    using R = aql::relationStruct;
+    static constexpr std::string_view name = "relationStruct";
+    static constexpr auto fields =
+        std::tuple{field("Type", &R::Type), field("EntityFrom", &R::EntityFrom), field("EntityTo", &R::EntityTo),
+                   field("Depth", &R::Depth), field("Constraints", &R::Constraints)};
+};
+
+template <>
+struct Describe<aql::returnStruct> {
+    using R = aql::returnStruct;
+    static constexpr std::string_view name = "returnStruct";
+    static constexpr auto fields = std::tuple{field("Entities", &R::Entities), field("Relations", &R::Relations)};
+};
+
+template <>
+struct Describe<aql::parsedJSON> {
+    using R = aql::parsedJSON;
+    static constexpr std::string_view name = "parsedJSON";
+    static constexpr auto fields =
+        std::tuple{field("Return", &R::Return), field("Entities", &R::Entities), field("Relations", &R::Relations)};
+};
+
+}  // namespace aqlgen::json

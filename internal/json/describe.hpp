@@ -1,0 +1,62 @@
+// How a record tells the filler about itself: its type name and a table of
+// (key, member) pairs, declared once beside the record. The filler, the key
+// matching and the messages all read the same table.
+//
+//   template <> struct Describe<point> {
+//       static constexpr std::string_view name = "point";
+//       static constexpr auto fields = std::tuple{field("X", &point::X), field("Y", &point::Y)};
+//   };
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aqlgen::json {
+
+template <class Record, class Member>
+struct Field {
+    std::string_view name;
+    Member Record::*member;
+};
+
+template <class Record, class Member>
+constexpr Field<Record, Member> field(std::string_view name, Member Record::*member) {
+    return {name, member};
+}
+
+template <class T>
+struct Describe;
+
+template <class T>
+concept Described = requires {
+    { Describe<T>::name } -> std::convertible_to<std::string_view>;
+    Describe<T>::fields;
+};
+
+// What a field of type T expects, as messages name it.
+template <class T>
+struct ExpectedName;
+
+template <>
+struct ExpectedName<std::string> {
+    static std::string get() { return "text"; }
+};
+
+template <>
+struct ExpectedName<std::int64_t> {
+    static std::string get() { return "integer"; }
+};
+
+template <class E>
+struct ExpectedName<std::vector<E>> {
+    static std::string get() { return "list of " + ExpectedName<E>::get(); }
+};
+
+template <Described T>
+struct ExpectedName<T> {
+    static std::string get() { return std::string(Describe<T>::name); }
+};
+
+}  // namespace aqlgen::json

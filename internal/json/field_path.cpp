@@ -1,0 +1,61 @@
+#include "json/field_path.hpp"
+
+#include <vector>
+
+namespace aqlgen::json {
+
+namespace {
+
+constexpr char asciiLower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+std::string describePath(const FieldPath* path) {
+    std::vector<std::string_view> fields;
+    for (const FieldPath* at = path; at != nullptr; at = at->parent) {
+        fields.push_back(at->field);
+    }
+    std::string text;
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        if (!text.empty()) {
+            text.push_back('.');
+        }
+        text.append(*it);
+    }
+    text.append(" (").append(path->record).append(")");
+    return text;
+}
+
+Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found) {
+    std::string message = "type mismatch at ";
+    message.append(path == nullptr ? "the top level" : describePath(path));
+    message.append(": expected ").append(expected).append(", found ").append(found);
+    return Error{std::move(message)};
+}
+
+bool keyMatchesField(std::string_view key, std::string_view fieldName) noexcept {
+    std::size_t matched = 0;
+    std::size_t k = 0;
+    while (k < key.size()) {
+        char folded = 0;
+        if (static_cast<unsigned char>(key[k]) < 0x80) {
+            folded = asciiLower(key[k]);
+            k += 1;
+        } else if (key.substr(k, 2) == "\xC5\xBF") {  // U+017F LATIN SMALL LETTER LONG S
+            folded = 's';
+            k += 2;
+        } else if (key.substr(k, 3) == "\xE2\x84\xAA") {  // U+212A KELVIN SIGN
+            folded = 'k';
+            k += 3;
+        } else {
+            return false;
+        }
+        if (matched == fieldName.size() || asciiLower(fieldName[matched]) != folded) {
+            return false;
+        }
+        ++matched;
+    }
+    return matched == fieldName.size();
+}
+
+}  // namespace aqlgen::json

@@ -1,0 +1,181 @@
+// The filler: walks a text that has passed the validity scan and fills a
+// described record from it, by the kind of each target. One generic routine
+// serves every record; the records only supply their field tables.
+//
+// Target kinds and what each accepts:
+//   record  - an object (members matched to fields by key), or null (no change)
+//   list    - an array (element i filled over position i), or null (emptied)
+//   text    - a string, or null (no change)
+//   integer - a number without point or exponent in the 64-bit range, or null
+// Anything else is a type mismatch; the first one ends the filling, since no
+// later one could be reported.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "json/cursor.hpp"
+#include "json/describe.hpp"
+#include "json/field_path.hpp"
+#include "json/validate.hpp"
+#include "support/result.hpp"
+
+namespace aqlgen::json {
+
+class Filler {
+public:
+    explicit Filler(std::string_view text) noexcept : cursor_(text) {}
+
+    Status fill(std::string& target, const FieldPath* path) {
+        switch (cursor_.peekKind()) {
+            case ValueKind::String:
+                cursor_.readString(target);
+                return {};
+            case ValueKind::Null:
+                cursor_.skipValue();
+                return {};
+            default:
+                return mismatch<std::string>(path);
+        }
+    }
+
+    Status fill(std::int64_t& target, const FieldPath* path) {
+        switch (cursor_.peekKind()) {
+            case ValueKind::Number: {
+                const std::string_view number = cursor_.peekNumber();
+                std::int64_t value = 0;
+                const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+                if (ec != std::errc{} || end != number.data() + number.size()) {
+                    return mismatch<std::int64_t>(path);
+                }
+                cursor_.readNumber();
+                target = value;
+                return {};
+            }
+            case ValueKind::Null:
+                cursor_.skipValue();
+                return {};
+            default:
+                return mismatch<std::int64_t>(path);
+        }
+    }
+
+    template <class E>
+    Status fill(std::vector<E>& target, const FieldPath* path) {
+        switch (cursor_.peekKind()) {
+            case ValueKind::Array:
+                return fillElements(target, path);
+            case ValueKind::Null:
+                cursor_.skipValue();
+                target.clear();
+                return {};
+            default:
+                return mismatch<std::vector<E>>(path);
+        }
+    }
+
+    template <Described R>
+    Status fill(R& target, const FieldPath* path) {
+        switch (cursor_.peekKind()) {
+            case ValueKind::Object:
+                return fillMembers(target, path);
+            case ValueKind::Null:
+                cursor_.skipValue();
+                return {};
+            default:
+                return mismatch<R>(path);
+        }
+    }
+
+private:
+    // Positions the list already holds (from an earlier member with the same
+    // key) are filled over; new positions start from the zero value. The list
+    // ends as long as the array.
+    template <class E>
+    Status fillElements(std::vector<E>& target, const FieldPath* path) {
+        cursor_.enter();
+        std::size_t count = 0;
+        while (cursor_.nextElement()) {
+            if (count == target.size()) {
+                target.emplace_back();
+            }
+            if (Status status = fill(target[count], path); !status) {
+                return status;
+            }
+            ++count;
+        }
+        target.resize(count);
+        return {};
+    }
+
+    template <Described R>
+    Status fillMembers(R& target, const FieldPath* path) {
+        cursor_.enter();
+        while (cursor_.nextMember(key_)) {
+            Status status;
+            const bool matched = std::apply(
+                [&](const auto&... fields) { return (fillIfNamed<R>(fields, target, path, status) || ...); },
+                Describe<R>::fields);
+            if (!matched) {
+                cursor_.skipValue();
+            }
+            if (!status) {
+                return status;
+            }
+        }
+        return {};
+    }
+
+    template <class R, class Member>
+    bool fillIfNamed(const Field<R, Member>& field, R& target, const FieldPath* path, Status& status) {
+        if (!keyMatchesField(key_, field.name)) {
+            return false;
+        }
+        const FieldPath here{path, field.name, Describe<R>::name};
+        status = fill(target.*field.member, &here);
+        return true;
+    }
+
+    template <class T>
+    Error mismatch(const FieldPath* path) {
+        return typeMismatch(path, ExpectedName<T>::get(), describeFound());
+    }
+
+    std::string describeFound() {
+        switch (cursor_.peekKind()) {
+            case ValueKind::Object:
+                return "object";
+            case ValueKind::Array:
+                return "array";
+            case ValueKind::String:
+                return "string";
+            case ValueKind::Boolean:
+                return "boolean";
+            case ValueKind::Null:
+                return "null";
+            case ValueKind::Number:
+                break;
+        }
+        return "number " + std::string(cursor_.peekNumber());
+    }
+
+    Cursor cursor_;
+    std::string key_;
+};
+
+// Scans the whole text, then fills root from it. On failure root may hold
+// part of the document and should be dropped.
+template <Described T>
+Status decode(std::string_view text, T& root) {
+    if (Status status = validate(text); !status) {
+        return status;
+    }
+    Filler filler(text);
+    return filler.fill(root, nullptr);
+}
+
+}  // namespace aqlgen::json
