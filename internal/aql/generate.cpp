@@ -35,8 +35,8 @@ Error invalidBareValue(const constraintStruct& constraint) {
 }
 
 Error indexOutOfRange(std::int64_t index, std::size_t entityCount) {
-    return Error{"entity index " + decimal(index) + " in Return.Entities is out of range (entity count: " +
-                 std::to_string(entityCount) + ")"};
+    return Error{"entity index " + decimal(index) +
+                 " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")"};
 }
 
 void appendValue(std::string& out, std::string_view value, ValueForm form) {
@@ -130,9 +130,11 @@ Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnE
         if (entityIndex < 0 || static_cast<std::uint64_t>(entityIndex) >= entities.size()) {
             return indexOutOfRange(entityIndex, entities.size());
         }
-        const std::string nodeID = "n" + decimal(entityIndex);
+        char nodeID[24] = {'n'};
+        const auto [idEnd, ec] = std::to_chars(nodeID + 1, nodeID + sizeof nodeID, entityIndex);
         query.append(" \n");
-        if (Status status = appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)], nodeID);
+        if (Status status = appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)],
+                                            std::string_view(nodeID, static_cast<std::size_t>(idEnd - nodeID)));
             !status) {
             return std::move(status).error();
         }

@@ -6,19 +6,55 @@ namespace aqlgen::aql {
 
 namespace {
 
-constexpr bool isAsciiLetter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool isAsciiDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr char asciiUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr bool isAsciiLetter(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool isAsciiDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
+constexpr char asciiUpper(char c) noexcept {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // Words the query language reserves; written bare, any of them would be read
 // as the keyword, whatever its letter case.
-constexpr std::array<std::string_view, 37> kKeywords = {
-    "AGGREGATE", "ALL",     "ALL_SHORTEST_PATHS", "AND",     "ANY",    "ASC",     "COLLECT",
-    "DESC",      "DISTINCT", "FALSE",             "FILTER",  "FOR",    "GRAPH",   "IN",
-    "INBOUND",   "INSERT",  "INTO",               "K_PATHS", "K_SHORTEST_PATHS", "LET", "LIKE",
-    "LIMIT",     "NONE",    "NOT",                "NULL",    "OR",     "OUTBOUND", "REMOVE",
-    "REPLACE",   "RETURN",  "SHORTEST_PATH",      "SORT",    "TRUE",   "UPDATE",  "UPSERT",
-    "WINDOW",    "WITH"};
+constexpr std::array<std::string_view, 37> kKeywords = {"AGGREGATE",
+                                                        "ALL",
+                                                        "ALL_SHORTEST_PATHS",
+                                                        "AND",
+                                                        "ANY",
+                                                        "ASC",
+                                                        "COLLECT",
+                                                        "DESC",
+                                                        "DISTINCT",
+                                                        "FALSE",
+                                                        "FILTER",
+                                                        "FOR",
+                                                        "GRAPH",
+                                                        "IN",
+                                                        "INBOUND",
+                                                        "INSERT",
+                                                        "INTO",
+                                                        "K_PATHS",
+                                                        "K_SHORTEST_PATHS",
+                                                        "LET",
+                                                        "LIKE",
+                                                        "LIMIT",
+                                                        "NONE",
+                                                        "NOT",
+                                                        "NULL",
+                                                        "OR",
+                                                        "OUTBOUND",
+                                                        "REMOVE",
+                                                        "REPLACE",
+                                                        "RETURN",
+                                                        "SHORTEST_PATH",
+                                                        "SORT",
+                                                        "TRUE",
+                                                        "UPDATE",
+                                                        "UPSERT",
+                                                        "WINDOW",
+                                                        "WITH"};
 
 bool equalsIgnoringAsciiCase(std::string_view name, std::string_view upperWord) noexcept {
     if (name.size() != upperWord.size()) {
@@ -110,7 +146,9 @@ bool isJsonNumber(std::string_view text) noexcept {
 
 }  // namespace
 
-bool isPlainName(std::string_view name) noexcept { return hasIdentifierShape(name) && !isKeyword(name); }
+bool isPlainName(std::string_view name) noexcept {
+    return hasIdentifierShape(name) && !isKeyword(name);
+}
 
 void appendName(std::string& out, std::string_view name) {
     if (isPlainName(name)) {
@@ -134,7 +172,9 @@ void appendAttributePath(std::string& out, std::string_view path) {
     }
 }
 
-void appendStringContent(std::string& out, std::string_view value) { appendEscaped(out, value, '"', '\\'); }
+void appendStringContent(std::string& out, std::string_view value) {
+    appendEscaped(out, value, '"', '\\');
+}
 
 bool isBareValue(std::string_view value) noexcept {
     return value == "true" || value == "false" || value == "null" || isJsonNumber(value);

@@ -14,7 +14,9 @@ constexpr bool isWhitespace(unsigned char c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-constexpr bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(unsigned char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 inline const unsigned char* skipWhitespace(const unsigned char* p, const unsigned char* end) noexcept {
     while (p != end && isWhitespace(*p)) {

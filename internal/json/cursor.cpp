@@ -13,7 +13,9 @@ constexpr bool endsScalar(unsigned char c) noexcept {
 
 }  // namespace
 
-void Cursor::skipWhitespace() noexcept { p_ = json::skipWhitespace(p_, end_); }
+void Cursor::skipWhitespace() noexcept {
+    p_ = json::skipWhitespace(p_, end_);
+}
 
 ValueKind Cursor::peekKind() noexcept {
     skipWhitespace();

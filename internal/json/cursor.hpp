@@ -31,7 +31,10 @@ public:
     std::string_view peekNumber() noexcept;
 
     // The next value is an object or array: step inside it.
-    void enter() noexcept { skipWhitespace(); ++p_; }
+    void enter() noexcept {
+        skipWhitespace();
+        ++p_;
+    }
 
     // Inside an object: false, and the object is left, when it has no more
     // members; else the next member's decoded key in key, positioned at its value.

@@ -117,9 +117,9 @@ private:
         cursor_.enter();
         while (cursor_.nextMember(key_)) {
             Status status;
-            const bool matched = std::apply(
-                [&](const auto&... fields) { return (fillIfNamed<R>(fields, target, path, status) || ...); },
-                Describe<R>::fields);
+            const bool matched =
+                std::apply([&](const auto&... fields) { return (fillIfNamed<R>(fields, target, path, status) || ...); },
+                           Describe<R>::fields);
             if (!matched) {
                 cursor_.skipValue();
             }

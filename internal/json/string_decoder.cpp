@@ -40,8 +40,12 @@ char32_t readHex4(const unsigned char* p) noexcept {
                                  hexValue(p[3]));
 }
 
-bool isHighSurrogate(char32_t cp) noexcept { return cp >= 0xD800 && cp <= 0xDBFF; }
-bool isLowSurrogate(char32_t cp) noexcept { return cp >= 0xDC00 && cp <= 0xDFFF; }
+bool isHighSurrogate(char32_t cp) noexcept {
+    return cp >= 0xD800 && cp <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t cp) noexcept {
+    return cp >= 0xDC00 && cp <= 0xDFFF;
+}
 
 // p points at the letter after a backslash. A high surrogate escape joins a
 // directly following low surrogate escape; any other surrogate stands alone

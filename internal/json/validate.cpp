@@ -318,6 +318,8 @@ std::string displayByte(unsigned char byte) {
     return std::string{'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
 }
 
-Status validate(std::string_view text) { return Scanner(text).run(); }
+Status validate(std::string_view text) {
+    return Scanner(text).run();
+}
 
 }  // namespace aqlgen::json

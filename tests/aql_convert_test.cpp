@@ -1,0 +1,91 @@
+// The whole conversion, from document bytes to query text or error line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "aql/aql.hpp"
+
+namespace {
+
+using aqlgen::aql::ConvertJSONToAQL;
+using aqlgen::aql::GenerateAQL;
+
+std::string outcome(const std::string& document) {
+    const auto result = GenerateAQL(document);
+    return result.ok() ? result.value() : "error: " + result.error().message;
+}
+
+TEST(Convert, DocumentToQuery) {
+    EXPECT_EQ(outcome(R"({
+      "Return": {"Entities": [1, 0]},
+      "Entities": [
+        {"Type": "Person", "Constraints": [{"Attribute": "age", "Value": "30", "DataType": "number", "MatchType": "GT"}]},
+        {"type": "City"}
+      ]
+    })"),
+              " \nLET n1 = (\n\tFOR x IN City \n\tRETURN x\n)\nFOR n in n1\nRETURN n \n"
+              "LET n0 = (\n\tFOR x IN Person \n\tFILTER \tx.age > 30 \n\tRETURN x\n)\nFOR n in n0\nRETURN n");
+}
+
+TEST(Convert, EmptyReturnListGivesEmptyText) {
+    for (const char* document : {"{}", "null", R"({"Entities":[{"Type":"A"}]})", R"({"Return":{"Entities":[]}})"}) {
+        EXPECT_EQ(outcome(document), "") << document;
+    }
+}
+
+TEST(Convert, RelationsTakeNoPartInTheQuery) {
+    const std::string base = R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}])";
+    const std::string expected = outcome(base + "}");
+    EXPECT_EQ(outcome(base + R"(,"Relations":[{"Type":"r","EntityFrom":9,"EntityTo":-4,"Depth":{"Min":5,"Max":1},)"
+                             R"("Constraints":[{"Value":"not a number","DataType":"number"}]}]})"),
+              expected);
+    EXPECT_EQ(outcome(R"({"Return":{"Entities":[0],"Relations":[3,4]},"Entities":[{"Type":"A"}]})"), expected);
+    // ... but they are decoded under the same rules.
+    EXPECT_EQ(outcome(base + R"(,"Relations":[{"EntityFrom":"0"}]})"),
+              "error: type mismatch at Relations.EntityFrom (relationStruct): expected integer, found string");
+}
+
+TEST(Convert, DecodingFailuresComeBeforeGeneration) {
+    EXPECT_EQ(outcome(""), "error: unexpected end of JSON input");
+    EXPECT_EQ(outcome(R"({"Return":{"Entities":[4]},"Entities":[{"Constraints":[{"Value":30}]}]})"),
+              "error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found number 30");
+    EXPECT_EQ(outcome(R"({"Return":{"Entities":[4]},"Entities":[{"Type":"A"}]})"),
+              "error: entity index 4 in Return.Entities is out of range (entity count: 1)");
+    EXPECT_EQ(outcome(R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[)"
+                      R"({"Attribute":"age","Value":"thirty","DataType":"number"}]}]})"),
+              "error: invalid value \"thirty\" for attribute \"age\" (data type \"number\"): expected a JSON "
+              "number, true, false or null");
+}
+
+// Runs ConvertJSONToAQL with standard output redirected into a pipe.
+std::string capturedStdout(const std::string& document, bool& ok) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[1]);
+    ok = ConvertJSONToAQL(document).ok();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    std::string captured;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+        captured.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    return captured;
+}
+
+TEST(Convert, ConverterWritesTheErrorLineOnlyOnFailure) {
+    bool ok = false;
+    EXPECT_EQ(capturedStdout("[", ok), "unexpected end of JSON input\n");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(capturedStdout(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}]})", ok), "");
+    EXPECT_TRUE(ok);
+}
+
+}  // namespace

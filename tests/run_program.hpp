@@ -1,0 +1,37 @@
+// Runs a program with given arguments in a given directory and collects what
+// it writes and how it ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or 128 + signal
+};
+
+enum class Stdout { Captured, DevFull, Closed };
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& directory, Stdout stdoutMode = Stdout::Captured);
+
+// A fresh directory under the system's temporary folder, removed with its
+// content when the object goes.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    // Writes content to path()/relative, creating the folders on the way.
+    void write(const std::string& relative, const std::string& content) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace testing_support
