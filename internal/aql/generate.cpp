@@ -1,11 +1,11 @@
-// Query text layout. For each returned entity:
+// The query text: for each entry of the return list a blank and a line feed,
+// then the entity's node block:
 //
-//    \n                          (a blank, then the line feed)
 //   LET n0 = (
-//   \tFOR x IN Person \n
-//   \tFILTER \tx.a == 1 AND\n
-//   \t\tx.b == 2
-//   \tRETURN x
+//   <tab>FOR x IN Person <line feed>
+//   <tab>FILTER <tab>x.age > 30 AND
+//   <tab><tab>x.name == "Bo"
+//   <tab>RETURN x
 //   )
 //   FOR n in n0
 //   RETURN n
@@ -13,20 +13,16 @@
 // An entity without conditions gets no FILTER line: a FILTER with nothing
 // after it is not valid AQL.
 #include <charconv>
+#include <limits>
 
 #include "aql/aql.hpp"
 #include "aql/comparison.hpp"
+#include "aql/length_counter.hpp"
 #include "aql/written_forms.hpp"
 
 namespace aqlgen::aql {
 
 namespace {
-
-std::string decimal(std::int64_t number) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-    return std::string(digits, end);
-}
 
 Error invalidBareValue(const constraintStruct& constraint) {
     return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
@@ -35,11 +31,26 @@ Error invalidBareValue(const constraintStruct& constraint) {
 }
 
 Error indexOutOfRange(std::int64_t index, std::size_t entityCount) {
-    return Error{"entity index " + decimal(index) +
+    return Error{"entity index " + std::to_string(index) +
                  " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")"};
 }
 
-void appendValue(std::string& out, std::string_view value, ValueForm form) {
+// "n" and the index in decimal.
+class NodeName {
+public:
+    explicit NodeName(std::int64_t entityIndex) noexcept {
+        const auto [end, ec] = std::to_chars(text_ + 1, text_ + sizeof text_, entityIndex);
+        size_ = static_cast<std::size_t>(end - text_);
+    }
+    [[nodiscard]] std::string_view view() const noexcept { return {text_, size_}; }
+
+private:
+    char text_[24] = {'n'};
+    std::size_t size_ = 0;
+};
+
+template <TextSink Out>
+void appendValue(Out& out, std::string_view value, ValueForm form) {
     if (form == ValueForm::Bare) {
         out.append(value);
         return;
@@ -55,7 +66,8 @@ void appendValue(std::string& out, std::string_view value, ValueForm form) {
     out.push_back('"');
 }
 
-Status appendQueryConstraint(std::string& out, const constraintStruct& constraint) {
+template <TextSink Out>
+Status appendQueryConstraint(Out& out, const constraintStruct& constraint) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
     if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
         return invalidBareValue(constraint);
@@ -69,9 +81,10 @@ Status appendQueryConstraint(std::string& out, const constraintStruct& constrain
     return {};
 }
 
-// "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3": one blank before every AND, and a
+// "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
 // single expression is followed by one blank.
-Status appendFilterLine(std::string& out, const std::vector<constraintStruct>& constraints) {
+template <TextSink Out>
+Status appendFilterLine(Out& out, const std::vector<constraintStruct>& constraints) {
     out.append("\tFILTER ");
     for (std::size_t i = 0; i < constraints.size(); ++i) {
         if (i == 0) {
@@ -90,9 +103,11 @@ Status appendFilterLine(std::string& out, const std::vector<constraintStruct>& c
     return {};
 }
 
-Status appendNodeQuery(std::string& out, const entityStruct& node, std::string_view name) {
-    out.append("LET ").append(name).append(" = (\n");
-    out.append("\tFOR x IN ");
+template <TextSink Out>
+Status appendNodeQuery(Out& out, const entityStruct& node, std::string_view name) {
+    out.append("LET ");
+    out.append(name);
+    out.append(" = (\n\tFOR x IN ");
     appendName(out, node.Type);
     out.append(" \n");
     if (!node.Constraints.empty()) {
@@ -100,10 +115,22 @@ Status appendNodeQuery(std::string& out, const entityStruct& node, std::string_v
             return status;
         }
     }
-    out.append("\tRETURN x\n)");
-    out.append("\nFOR n in ").append(name).append("\nRETURN n");
+    out.append("\tRETURN x\n)\nFOR n in ");
+    out.append(name);
+    out.append("\nRETURN n");
     return {};
 }
+
+constexpr std::string_view kBlockLeadIn = " \n";
+constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+
+// Per entity: the length of its node block once measured, and where its
+// first copy stands in the text once written. Every later entry for the
+// same entity is a copy of those bytes.
+struct BlockPlace {
+    std::size_t length = kNotYet;
+    std::size_t offset = kNotYet;
+};
 
 }  // namespace
 
@@ -123,21 +150,44 @@ Result<std::string> createNodeQuery(const entityStruct& node, std::string_view n
     return block;
 }
 
+// Two passes: the first measures every block and meets every failure in
+// writing order, the second writes into a text allocated once at its full
+// size, which may be far larger than the document.
 Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnEntitiesIndices,
                                         const std::vector<entityStruct>& entities) {
-    std::string query;
+    std::vector<BlockPlace> places(returnEntitiesIndices.empty() ? 0 : entities.size());
+    std::size_t total = 0;
     for (const std::int64_t entityIndex : returnEntitiesIndices) {
         if (entityIndex < 0 || static_cast<std::uint64_t>(entityIndex) >= entities.size()) {
             return indexOutOfRange(entityIndex, entities.size());
         }
-        char nodeID[24] = {'n'};
-        const auto [idEnd, ec] = std::to_chars(nodeID + 1, nodeID + sizeof nodeID, entityIndex);
-        query.append(" \n");
-        if (Status status = appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)],
-                                            std::string_view(nodeID, static_cast<std::size_t>(idEnd - nodeID)));
-            !status) {
-            return std::move(status).error();
+        BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
+        if (place.length == kNotYet) {
+            LengthCounter counter;
+            const NodeName nodeID(entityIndex);
+            if (Status status =
+                    appendNodeQuery(counter, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
+                !status) {
+                return std::move(status).error();
+            }
+            place.length = counter.length();
         }
+        total += kBlockLeadIn.size() + place.length;
+    }
+
+    std::string query;
+    query.reserve(total);
+    for (const std::int64_t entityIndex : returnEntitiesIndices) {
+        BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
+        query.append(kBlockLeadIn);
+        if (place.offset != kNotYet) {
+            // Within the reserved capacity, so the source stays where it is.
+            query.append(query.data() + place.offset, place.length);
+            continue;
+        }
+        place.offset = query.size();
+        const NodeName nodeID(entityIndex);
+        (void)appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
     }
     return query;
 }

@@ -93,20 +93,6 @@ bool hasIdentifierShape(std::string_view name) noexcept {
     return true;
 }
 
-// Appends text with a backslash before each byte in specials; runs without
-// them are appended whole.
-void appendEscaped(std::string& out, std::string_view text, char special1, char special2) {
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == special1 || text[i] == special2) {
-            out.append(text, runStart, i - runStart);
-            out.push_back('\\');
-            runStart = i;
-        }
-    }
-    out.append(text, runStart, std::string_view::npos);
-}
-
 std::size_t skipDigits(std::string_view text, std::size_t i) noexcept {
     while (i < text.size() && isAsciiDigit(text[i])) {
         ++i;
@@ -148,32 +134,6 @@ bool isJsonNumber(std::string_view text) noexcept {
 
 bool isPlainName(std::string_view name) noexcept {
     return hasIdentifierShape(name) && !isKeyword(name);
-}
-
-void appendName(std::string& out, std::string_view name) {
-    if (isPlainName(name)) {
-        out.append(name);
-        return;
-    }
-    out.push_back('`');
-    appendEscaped(out, name, '`', '\\');
-    out.push_back('`');
-}
-
-void appendAttributePath(std::string& out, std::string_view path) {
-    for (;;) {
-        const std::size_t point = path.find('.');
-        appendName(out, path.substr(0, point));
-        if (point == std::string_view::npos) {
-            return;
-        }
-        out.push_back('.');
-        path.remove_prefix(point + 1);
-    }
-}
-
-void appendStringContent(std::string& out, std::string_view value) {
-    appendEscaped(out, value, '"', '\\');
 }
 
 bool isBareValue(std::string_view value) noexcept {

@@ -9,6 +9,7 @@ namespace aqlgen::json {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kReserveThreshold = 64 * 1024;
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -151,7 +152,14 @@ const unsigned char* decodeNonAscii(const unsigned char* p, std::string& out) {
 }  // namespace
 
 const unsigned char* decodeStringBody(const unsigned char* p, const unsigned char* end, std::string& out) {
+    // A long string with escapes would otherwise grow the text by doubling;
+    // once it is clearly long, the rest is measured and reserved in one go.
+    bool reserved = false;
     for (;;) {
+        if (!reserved && out.size() >= kReserveThreshold) {
+            reserved = true;
+            out.reserve(out.size() + static_cast<std::size_t>(skipStringBody(p, end) - p));
+        }
         const unsigned char* run = p;
         p = skipAsciiStringBytes(p, end);
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
