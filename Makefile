@@ -10,10 +10,11 @@ build:
 run: build
 	@./build/release/aqlgen
 
+# Optimised, because some tests push hundreds of megabytes through the program.
 test:
-	cmake --preset dev >/dev/null
-	cmake --build --preset dev -j $(JOBS)
-	ctest --preset dev -j $(JOBS)
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
 
 clean:
 	rm -rf build

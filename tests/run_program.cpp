@@ -1,6 +1,7 @@
 #include "run_program.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ std::string readAll(int fd) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& directory, Stdout stdoutMode) {
+                      const std::string& directory, Stdout stdoutMode, const std::string& stdoutFile) {
     int outPipe[2];
     int errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
@@ -39,9 +40,10 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         }
         if (stdoutMode == Stdout::Captured) {
             ::dup2(outPipe[1], STDOUT_FILENO);
-        } else if (stdoutMode == Stdout::DevFull) {
-            const int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, STDOUT_FILENO);
+        } else if (stdoutMode == Stdout::DevFull || stdoutMode == Stdout::File) {
+            const char* target = stdoutMode == Stdout::DevFull ? "/dev/full" : stdoutFile.c_str();
+            const int fd = ::open(target, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, STDOUT_FILENO);
         } else {
             ::close(STDOUT_FILENO);
         }
@@ -67,7 +69,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     ::close(outPipe[0]);
     ::close(errPipe[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

@@ -10,13 +10,16 @@ namespace testing_support {
 struct ProgramRun {
     std::string out;
     std::string err;
-    int status = -1;  // exit status, or 128 + signal
+    int status = -1;         // exit status, or 128 + signal
+    long peakKilobytes = 0;  // the child's peak resident memory
 };
 
-enum class Stdout { Captured, DevFull, Closed };
+enum class Stdout { Captured, DevFull, Closed, File };
 
+// With Stdout::File, standard output goes to the file stdoutFile.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& directory, Stdout stdoutMode = Stdout::Captured);
+                      const std::string& directory, Stdout stdoutMode = Stdout::Captured,
+                      const std::string& stdoutFile = "");
 
 // A fresh directory under the system's temporary folder, removed with its
 // content when the object goes.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/find_either.hpp"
+
 namespace aqlgen::aql {
 
 // Where written forms go: a std::string, or a LengthCounter that only adds
@@ -26,12 +28,10 @@ bool isPlainName(std::string_view name) noexcept;
 template <TextSink Out>
 void appendEscaped(Out& out, std::string_view text, char a, char b) {
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == a || text[i] == b) {
-            out.append(text.substr(runStart, i - runStart));
-            out.push_back('\\');
-            runStart = i;
-        }
+    for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
+        out.append(text.substr(runStart, i - runStart));
+        out.push_back('\\');
+        runStart = i;
     }
     out.append(text.substr(runStart));
 }
