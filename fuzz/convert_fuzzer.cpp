@@ -1,0 +1,63 @@
+// Any bytes in: the conversion gives either a query text in the written forms
+// or exactly one error line, the same every time.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "aql/aql.hpp"
+#include "query_checker.hpp"
+
+namespace {
+
+[[noreturn]] void finding(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "finding: %s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void checkErrorLine(const std::string& message) {
+    if (message.empty() || message.find('\n') != std::string::npos) {
+        finding("error message empty or spanning lines", message);
+    }
+    const bool known = message == "unexpected end of JSON input" || startsWith(message, "invalid character '") ||
+                       startsWith(message, "type mismatch at ") || startsWith(message, "invalid value \"") ||
+                       startsWith(message, "entity index ");
+    if (!known) {
+        finding("unknown error message", message);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view document(reinterpret_cast<const char*>(data), size);
+    const auto first = aqlgen::aql::GenerateAQL(document);
+    const auto second = aqlgen::aql::GenerateAQL(document);
+    if (first.ok() != second.ok()) {
+        finding("outcome differs between runs", std::string(document));
+    }
+    if (!first.ok()) {
+        if (first.error().message != second.error().message) {
+            finding("error differs between runs", first.error().message + "\n" + second.error().message);
+        }
+        checkErrorLine(first.error().message);
+        return 0;
+    }
+    const std::string& query = first.value();
+    if (query != second.value()) {
+        finding("query differs between runs", query);
+    }
+    if (const std::string problem = aqlgen::fuzz::checkQueryText(query); !problem.empty()) {
+        finding(problem.c_str(), query);
+    }
+    if (!aqlgen::fuzz::isValidUtf8(query)) {
+        finding("query is not valid UTF-8", query);
+    }
+    return 0;
+}
