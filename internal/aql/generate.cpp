@@ -17,7 +17,6 @@
 
 #include "aql/aql.hpp"
 #include "aql/comparison.hpp"
-#include "aql/length_counter.hpp"
 #include "aql/written_forms.hpp"
 
 namespace aqlgen::aql {
@@ -49,8 +48,7 @@ private:
     std::size_t size_ = 0;
 };
 
-template <TextSink Out>
-void appendValue(Out& out, std::string_view value, ValueForm form) {
+void appendValue(std::string& out, std::string_view value, ValueForm form) {
     if (form == ValueForm::Bare) {
         out.append(value);
         return;
@@ -66,8 +64,7 @@ void appendValue(Out& out, std::string_view value, ValueForm form) {
     out.push_back('"');
 }
 
-template <TextSink Out>
-Status appendQueryConstraint(Out& out, const constraintStruct& constraint) {
+Status appendQueryConstraint(std::string& out, const constraintStruct& constraint) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
     if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
         return invalidBareValue(constraint);
@@ -83,8 +80,7 @@ Status appendQueryConstraint(Out& out, const constraintStruct& constraint) {
 
 // "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
 // single expression is followed by one blank.
-template <TextSink Out>
-Status appendFilterLine(Out& out, const std::vector<constraintStruct>& constraints) {
+Status appendFilterLine(std::string& out, const std::vector<constraintStruct>& constraints) {
     out.append("\tFILTER ");
     for (std::size_t i = 0; i < constraints.size(); ++i) {
         if (i == 0) {
@@ -103,8 +99,7 @@ Status appendFilterLine(Out& out, const std::vector<constraintStruct>& constrain
     return {};
 }
 
-template <TextSink Out>
-Status appendNodeQuery(Out& out, const entityStruct& node, std::string_view name) {
+Status appendNodeQuery(std::string& out, const entityStruct& node, std::string_view name) {
     out.append("LET ");
     out.append(name);
     out.append(" = (\n\tFOR x IN ");
@@ -124,12 +119,22 @@ Status appendNodeQuery(Out& out, const entityStruct& node, std::string_view name
 constexpr std::string_view kBlockLeadIn = " \n";
 constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
 
-// Per entity: the length of its node block once measured, and where its
-// first copy stands in the text once written. Every later entry for the
-// same entity is a copy of those bytes.
+// At least the length of the entity's node block: every name quoted with
+// every byte escaped, every value in its longest form.
+std::size_t nodeQueryBound(const entityStruct& node, std::size_t nameLength) {
+    std::size_t bound = 64 + 2 * nameLength + nameBound(node.Type);
+    for (const constraintStruct& constraint : node.Constraints) {
+        bound += 24 + attributePathBound(constraint.Attribute) + 2 * constraint.Value.size();
+    }
+    return bound;
+}
+
+// Per entity: its block's bound once computed, and where its first copy
+// stands in the text once written; later entries copy those bytes.
 struct BlockPlace {
-    std::size_t length = kNotYet;
+    std::size_t bound = kNotYet;
     std::size_t offset = kNotYet;
+    std::size_t length = 0;
 };
 
 }  // namespace
@@ -150,34 +155,31 @@ Result<std::string> createNodeQuery(const entityStruct& node, std::string_view n
     return block;
 }
 
-// Two passes: the first measures every block and meets every failure in
-// writing order, the second writes into a text allocated once at its full
-// size, which may be far larger than the document.
+// The text is reserved at a bound of its size first, in one allocation: it
+// may be far larger than the document, and the pages beyond what is written
+// are never touched, so they cost no memory.
 Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnEntitiesIndices,
                                         const std::vector<entityStruct>& entities) {
     std::vector<BlockPlace> places(returnEntitiesIndices.empty() ? 0 : entities.size());
-    std::size_t total = 0;
+    std::size_t bound = 0;
+    for (const std::int64_t entityIndex : returnEntitiesIndices) {
+        if (entityIndex < 0 || static_cast<std::uint64_t>(entityIndex) >= entities.size()) {
+            continue;  // reported below, in writing order
+        }
+        BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
+        if (place.bound == kNotYet) {
+            place.bound =
+                nodeQueryBound(entities[static_cast<std::size_t>(entityIndex)], NodeName(entityIndex).view().size());
+        }
+        bound += kBlockLeadIn.size() + place.bound;
+    }
+
+    std::string query;
+    query.reserve(bound);
     for (const std::int64_t entityIndex : returnEntitiesIndices) {
         if (entityIndex < 0 || static_cast<std::uint64_t>(entityIndex) >= entities.size()) {
             return indexOutOfRange(entityIndex, entities.size());
         }
-        BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
-        if (place.length == kNotYet) {
-            LengthCounter counter;
-            const NodeName nodeID(entityIndex);
-            if (Status status =
-                    appendNodeQuery(counter, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
-                !status) {
-                return std::move(status).error();
-            }
-            place.length = counter.length();
-        }
-        total += kBlockLeadIn.size() + place.length;
-    }
-
-    std::string query;
-    query.reserve(total);
-    for (const std::int64_t entityIndex : returnEntitiesIndices) {
         BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
         query.append(kBlockLeadIn);
         if (place.offset != kNotYet) {
@@ -187,7 +189,11 @@ Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnE
         }
         place.offset = query.size();
         const NodeName nodeID(entityIndex);
-        (void)appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
+        if (Status status = appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
+            !status) {
+            return std::move(status).error();
+        }
+        place.length = query.size() - place.offset;
     }
     return query;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "support/find_either.hpp"
+
 namespace aqlgen::aql {
 
 namespace {
@@ -12,70 +14,91 @@ constexpr bool isAsciiLetter(char c) noexcept {
 constexpr bool isAsciiDigit(char c) noexcept {
     return c >= '0' && c <= '9';
 }
-constexpr char asciiUpper(char c) noexcept {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 // Words the query language reserves; written bare, any of them would be read
-// as the keyword, whatever its letter case.
-constexpr std::array<std::string_view, 37> kKeywords = {"AGGREGATE",
+// as the keyword, whatever its letter case. Sorted by length, so a name is
+// compared only with the words of its own length.
+constexpr std::array<std::string_view, 37> kKeywords = {"IN",
+                                                        "OR",  //
                                                         "ALL",
-                                                        "ALL_SHORTEST_PATHS",
                                                         "AND",
                                                         "ANY",
                                                         "ASC",
-                                                        "COLLECT",
-                                                        "DESC",
-                                                        "DISTINCT",
-                                                        "FALSE",
-                                                        "FILTER",
                                                         "FOR",
-                                                        "GRAPH",
-                                                        "IN",
-                                                        "INBOUND",
-                                                        "INSERT",
-                                                        "INTO",
-                                                        "K_PATHS",
-                                                        "K_SHORTEST_PATHS",
                                                         "LET",
+                                                        "NOT",  //
+                                                        "DESC",
+                                                        "INTO",
                                                         "LIKE",
-                                                        "LIMIT",
                                                         "NONE",
-                                                        "NOT",
                                                         "NULL",
-                                                        "OR",
-                                                        "OUTBOUND",
-                                                        "REMOVE",
-                                                        "REPLACE",
-                                                        "RETURN",
-                                                        "SHORTEST_PATH",
                                                         "SORT",
                                                         "TRUE",
+                                                        "WITH",  //
+                                                        "FALSE",
+                                                        "GRAPH",
+                                                        "LIMIT",  //
+                                                        "FILTER",
+                                                        "INSERT",
+                                                        "REMOVE",
+                                                        "RETURN",
                                                         "UPDATE",
                                                         "UPSERT",
-                                                        "WINDOW",
-                                                        "WITH"};
+                                                        "WINDOW",  //
+                                                        "COLLECT",
+                                                        "INBOUND",
+                                                        "K_PATHS",
+                                                        "REPLACE",  //
+                                                        "DISTINCT",
+                                                        "OUTBOUND",  //
+                                                        "AGGREGATE",
+                                                        "SHORTEST_PATH",
+                                                        "K_SHORTEST_PATHS",
+                                                        "ALL_SHORTEST_PATHS"};
 
-bool equalsIgnoringAsciiCase(std::string_view name, std::string_view upperWord) noexcept {
-    if (name.size() != upperWord.size()) {
+constexpr std::size_t kLongestKeyword = 18;
+
+// firstOfLength[n] is the index of the first keyword of length n or more.
+constexpr auto kFirstOfLength = [] {
+    std::array<std::size_t, kLongestKeyword + 2> first{};
+    std::size_t i = 0;
+    for (std::size_t length = 0; length < first.size(); ++length) {
+        while (i < kKeywords.size() && kKeywords[i].size() < length) {
+            ++i;
+        }
+        first[length] = i;
+    }
+    return first;
+}();
+
+// name has the shape of an identifier, so its letters are the only bytes
+// that could match a keyword's, and clearing bit 0x20 upper-cases them.
+bool isKeyword(std::string_view name) noexcept {
+    if (name.size() > kLongestKeyword) {
         return false;
     }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (asciiUpper(name[i]) != upperWord[i]) {
-            return false;
+    for (std::size_t k = kFirstOfLength[name.size()]; k < kFirstOfLength[name.size() + 1]; ++k) {
+        const std::string_view word = kKeywords[k];
+        std::size_t i = 0;
+        while (i < name.size() && (name[i] & ~0x20) == word[i]) {
+            ++i;
         }
-    }
-    return true;
-}
-
-bool isKeyword(std::string_view name) noexcept {
-    for (std::string_view word : kKeywords) {
-        if (equalsIgnoringAsciiCase(name, word)) {
+        if (i == name.size()) {
             return true;
         }
     }
     return false;
 }
+
+// Bytes that may follow the first letter of a plain name.
+constexpr auto kIdentifierTail = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[static_cast<std::size_t>(c)] =
+            isAsciiLetter(static_cast<char>(c)) || isAsciiDigit(static_cast<char>(c)) || c == '_';
+    }
+    return table;
+}();
 
 bool hasIdentifierShape(std::string_view name) noexcept {
     std::size_t i = 0;
@@ -86,7 +109,7 @@ bool hasIdentifierShape(std::string_view name) noexcept {
         return false;
     }
     for (++i; i < name.size(); ++i) {
-        if (!isAsciiLetter(name[i]) && !isAsciiDigit(name[i]) && name[i] != '_') {
+        if (!kIdentifierTail[static_cast<unsigned char>(name[i])]) {
             return false;
         }
     }
@@ -134,6 +157,47 @@ bool isJsonNumber(std::string_view text) noexcept {
 
 bool isPlainName(std::string_view name) noexcept {
     return hasIdentifierShape(name) && !isKeyword(name);
+}
+
+namespace {
+
+// Appends text with a backslash before each occurrence of a or b.
+void appendEscaped(std::string& out, std::string_view text, char a, char b) {
+    std::size_t runStart = 0;
+    for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
+        out.append(text.substr(runStart, i - runStart));
+        out.push_back('\\');
+        runStart = i;
+    }
+    out.append(text.substr(runStart));
+}
+
+}  // namespace
+
+void appendName(std::string& out, std::string_view name) {
+    if (isPlainName(name)) {
+        out.append(name);
+        return;
+    }
+    out.push_back('`');
+    appendEscaped(out, name, '`', '\\');
+    out.push_back('`');
+}
+
+void appendAttributePath(std::string& out, std::string_view path) {
+    for (;;) {
+        const std::size_t point = path.find('.');
+        appendName(out, path.substr(0, point));
+        if (point == std::string_view::npos) {
+            return;
+        }
+        out.push_back('.');
+        path.remove_prefix(point + 1);
+    }
+}
+
+void appendStringContent(std::string& out, std::string_view value) {
+    appendEscaped(out, value, '"', '\\');
 }
 
 bool isBareValue(std::string_view value) noexcept {

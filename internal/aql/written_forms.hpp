@@ -5,69 +5,34 @@
 // early, so nothing in it can change what the query does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "support/find_either.hpp"
-
 namespace aqlgen::aql {
-
-// Where written forms go: a std::string, or a LengthCounter that only adds
-// up their sizes so the query text can be allocated once, at its full size.
-template <class Out>
-concept TextSink = requires(Out& out, std::string_view text, char c) {
-    out.append(text);
-    out.push_back(c);
-};
 
 // A name the query language reads as a plain identifier: [A-Za-z][A-Za-z0-9_]*
 // or _+[A-Za-z][A-Za-z0-9_]*, and no reserved keyword in any letter case.
 bool isPlainName(std::string_view name) noexcept;
 
-// Appends text with a backslash before each occurrence of a or b.
-template <TextSink Out>
-void appendEscaped(Out& out, std::string_view text, char a, char b) {
-    std::size_t runStart = 0;
-    for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
-        out.append(text.substr(runStart, i - runStart));
-        out.push_back('\\');
-        runStart = i;
-    }
-    out.append(text.substr(runStart));
-}
-
 // The name unchanged when plain, else between backticks with a backslash
 // before each backtick and backslash in it.
-template <TextSink Out>
-void appendName(Out& out, std::string_view name) {
-    if (isPlainName(name)) {
-        out.append(name);
-        return;
-    }
-    out.push_back('`');
-    appendEscaped(out, name, '`', '\\');
-    out.push_back('`');
-}
+void appendName(std::string& out, std::string_view name);
 
 // An attribute path: the parts between points are names, the points stay.
-template <TextSink Out>
-void appendAttributePath(Out& out, std::string_view path) {
-    for (;;) {
-        const std::size_t point = path.find('.');
-        appendName(out, path.substr(0, point));
-        if (point == std::string_view::npos) {
-            return;
-        }
-        out.push_back('.');
-        path.remove_prefix(point + 1);
-    }
-}
+void appendAttributePath(std::string& out, std::string_view path);
 
 // The content of a string literal: a backslash before each backslash and
 // double quote, every other byte unchanged.
-template <TextSink Out>
-void appendStringContent(Out& out, std::string_view value) {
-    appendEscaped(out, value, '"', '\\');
+void appendStringContent(std::string& out, std::string_view value);
+
+// At least as many bytes as appendName and appendAttributePath write for
+// the same text (every byte escaped, every part quoted).
+constexpr std::size_t nameBound(std::string_view name) noexcept {
+    return 2 + 2 * name.size();
+}
+constexpr std::size_t attributePathBound(std::string_view path) noexcept {
+    return 2 + 4 * path.size();
 }
 
 // A JSON number (optional minus, no leading zeros, optional fraction and

@@ -1,10 +1,14 @@
-// A forward reader over text that has passed the validity scan. It trusts the
+// A forward reader over text that has passed the validity scan, defined
+// here so that the filler's loops can inline it. It trusts the
 // grammar completely, so it has no error paths: every method assumes it is
 // called where the grammar allows it.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "json/byte_classes.hpp"
+#include "json/string_decoder.hpp"
 
 namespace aqlgen::json {
 
@@ -51,5 +55,120 @@ private:
     const unsigned char* p_;
     const unsigned char* end_;
 };
+
+namespace detail {
+
+constexpr bool endsScalar(unsigned char c) noexcept {
+    return c == ',' || c == ']' || c == '}' || isWhitespace(c);
+}
+
+}  // namespace detail
+
+inline void Cursor::skipWhitespace() noexcept {
+    p_ = json::skipWhitespace(p_, end_);
+}
+
+inline ValueKind Cursor::peekKind() noexcept {
+    skipWhitespace();
+    switch (*p_) {
+        case '{':
+            return ValueKind::Object;
+        case '[':
+            return ValueKind::Array;
+        case '"':
+            return ValueKind::String;
+        case 't':
+        case 'f':
+            return ValueKind::Boolean;
+        case 'n':
+            return ValueKind::Null;
+        default:
+            return ValueKind::Number;
+    }
+}
+
+inline void Cursor::skipScalar() noexcept {
+    while (p_ != end_ && !detail::endsScalar(*p_)) {
+        ++p_;
+    }
+}
+
+inline void Cursor::skipValue() noexcept {
+    std::size_t depth = 0;
+    do {
+        skipWhitespace();
+        switch (*p_) {
+            case '"':
+                p_ = skipStringBody(p_ + 1, end_);
+                break;
+            case '{':
+            case '[':
+                ++depth;
+                ++p_;
+                break;
+            case '}':
+            case ']':
+                --depth;
+                ++p_;
+                break;
+            case ',':
+            case ':':
+                ++p_;
+                break;
+            default:
+                skipScalar();
+                break;
+        }
+    } while (depth != 0);
+}
+
+inline void Cursor::readString(std::string& out) {
+    skipWhitespace();
+    out.clear();
+    p_ = decodeStringBody(p_ + 1, end_, out);
+}
+
+inline std::string_view Cursor::peekNumber() noexcept {
+    skipWhitespace();
+    const unsigned char* start = p_;
+    const unsigned char* stop = p_;
+    while (stop != end_ && !detail::endsScalar(*stop)) {
+        ++stop;
+    }
+    return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
+}
+
+inline std::string_view Cursor::readNumber() noexcept {
+    const std::string_view number = peekNumber();
+    p_ += number.size();
+    return number;
+}
+
+inline bool Cursor::nextMember(std::string& key) {
+    skipWhitespace();
+    if (*p_ == '}') {
+        ++p_;
+        return false;
+    }
+    if (*p_ == ',') {
+        ++p_;
+    }
+    readString(key);
+    skipWhitespace();
+    ++p_;  // the colon
+    return true;
+}
+
+inline bool Cursor::nextElement() noexcept {
+    skipWhitespace();
+    if (*p_ == ']') {
+        ++p_;
+        return false;
+    }
+    if (*p_ == ',') {
+        ++p_;
+    }
+    return true;
+}
 
 }  // namespace aqlgen::json

@@ -35,7 +35,11 @@ Error typeMismatch(const FieldPath* path, const std::string& expected, std::stri
     return Error{std::move(message)};
 }
 
-bool keyMatchesField(std::string_view key, std::string_view fieldName) noexcept {
+namespace {
+
+// Characters other than ASCII letters that fold onto one: both take more
+// bytes than the letter, so only a key longer than the field can hold them.
+bool foldedMatchWithWideLetters(std::string_view key, std::string_view fieldName) noexcept {
     std::size_t matched = 0;
     std::size_t k = 0;
     while (k < key.size()) {
@@ -58,6 +62,28 @@ bool keyMatchesField(std::string_view key, std::string_view fieldName) noexcept 
         ++matched;
     }
     return matched == fieldName.size();
+}
+
+}  // namespace
+
+bool keyMatchesField(std::string_view key, std::string_view fieldName) noexcept {
+    if (key.size() == fieldName.size()) {
+        // Field names are letters only, and a byte equals a letter with bit
+        // 0x20 set alike only when it is that letter in either case.
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if ((key[i] | 0x20) != (fieldName[i] | 0x20)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Longer keys can only match through U+017F or U+212A; most differ in
+    // their first letter already.
+    if (key.size() < fieldName.size() || fieldName.empty()) {
+        return false;
+    }
+    const bool firstMayMatch = static_cast<unsigned char>(key[0]) >= 0x80 || (key[0] | 0x20) == (fieldName[0] | 0x20);
+    return firstMayMatch && foldedMatchWithWideLetters(key, fieldName);
 }
 
 }  // namespace aqlgen::json

@@ -117,9 +117,14 @@ private:
         cursor_.enter();
         while (cursor_.nextMember(key_)) {
             Status status;
-            const bool matched =
-                std::apply([&](const auto&... fields) { return (fillIfNamed<R>(fields, target, path, status) || ...); },
-                           Describe<R>::fields);
+            // Keys written exactly as the field names are the common case;
+            // the folded comparison is the fallback.
+            const bool matched = std::apply(
+                [&](const auto&... fields) {
+                    return (fillIfNamed<R>(fields, target, path, status, exactly) || ...) ||
+                           (fillIfNamed<R>(fields, target, path, status, keyMatchesField) || ...);
+                },
+                Describe<R>::fields);
             if (!matched) {
                 cursor_.skipValue();
             }
@@ -130,9 +135,11 @@ private:
         return {};
     }
 
-    template <class R, class Member>
-    bool fillIfNamed(const Field<R, Member>& field, R& target, const FieldPath* path, Status& status) {
-        if (!keyMatchesField(key_, field.name)) {
+    static bool exactly(std::string_view key, std::string_view fieldName) noexcept { return key == fieldName; }
+
+    template <class R, class Member, class Matches>
+    bool fillIfNamed(const Field<R, Member>& field, R& target, const FieldPath* path, Status& status, Matches matches) {
+        if (!matches(key_, field.name)) {
             return false;
         }
         const FieldPath here{path, field.name, Describe<R>::name};

@@ -1,0 +1,194 @@
+#include "document_generator.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace aqlgen::bench {
+
+namespace {
+
+// A small fixed-seed generator, so documents do not depend on the library.
+class Random {
+public:
+    std::uint32_t next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    std::size_t below(std::size_t n) { return next() % n; }
+
+private:
+    std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
+};
+
+constexpr std::array<std::string_view, 6> kCollections = {"Person", "City", "Company", "Order", "Product", "Review"};
+constexpr std::array<std::string_view, 8> kAttributes = {"name",      "age",   "address.city", "_key",
+                                                         "createdAt", "price", "rating",       "tags"};
+constexpr std::array<std::string_view, 4> kTextMatches = {"contains", "startswith", "endswith", ""};
+constexpr std::array<std::string_view, 5> kNumberMatches = {"GT", "LT", "GET", "LET", ""};
+
+void appendConstraint(std::string& out, Random& random) {
+    out += R"({"Attribute": ")";
+    out += kAttributes[random.below(kAttributes.size())];
+    if (random.below(2) == 0) {
+        out += R"(", "Value": "value )";
+        out += std::to_string(random.next() % 100000);
+        out += R"(", "DataType": "text", "MatchType": ")";
+        out += kTextMatches[random.below(kTextMatches.size())];
+    } else {
+        out += R"(", "Value": ")";
+        out += std::to_string(static_cast<int>(random.next() % 2000000) - 1000000);
+        out += R"(", "DataType": "number", "MatchType": ")";
+        out += kNumberMatches[random.below(kNumberMatches.size())];
+    }
+    out += R"("})";
+}
+
+void appendEntity(std::string& out, Random& random) {
+    out += R"({"Type": ")";
+    out += kCollections[random.below(kCollections.size())];
+    out += R"(", "Constraints": [)";
+    const std::size_t count = 3 + random.below(3);
+    for (std::size_t i = 0; i < count; ++i) {
+        out += (i == 0) ? "\n      " : ",\n      ";
+        appendConstraint(out, random);
+    }
+    out += "]}";
+}
+
+std::string returnList(std::size_t count) {
+    std::string list = R"({"Return": {"Entities": [)";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) {
+            list += ", ";
+        }
+        list += std::to_string(i);
+    }
+    list += R"(]}, "Entities": [)";
+    return list;
+}
+
+std::string manyEntities(std::size_t targetBytes) {
+    // Entities run to about 330 bytes each; the return list adds a few more.
+    const std::size_t count = targetBytes / 330 + 1;
+    Random random;
+    std::string out = returnList(count);
+    out.reserve(targetBytes + targetBytes / 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        out += (i == 0) ? "\n  " : ",\n  ";
+        appendEntity(out, random);
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+// Mostly plain words, with escapes and two- to four-byte characters mixed in.
+void appendLongValue(std::string& out, Random& random, std::size_t bytes) {
+    constexpr std::array<std::string_view, 12> kPieces = {"lorem ipsum dolor sit amet ",
+                                                          "consectetur adipiscing elit ",
+                                                          "sed do eiusmod tempor ",
+                                                          "\\\"quoted\\\" ",
+                                                          "back\\\\slash ",
+                                                          "tab\\tand\\nnewline ",
+                                                          "caf\xC3\xA9 ",
+                                                          "na\xC3\xAFve ",
+                                                          "\xE2\x82\xAC"
+                                                          "100 ",
+                                                          "\xF0\x9F\x98\x80 ",
+                                                          "\\u00e9\\u20ac ",
+                                                          "\\ud83d\\ude00 "};
+    const std::size_t start = out.size();
+    while (out.size() - start < bytes) {
+        // Plain text dominates real values.
+        const std::size_t pick = random.below(100);
+        out += kPieces[pick < 70 ? pick % 3 : 3 + pick % 9];
+    }
+}
+
+std::string longStrings(std::size_t targetBytes) {
+    constexpr std::size_t kEntities = 4;
+    constexpr std::size_t kValuesPerEntity = 4;
+    const std::size_t valueBytes = targetBytes / (kEntities * kValuesPerEntity) + 1;
+    Random random;
+    std::string out = returnList(kEntities);
+    out.reserve(targetBytes + targetBytes / 8);
+    for (std::size_t e = 0; e < kEntities; ++e) {
+        out += (e == 0) ? "\n  " : ",\n  ";
+        out += R"({"Type": "Document", "Constraints": [)";
+        for (std::size_t v = 0; v < kValuesPerEntity; ++v) {
+            out += (v == 0) ? "" : ", ";
+            out += R"({"Attribute": "body", "DataType": "text", "MatchType": "contains", "Value": ")";
+            appendLongValue(out, random, valueBytes);
+            out += R"("})";
+        }
+        out += "]}";
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+// A nested value of about 200 bytes, 12 levels deep, that no field wants.
+void appendNoise(std::string& out, Random& random) {
+    const std::size_t depth = 12;
+    for (std::size_t level = 0; level < depth; ++level) {
+        out += (level % 2 == 0) ? R"({"k": )" : "[";
+    }
+    out += R"("leaf \"text\" )";
+    out += std::to_string(random.next());
+    out += R"(", 1.5e3, true, null)";
+    for (std::size_t level = depth; level-- > 0;) {
+        out += (level % 2 == 0) ? "}" : ", -7]";
+    }
+}
+
+std::string skippedNoise(std::size_t targetBytes) {
+    // One in ten entities is real; the rest of the bytes are noise members.
+    const std::size_t count = targetBytes / 2400 + 1;
+    Random random;
+    std::string out = returnList(count);
+    out.reserve(targetBytes + targetBytes / 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        out += (i == 0) ? "\n  " : ",\n  ";
+        out += R"({"Type": "Node", "Unused": [)";
+        for (std::size_t n = 0; n < 10; ++n) {
+            out += (n == 0) ? "" : ", ";
+            appendNoise(out, random);
+        }
+        out += R"(], "Constraints": [)";
+        appendConstraint(out, random);
+        out += R"(], "Comment": )";
+        appendNoise(out, random);
+        out += "}";
+    }
+    out += R"(], "Metadata": {"generator": "aqlgen bench", "notes": [)";
+    appendNoise(out, random);
+    out += "]}}\n";
+    return out;
+}
+
+}  // namespace
+
+std::string_view shapeName(Shape shape) {
+    switch (shape) {
+        case Shape::ManyEntities:
+            return "many_entities";
+        case Shape::LongStrings:
+            return "long_strings";
+        case Shape::SkippedNoise:
+            return "skipped_noise";
+    }
+    return "?";
+}
+
+std::string makeDocument(Shape shape, std::size_t targetBytes) {
+    switch (shape) {
+        case Shape::ManyEntities:
+            return manyEntities(targetBytes);
+        case Shape::LongStrings:
+            return longStrings(targetBytes);
+        case Shape::SkippedNoise:
+            return skippedNoise(targetBytes);
+    }
+    return {};
+}
+
+}  // namespace aqlgen::bench

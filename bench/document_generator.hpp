@@ -1,0 +1,23 @@
+// Deterministic query description documents for the benchmarks, in three
+// shapes, each grown to about a requested size.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace aqlgen::bench {
+
+enum class Shape {
+    ManyEntities,  // many entities with 3-5 constraints each, all returned
+    LongStrings,   // few entities whose values are long strings with escapes and non-ASCII text
+    SkippedNoise,  // mostly members that match no field, holding deeply nested values
+};
+
+std::string_view shapeName(Shape shape);
+
+// A document of about targetBytes bytes (never less); the same bytes for the
+// same arguments on every run.
+std::string makeDocument(Shape shape, std::size_t targetBytes);
+
+}  // namespace aqlgen::bench
