@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "aql/aql.hpp"
+#include "aqlgen/aql.hpp"
 #include "document_generator.hpp"
 #include "json/validate.hpp"
 

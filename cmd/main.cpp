@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "aql/aql.hpp"
+#include "aqlgen/aql.hpp"
 #include "support/output.hpp"
 #include "support/read_file.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "aql/aql.hpp"
+#include "aqlgen/aql.hpp"
 #include "query_checker.hpp"
 
 namespace {

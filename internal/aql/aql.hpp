@@ -1,4 +1,5 @@
-// Turning a query description document into the text of its AQL query.
+// The steps of the conversion, for the converter and the tests: decoding,
+// and the generation of the query text from the records.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +8,10 @@
 #include <vector>
 
 #include "aql/records.hpp"
-#include "support/result.hpp"
+#include "aqlgen/aql.hpp"
+#include "aqlgen/result.hpp"
 
 namespace aqlgen::aql {
-
-// The query text for the document in jsonMsg, or the error that stopped it.
-// Writes nothing and keeps no state, so any thread may call it.
-Result<std::string> GenerateAQL(std::string_view jsonMsg);
-
-// As GenerateAQL; on failure it has also written the error's message and a
-// line feed to standard output.
-Result<std::string> ConvertJSONToAQL(std::string_view jsonMsg);
 
 // Decodes the document into a new record, or gives the reader's error.
 Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg);

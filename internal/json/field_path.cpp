@@ -15,14 +15,14 @@ constexpr char asciiLower(char c) noexcept {
 std::string describePath(const FieldPath* path) {
     std::vector<std::string_view> fields;
     for (const FieldPath* at = path; at != nullptr; at = at->parent) {
-        fields.push_back(at->field);
+        fields.insert(fields.begin(), at->field);
     }
     std::string text;
-    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    for (const std::string_view field : fields) {
         if (!text.empty()) {
             text.push_back('.');
         }
-        text.append(*it);
+        text.append(field);
     }
     text.append(" (").append(path->record).append(")");
     return text;

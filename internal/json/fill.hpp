@@ -18,11 +18,11 @@
 #include <tuple>
 #include <vector>
 
+#include "aqlgen/result.hpp"
 #include "json/cursor.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
 #include "json/validate.hpp"
-#include "support/result.hpp"
 
 namespace aqlgen::json {
 

@@ -9,7 +9,7 @@ namespace aqlgen::json {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr std::size_t kReserveThreshold = 64 * 1024;
+constexpr std::size_t kReserveThreshold = std::size_t{64} * 1024;
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

@@ -55,7 +55,7 @@ private:
     bool scanDigits(std::string_view place);
     bool scanLiteral(std::string_view word);
 
-    bool atEnd() const noexcept { return p_ == end_; }
+    [[nodiscard]] bool atEnd() const noexcept { return p_ == end_; }
     bool fail(std::string_view place) {
         error_ = "invalid character '" + displayByte(*p_) + "' " + std::string(place);
         return false;
@@ -149,7 +149,7 @@ bool Scanner::openContainer(bool isObject, State& state) {
     if (atEnd()) {
         return failAtEnd();
     }
-    if (*p_ == (isObject ? '}' : ']')) {
+    if (*p_ == static_cast<unsigned char>(isObject ? '}' : ']')) {
         ++p_;
         containers_.pop();
         state = State::AfterValue;
@@ -169,7 +169,7 @@ bool Scanner::scanAfterValue(State& state) {
         state = inObject ? State::ObjectKey : State::Value;
         return true;
     }
-    if (*p_ == (inObject ? '}' : ']')) {
+    if (*p_ == static_cast<unsigned char>(inObject ? '}' : ']')) {
         ++p_;
         containers_.pop();
         return true;
@@ -313,7 +313,7 @@ std::string displayByte(unsigned char byte) {
             break;
     }
     if (byte >= 0x20 && byte <= 0x7E) {
-        return std::string(1, static_cast<char>(byte));
+        return {static_cast<char>(byte)};
     }
     return std::string{'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
 }

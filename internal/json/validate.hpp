@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/result.hpp"
+#include "aqlgen/result.hpp"
 
 namespace aqlgen::json {
 

@@ -27,7 +27,7 @@ private:
     int fd_;
 };
 
-constexpr std::size_t kMinimumCapacity = 64 * 1024;
+constexpr std::size_t kMinimumCapacity = std::size_t{64} * 1024;
 
 }  // namespace
 

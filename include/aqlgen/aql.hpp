@@ -1,0 +1,31 @@
+// aqlgen: the AQL query text of a query description document.
+//
+//   #include <aqlgen/aql.hpp>
+//
+//   aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(documentBytes);
+//   if (query) {
+//       send(query.value());
+//   } else {
+//       log(query.error().message);  // one line, e.g. "unexpected end of JSON input"
+//   }
+//
+// Both functions keep no state between calls and share nothing, so any
+// number of threads may call them at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "aqlgen/result.hpp"
+
+namespace aqlgen::aql {
+
+// The query text for the document in jsonMsg, or the error that stopped it.
+// Writes nothing.
+Result<std::string> GenerateAQL(std::string_view jsonMsg);
+
+// As GenerateAQL; on failure it has also written the error's message and a
+// line feed to standard output, as the aqlgen program does.
+Result<std::string> ConvertJSONToAQL(std::string_view jsonMsg);
+
+}  // namespace aqlgen::aql
