@@ -6,6 +6,7 @@
 // After the usual table it prints bytes per second and the ratios that the
 // performance targets are stated in.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <rapidjson/reader.h>
 #include <simdjson.h>
@@ -114,6 +115,9 @@ constexpr Contender kContenders[] = {
 // Seconds per iteration of every finished benchmark, by name.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so logs stay plain.
+    CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
