@@ -2,6 +2,7 @@
 // result, and callers pass it on unchanged.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -34,21 +35,22 @@ private:
     std::variant<T, Error> state_;
 };
 
-// The outcome of a step that yields nothing but may fail.
+// The outcome of a step that yields nothing but may fail. Success holds no
+// string at all, so passing it around on hot paths costs next to nothing.
 class [[nodiscard]] Status {
 public:
     Status() = default;
-    Status(Error error) : error_(std::move(error)), failed_(true) {}
+    Status(Error error) : error_(std::make_unique<Error>(std::move(error))) {}
 
-    [[nodiscard]] bool ok() const noexcept { return !failed_; }
+    [[nodiscard]] bool ok() const noexcept { return error_ == nullptr; }
     explicit operator bool() const noexcept { return ok(); }
 
-    [[nodiscard]] const Error& error() const& { return error_; }
-    [[nodiscard]] Error&& error() && { return std::move(error_); }
+    // Only on failure.
+    [[nodiscard]] const Error& error() const& { return *error_; }
+    [[nodiscard]] Error&& error() && { return std::move(*error_); }
 
 private:
-    Error error_;
-    bool failed_ = false;
+    std::unique_ptr<Error> error_;
 };
 
 }  // namespace aqlgen

@@ -48,7 +48,7 @@ private:
     std::size_t size_ = 0;
 };
 
-void appendValue(std::string& out, std::string_view value, ValueForm form) {
+void appendValue(TextWriter& out, std::string_view value, ValueForm form) {
     if (form == ValueForm::Bare) {
         out.append(value);
         return;
@@ -64,7 +64,7 @@ void appendValue(std::string& out, std::string_view value, ValueForm form) {
     out.push_back('"');
 }
 
-Status appendQueryConstraint(std::string& out, const constraintStruct& constraint) {
+Status appendQueryConstraint(TextWriter& out, const constraintStruct& constraint) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
     if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
         return invalidBareValue(constraint);
@@ -80,7 +80,7 @@ Status appendQueryConstraint(std::string& out, const constraintStruct& constrain
 
 // "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
 // single expression is followed by one blank.
-Status appendFilterLine(std::string& out, const std::vector<constraintStruct>& constraints) {
+Status appendFilterLine(TextWriter& out, const std::vector<constraintStruct>& constraints) {
     out.append("\tFILTER ");
     for (std::size_t i = 0; i < constraints.size(); ++i) {
         if (i == 0) {
@@ -99,7 +99,7 @@ Status appendFilterLine(std::string& out, const std::vector<constraintStruct>& c
     return {};
 }
 
-Status appendNodeQuery(std::string& out, const entityStruct& node, std::string_view name) {
+Status appendNodeQuery(TextWriter& out, const entityStruct& node, std::string_view name) {
     out.append("LET ");
     out.append(name);
     out.append(" = (\n\tFOR x IN ");
@@ -118,9 +118,12 @@ Status appendNodeQuery(std::string& out, const entityStruct& node, std::string_v
 
 constexpr std::string_view kBlockLeadIn = " \n";
 constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+// How far ahead of the writing the query text is grown (and zero-filled).
+constexpr std::size_t kGrowth = std::size_t{64} * 1024;
 
 // At least the length of the entity's node block: every name quoted with
-// every byte escaped, every value in its longest form.
+// every byte escaped, every value in its longest form, the widest separator
+// and operator.
 std::size_t nodeQueryBound(const entityStruct& node, std::size_t nameLength) {
     std::size_t bound = 64 + 2 * nameLength + nameBound(node.Type);
     for (const constraintStruct& constraint : node.Constraints) {
@@ -141,16 +144,22 @@ struct BlockPlace {
 
 Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
     std::string line;
-    if (Status status = appendQueryConstraint(line, constraint); !status) {
-        return std::move(status).error();
+    {
+        TextWriter out(line);
+        if (Status status = appendQueryConstraint(out, constraint); !status) {
+            return std::move(status).error();
+        }
     }
     return line;
 }
 
 Result<std::string> createNodeQuery(const entityStruct& node, std::string_view name) {
     std::string block;
-    if (Status status = appendNodeQuery(block, node, name); !status) {
-        return std::move(status).error();
+    {
+        TextWriter out(block);
+        if (Status status = appendNodeQuery(out, node, name); !status) {
+            return std::move(status).error();
+        }
     }
     return block;
 }
@@ -176,24 +185,26 @@ Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnE
 
     std::string query;
     query.reserve(bound);
-    for (const std::int64_t entityIndex : returnEntitiesIndices) {
-        if (entityIndex < 0 || static_cast<std::uint64_t>(entityIndex) >= entities.size()) {
-            return indexOutOfRange(entityIndex, entities.size());
+    {
+        TextWriter out(query, kGrowth);
+        for (const std::int64_t entityIndex : returnEntitiesIndices) {
+            if (entityIndex < 0 || static_cast<std::uint64_t>(entityIndex) >= entities.size()) {
+                return indexOutOfRange(entityIndex, entities.size());
+            }
+            BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
+            out.append(kBlockLeadIn);
+            if (place.offset != kNotYet) {
+                out.appendWritten(place.offset, place.length);
+                continue;
+            }
+            place.offset = out.size();
+            const NodeName nodeID(entityIndex);
+            if (Status status = appendNodeQuery(out, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
+                !status) {
+                return std::move(status).error();
+            }
+            place.length = out.size() - place.offset;
         }
-        BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
-        query.append(kBlockLeadIn);
-        if (place.offset != kNotYet) {
-            // Within the reserved capacity, so the source stays where it is.
-            query.append(query.data() + place.offset, place.length);
-            continue;
-        }
-        place.offset = query.size();
-        const NodeName nodeID(entityIndex);
-        if (Status status = appendNodeQuery(query, entities[static_cast<std::size_t>(entityIndex)], nodeID.view());
-            !status) {
-            return std::move(status).error();
-        }
-        place.length = query.size() - place.offset;
     }
     return query;
 }

@@ -162,7 +162,7 @@ bool isPlainName(std::string_view name) noexcept {
 namespace {
 
 // Appends text with a backslash before each occurrence of a or b.
-void appendEscaped(std::string& out, std::string_view text, char a, char b) {
+void appendEscaped(TextWriter& out, std::string_view text, char a, char b) {
     std::size_t runStart = 0;
     for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
         out.append(text.substr(runStart, i - runStart));
@@ -174,7 +174,7 @@ void appendEscaped(std::string& out, std::string_view text, char a, char b) {
 
 }  // namespace
 
-void appendName(std::string& out, std::string_view name) {
+void appendName(TextWriter& out, std::string_view name) {
     if (isPlainName(name)) {
         out.append(name);
         return;
@@ -184,7 +184,7 @@ void appendName(std::string& out, std::string_view name) {
     out.push_back('`');
 }
 
-void appendAttributePath(std::string& out, std::string_view path) {
+void appendAttributePath(TextWriter& out, std::string_view path) {
     for (;;) {
         const std::size_t point = path.find('.');
         appendName(out, path.substr(0, point));
@@ -196,7 +196,7 @@ void appendAttributePath(std::string& out, std::string_view path) {
     }
 }
 
-void appendStringContent(std::string& out, std::string_view value) {
+void appendStringContent(TextWriter& out, std::string_view value) {
     appendEscaped(out, value, '"', '\\');
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "aql/text_writer.hpp"
+
 namespace aqlgen::aql {
 
 // A name the query language reads as a plain identifier: [A-Za-z][A-Za-z0-9_]*
@@ -17,14 +19,14 @@ bool isPlainName(std::string_view name) noexcept;
 
 // The name unchanged when plain, else between backticks with a backslash
 // before each backtick and backslash in it.
-void appendName(std::string& out, std::string_view name);
+void appendName(TextWriter& out, std::string_view name);
 
 // An attribute path: the parts between points are names, the points stay.
-void appendAttributePath(std::string& out, std::string_view path);
+void appendAttributePath(TextWriter& out, std::string_view path);
 
 // The content of a string literal: a backslash before each backslash and
 // double quote, every other byte unchanged.
-void appendStringContent(std::string& out, std::string_view value);
+void appendStringContent(TextWriter& out, std::string_view value);
 
 // At least as many bytes as appendName and appendAttributePath write for
 // the same text (every byte escaped, every part quoted).

@@ -29,10 +29,10 @@ public:
     // The next value is a string: its decoded characters replace out's.
     void readString(std::string& out);
 
-    // The next value is a number: its text as written, consumed.
-    std::string_view readNumber() noexcept;
-    // The same text without consuming it.
+    // The next value is a number: its text as written, not yet consumed.
     std::string_view peekNumber() noexcept;
+    // Consumes what peekNumber gave.
+    void skipPeeked(std::string_view peeked) noexcept { p_ += peeked.size(); }
 
     // The next value is an object or array: step inside it.
     void enter() noexcept {
@@ -42,7 +42,9 @@ public:
 
     // Inside an object: false, and the object is left, when it has no more
     // members; else the next member's decoded key in key, positioned at its value.
-    bool nextMember(std::string& key);
+    // The key is a view of the text itself when it needs no decoding (no
+    // escape, ASCII only), else of its decoded form in scratch.
+    bool nextMember(std::string_view& key, std::string& scratch);
 
     // Inside an array: false, and the array is left, when it has no more
     // elements; else positioned at the next element.
@@ -138,13 +140,7 @@ inline std::string_view Cursor::peekNumber() noexcept {
     return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
 }
 
-inline std::string_view Cursor::readNumber() noexcept {
-    const std::string_view number = peekNumber();
-    p_ += number.size();
-    return number;
-}
-
-inline bool Cursor::nextMember(std::string& key) {
+inline bool Cursor::nextMember(std::string_view& key, std::string& scratch) {
     skipWhitespace();
     if (*p_ == '}') {
         ++p_;
@@ -152,8 +148,17 @@ inline bool Cursor::nextMember(std::string& key) {
     }
     if (*p_ == ',') {
         ++p_;
+        skipWhitespace();
     }
-    readString(key);
+    const unsigned char* start = p_ + 1;
+    const unsigned char* stop = skipAsciiStringBytes(start, end_);
+    if (*stop == '"') {
+        key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
+        p_ = stop + 1;
+    } else {
+        readString(scratch);
+        key = scratch;
+    }
     skipWhitespace();
     ++p_;  // the colon
     return true;

@@ -52,7 +52,7 @@ public:
                 if (ec != std::errc{} || end != number.data() + number.size()) {
                     return mismatch<std::int64_t>(path);
                 }
-                cursor_.readNumber();
+                cursor_.skipPeeked(number);
                 target = value;
                 return {};
             }
@@ -115,14 +115,15 @@ private:
     template <Described R>
     Status fillMembers(R& target, const FieldPath* path) {
         cursor_.enter();
-        while (cursor_.nextMember(key_)) {
+        std::string_view key;
+        while (cursor_.nextMember(key, keyScratch_)) {
             Status status;
             // Keys written exactly as the field names are the common case;
             // the folded comparison is the fallback.
             const bool matched = std::apply(
                 [&](const auto&... fields) {
-                    return (fillIfNamed<R>(fields, target, path, status, exactly) || ...) ||
-                           (fillIfNamed<R>(fields, target, path, status, keyMatchesField) || ...);
+                    return (fillIfNamed<R>(fields, key, target, path, status, exactly) || ...) ||
+                           (fillIfNamed<R>(fields, key, target, path, status, keyMatchesField) || ...);
                 },
                 Describe<R>::fields);
             if (!matched) {
@@ -138,8 +139,9 @@ private:
     static bool exactly(std::string_view key, std::string_view fieldName) noexcept { return key == fieldName; }
 
     template <class R, class Member, class Matches>
-    bool fillIfNamed(const Field<R, Member>& field, R& target, const FieldPath* path, Status& status, Matches matches) {
-        if (!matches(key_, field.name)) {
+    bool fillIfNamed(const Field<R, Member>& field, std::string_view key, R& target, const FieldPath* path,
+                     Status& status, Matches matches) {
+        if (!matches(key, field.name)) {
             return false;
         }
         const FieldPath here{path, field.name, Describe<R>::name};
@@ -171,7 +173,7 @@ private:
     }
 
     Cursor cursor_;
-    std::string key_;
+    std::string keyScratch_;
 };
 
 // Scans the whole text, then fills root from it. On failure root may hold

@@ -1,0 +1,54 @@
+// Appending query text to a std::string in many short pieces. The string is
+// grown ahead in chunks and cut back to what was written at the end, so a
+// piece costs a bounds check and a copy, not a full std::string::append.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace aqlgen::aql {
+
+class TextWriter {
+public:
+    // chunk: how far ahead the text grows at a time; the rest of the last
+    // chunk is filled and cut again at the end.
+    explicit TextWriter(std::string& text, std::size_t chunk = 256) noexcept
+        : text_(text), written_(text.size()), chunk_(chunk) {}
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    // What was written stays; the chunk grown ahead goes.
+    ~TextWriter() { text_.resize(written_); }
+
+    void append(std::string_view piece) {
+        makeRoom(piece.size());
+        std::memcpy(text_.data() + written_, piece.data(), piece.size());
+        written_ += piece.size();
+    }
+    void push_back(char c) {
+        makeRoom(1);
+        text_[written_++] = c;
+    }
+    // Appends a copy of what was written at [offset, offset + length).
+    void appendWritten(std::size_t offset, std::size_t length) {
+        makeRoom(length);
+        std::memmove(text_.data() + written_, text_.data() + offset, length);
+        written_ += length;
+    }
+    [[nodiscard]] std::size_t size() const noexcept { return written_; }
+
+private:
+    void makeRoom(std::size_t bytes) {
+        if (text_.size() - written_ < bytes) {
+            text_.resize(written_ + std::max(bytes, chunk_));
+        }
+    }
+
+    std::string& text_;
+    std::size_t written_;
+    std::size_t chunk_;
+};
+
+}  // namespace aqlgen::aql
