@@ -55,30 +55,45 @@ void appendEntity(std::string& out, Random& random) {
     out += "]}";
 }
 
-std::string returnList(std::size_t count) {
-    std::string list = R"({"Return": {"Entities": [)";
+// Documents list their entities first and the return list after them, so
+// that entities can be added until the document reaches its size.
+constexpr std::string_view kHead = R"({"Entities": [)";
+
+void appendReturnList(std::string& out, std::size_t count) {
+    out += R"(], "Return": {"Entities": [)";
     for (std::size_t i = 0; i < count; ++i) {
         if (i != 0) {
-            list += ", ";
+            out += ", ";
         }
-        list += std::to_string(i);
+        out += std::to_string(i);
     }
-    list += R"(]}, "Entities": [)";
-    return list;
+    out += "]}}\n";
+}
+
+// The bytes that the return list will add for entity index i.
+std::size_t returnEntryBytes(std::size_t i) {
+    return std::to_string(i).size() + 2;
+}
+
+template <class AppendEntity>
+std::string entitiesUpTo(std::size_t targetBytes, AppendEntity appendEntity) {
+    std::string out(kHead);
+    out.reserve(targetBytes + targetBytes / 8);
+    std::size_t count = 0;
+    std::size_t returnBytes = 40;
+    while (out.size() + returnBytes < targetBytes || count == 0) {
+        out += (count == 0) ? "\n  " : ",\n  ";
+        appendEntity(out, count);
+        returnBytes += returnEntryBytes(count);
+        ++count;
+    }
+    appendReturnList(out, count);
+    return out;
 }
 
 std::string manyEntities(std::size_t targetBytes) {
-    // Entities run to about 330 bytes each; the return list adds a few more.
-    const std::size_t count = targetBytes / 330 + 1;
     Random random;
-    std::string out = returnList(count);
-    out.reserve(targetBytes + targetBytes / 8);
-    for (std::size_t i = 0; i < count; ++i) {
-        out += (i == 0) ? "\n  " : ",\n  ";
-        appendEntity(out, random);
-    }
-    out += "\n]}\n";
-    return out;
+    return entitiesUpTo(targetBytes, [&](std::string& out, std::size_t) { appendEntity(out, random); });
 }
 
 // Mostly plain words, with escapes and two- to four-byte characters mixed in.
@@ -109,7 +124,7 @@ std::string longStrings(std::size_t targetBytes) {
     constexpr std::size_t kValuesPerEntity = 4;
     const std::size_t valueBytes = targetBytes / (kEntities * kValuesPerEntity) + 1;
     Random random;
-    std::string out = returnList(kEntities);
+    std::string out(kHead);
     out.reserve(targetBytes + targetBytes / 8);
     for (std::size_t e = 0; e < kEntities; ++e) {
         out += (e == 0) ? "\n  " : ",\n  ";
@@ -122,7 +137,7 @@ std::string longStrings(std::size_t targetBytes) {
         }
         out += "]}";
     }
-    out += "\n]}\n";
+    appendReturnList(out, kEntities);
     return out;
 }
 
@@ -140,14 +155,11 @@ void appendNoise(std::string& out, Random& random) {
     }
 }
 
+// Each entity holds about 2.4 KB of values that no field wants next to one
+// real constraint.
 std::string skippedNoise(std::size_t targetBytes) {
-    // One in ten entities is real; the rest of the bytes are noise members.
-    const std::size_t count = targetBytes / 2400 + 1;
     Random random;
-    std::string out = returnList(count);
-    out.reserve(targetBytes + targetBytes / 8);
-    for (std::size_t i = 0; i < count; ++i) {
-        out += (i == 0) ? "\n  " : ",\n  ";
+    return entitiesUpTo(targetBytes, [&](std::string& out, std::size_t) {
         out += R"({"Type": "Node", "Unused": [)";
         for (std::size_t n = 0; n < 10; ++n) {
             out += (n == 0) ? "" : ", ";
@@ -158,11 +170,7 @@ std::string skippedNoise(std::size_t targetBytes) {
         out += R"(], "Comment": )";
         appendNoise(out, random);
         out += "}";
-    }
-    out += R"(], "Metadata": {"generator": "aqlgen bench", "notes": [)";
-    appendNoise(out, random);
-    out += "]}}\n";
-    return out;
+    });
 }
 
 }  // namespace
