@@ -160,30 +160,38 @@ private:
         return text_.substr(start, at_ - start);
     }
 
+    // The content between two quote characters, where a backslash may only
+    // stand before the quote character or a backslash. at_ is just past the
+    // opening quote; what must be there is named in failures.
+    std::string quoted(char quote, const char* what) {
+        std::string content;
+        for (;;) {
+            if (at_ >= text_.size()) {
+                fail(std::string("unclosed ") + what);
+                return content;
+            }
+            const char c = text_[at_++];
+            if (c == quote) {
+                return content;
+            }
+            if (c == '\\') {
+                if (at_ >= text_.size() || (text_[at_] != quote && text_[at_] != '\\')) {
+                    fail(std::string("stray backslash in ") + what);
+                    return content;
+                }
+                content.push_back(text_[at_++]);
+                continue;
+            }
+            content.push_back(c);
+        }
+    }
+
     // A name: plain, or between backticks with every backtick and backslash
     // escaped, and then not one that could have been written plain.
     void name() {
         if (at_ < text_.size() && text_[at_] == '`') {
             ++at_;
-            std::string content;
-            for (;;) {
-                if (at_ >= text_.size()) {
-                    return fail("unclosed quoted name");
-                }
-                const char c = text_[at_++];
-                if (c == '`') {
-                    break;
-                }
-                if (c == '\\') {
-                    if (at_ >= text_.size() || (text_[at_] != '`' && text_[at_] != '\\')) {
-                        return fail("stray backslash in quoted name");
-                    }
-                    content.push_back(text_[at_++]);
-                    continue;
-                }
-                content.push_back(c);
-            }
-            if (isPlain(content)) {
+            if (isPlain(quoted('`', "quoted name"))) {
                 fail("plain name quoted");
             }
             return;
@@ -199,24 +207,7 @@ private:
 
     void stringLiteral(bool likePattern) {
         expect("\"");
-        std::string content;
-        for (;;) {
-            if (at_ >= text_.size()) {
-                return fail("unclosed string literal");
-            }
-            const char c = text_[at_++];
-            if (c == '"') {
-                break;
-            }
-            if (c == '\\') {
-                if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\\')) {
-                    return fail("stray backslash in string literal");
-                }
-                content.push_back(text_[at_++]);
-                continue;
-            }
-            content.push_back(c);
-        }
+        const std::string content = quoted('"', "string literal");
         if (likePattern && (content.empty() || (content.front() != '%' && content.back() != '%'))) {
             fail("LIKE pattern without a percent sign");
         }

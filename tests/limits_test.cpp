@@ -10,12 +10,12 @@
 
 namespace {
 
+using testing_support::kDocumentPath;
 using testing_support::ProgramRun;
 using testing_support::runProgram;
 using testing_support::Stdout;
 using testing_support::TempDir;
 
-const std::string kDocumentPath = "internal/data/jsonQuery.json";
 constexpr long kMiB = 1024;  // in the kilobytes that rusage reports
 
 // Sanitizers multiply memory use; the memory bounds hold for plain builds.

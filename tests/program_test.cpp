@@ -9,12 +9,11 @@
 
 namespace {
 
+using testing_support::kDocumentPath;
 using testing_support::ProgramRun;
 using testing_support::runProgram;
 using testing_support::Stdout;
 using testing_support::TempDir;
-
-const std::string kDocumentPath = "internal/data/jsonQuery.json";
 
 const std::string kDocument = R"({"Return":{"Entities":[0]},"Entities":[{"Type":"City",
   "Constraints":[{"Attribute":"name","Value":"Oslo","DataType":"text","MatchType":""}]}]})";

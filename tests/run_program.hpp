@@ -7,6 +7,9 @@
 
 namespace testing_support {
 
+// Where the program looks for its document, under its working directory.
+inline const std::string kDocumentPath = "internal/data/jsonQuery.json";
+
 struct ProgramRun {
     std::string out;
     std::string err;
