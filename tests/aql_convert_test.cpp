@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "aql/aql.hpp"
 
@@ -57,6 +59,34 @@ TEST(Convert, DecodingFailuresComeBeforeGeneration) {
                       R"({"Attribute":"age","Value":"thirty","DataType":"number"}]}]})"),
               "error: invalid value \"thirty\" for attribute \"age\" (data type \"number\"): expected a JSON "
               "number, true, false or null");
+}
+
+TEST(Convert, ConcurrentCallsShareNothing) {
+    std::vector<std::string> documents;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        documents.push_back(R"({"Return":{"Entities":[0,0]},"Entities":[{"Type":"T)" + n +
+                            R"(","Constraints":[{"Attribute":"a","Value":")" + n + R"(","DataType":"number"}]}]})");
+        expected.push_back(outcome(documents.back()));
+    }
+    documents.emplace_back("[1,]");
+    expected.push_back(outcome(documents.back()));
+    std::vector<int> mismatches(documents.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < documents.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                if (outcome(documents[t]) != expected[t]) {
+                    ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(documents.size(), 0));
 }
 
 // Runs ConvertJSONToAQL with standard output redirected into a pipe.

@@ -43,6 +43,9 @@ TEST(Validate, AcceptsWellFormedTexts) {
         {"\"\xff\xfe invalid UTF-8 is no syntax error\"", ""},
         {R"({"a":[1,{"b":null},true,false,"x"],"c":{}})", ""},
         {"\"a string longer than sixteen bytes, to pass the fast path with \\n escapes\"", ""},
+        // The grammar sets no range: exponents beyond any floating-point type are valid.
+        {"-12.34e67890", ""},
+        {"[1E-99999, 123456789012345678901234567890]", ""},
     });
 }
 
