@@ -14,9 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Suite inputs that must be rejected, yet our grammar deliberately accepts:
-// bytes that are not valid UTF-8 inside a string are no syntax error here,
-// they become U+FFFD when the string is decoded.
+// Suite inputs that must be rejected, yet our grammar deliberately accepts.
+// Its rules differ from the suite's only where the suite leaves the choice to
+// the parser (i_ files: invalid UTF-8, lone surrogates, huge numbers, a
+// byte-order mark), so no n_ file needs to be listed here.
 const std::set<std::string> kAcceptedOnPurpose = {};
 
 std::string contentOf(const fs::path& file) {
