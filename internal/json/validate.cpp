@@ -36,173 +36,28 @@ private:
     std::size_t depth_ = 0;
 };
 
-class Scanner {
-public:
-    explicit Scanner(std::string_view text)
-        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
-
-    Status run();
-
-private:
-    enum class State { Value, AfterValue, ObjectKey, AfterKey };
-
-    bool scanValue(State& state);
-    bool scanAfterValue(State& state);
-    bool openContainer(bool isObject, State& state);
-    bool scanString();
-    bool scanEscape();
-    bool scanNumber();
-    bool scanDigits(std::string_view place);
-    bool scanLiteral(std::string_view word);
-
-    [[nodiscard]] bool atEnd() const noexcept { return p_ == end_; }
-    bool fail(std::string_view place) {
-        error_ = "invalid character '" + displayByte(*p_) + "' " + std::string(place);
-        return false;
-    }
-    bool failAtEnd() {
-        error_ = std::string(kUnexpectedEnd);
-        return false;
-    }
-
-    const unsigned char* p_;
-    const unsigned char* end_;
-    ContainerStack containers_;
-    std::string error_;
+// What a step of the scan found: the text goes on, it ended too early, or the
+// byte at the position is not allowed there (place says where).
+struct Verdict {
+    enum Kind : unsigned char { Ok, End, Bad } kind = Ok;
+    const char* place = nullptr;
 };
 
-Status Scanner::run() {
-    State state = State::Value;
-    for (;;) {
-        p_ = skipWhitespace(p_, end_);
-        if (atEnd()) {
-            if (state == State::AfterValue && containers_.empty()) {
-                return {};
-            }
-            failAtEnd();
-            return Error{std::move(error_)};
-        }
-        bool ok = true;
-        switch (state) {
-            case State::Value:
-                ok = scanValue(state);
-                break;
-            case State::AfterValue:
-                ok = scanAfterValue(state);
-                break;
-            case State::ObjectKey:
-                if (*p_ != '"') {
-                    ok = fail("looking for beginning of object key string");
-                } else if ((ok = scanString())) {
-                    state = State::AfterKey;
-                }
-                break;
-            case State::AfterKey:
-                if (*p_ != ':') {
-                    ok = fail("after object key");
-                } else {
-                    ++p_;
-                    state = State::Value;
-                }
-                break;
-        }
-        if (!ok) {
-            return Error{std::move(error_)};
-        }
-    }
+constexpr Verdict kOk{};
+constexpr Verdict kEnd{Verdict::End};
+constexpr Verdict bad(const char* place) noexcept {
+    return {Verdict::Bad, place};
 }
 
-bool Scanner::scanValue(State& state) {
-    switch (*p_) {
-        case '{':
-            return openContainer(true, state);
-        case '[':
-            return openContainer(false, state);
-        case '"':
-            state = State::AfterValue;
-            return scanString();
-        case 't':
-            state = State::AfterValue;
-            return scanLiteral("true");
-        case 'f':
-            state = State::AfterValue;
-            return scanLiteral("false");
-        case 'n':
-            state = State::AfterValue;
-            return scanLiteral("null");
-        default:
-            if (*p_ == '-' || isDigit(*p_)) {
-                state = State::AfterValue;
-                return scanNumber();
-            }
-            return fail("looking for beginning of value");
-    }
-}
+// The scanners of single values. Each takes p at the value's first byte and
+// leaves it just past the value, or at the offending byte.
 
-bool Scanner::openContainer(bool isObject, State& state) {
-    if (containers_.full()) {
-        return fail("exceeded max depth");
+// After a backslash: one of the escapes, or u and four hex digits.
+inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noexcept {
+    if (p == end) {
+        return kEnd;
     }
-    containers_.push(isObject);
-    ++p_;
-    p_ = skipWhitespace(p_, end_);
-    if (atEnd()) {
-        return failAtEnd();
-    }
-    if (*p_ == static_cast<unsigned char>(isObject ? '}' : ']')) {
-        ++p_;
-        containers_.pop();
-        state = State::AfterValue;
-        return true;
-    }
-    state = isObject ? State::ObjectKey : State::Value;
-    return true;
-}
-
-bool Scanner::scanAfterValue(State& state) {
-    if (containers_.empty()) {
-        return fail("after top-level value");
-    }
-    const bool inObject = containers_.topIsObject();
-    if (*p_ == ',') {
-        ++p_;
-        state = inObject ? State::ObjectKey : State::Value;
-        return true;
-    }
-    if (*p_ == static_cast<unsigned char>(inObject ? '}' : ']')) {
-        ++p_;
-        containers_.pop();
-        return true;
-    }
-    return fail(inObject ? "after object key:value pair" : "after array element");
-}
-
-bool Scanner::scanString() {
-    ++p_;  // the opening quote
-    for (;;) {
-        p_ = skipPlainStringBytes(p_, end_);
-        if (atEnd()) {
-            return failAtEnd();
-        }
-        if (*p_ == '"') {
-            ++p_;
-            return true;
-        }
-        if (*p_ != '\\') {
-            return fail("in string literal");
-        }
-        ++p_;
-        if (!scanEscape()) {
-            return false;
-        }
-    }
-}
-
-bool Scanner::scanEscape() {
-    if (atEnd()) {
-        return failAtEnd();
-    }
-    switch (*p_) {
+    switch (*p) {
         case '"':
         case '\\':
         case '/':
@@ -211,88 +66,250 @@ bool Scanner::scanEscape() {
         case 'n':
         case 'r':
         case 't':
-            ++p_;
-            return true;
+            ++p;
+            return kOk;
         case 'u':
-            ++p_;
-            for (int i = 0; i < 4; ++i, ++p_) {
-                if (atEnd()) {
-                    return failAtEnd();
+            ++p;
+            for (int i = 0; i < 4; ++i, ++p) {
+                if (p == end) {
+                    return kEnd;
                 }
-                if (!isHexDigit(*p_)) {
-                    return fail("in \\u hexadecimal character escape");
+                if (!isHexDigit(*p)) {
+                    return bad("in \\u hexadecimal character escape");
                 }
             }
-            return true;
+            return kOk;
         default:
-            return fail("in string escape code");
+            return bad("in string escape code");
     }
 }
 
-// One or more digits must follow here; place names the spot if none does.
-bool Scanner::scanDigits(std::string_view place) {
-    if (atEnd()) {
-        return failAtEnd();
+inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
+    ++p;  // the opening quote
+    for (;;) {
+        p = skipPlainStringBytes(p, end);
+        if (p == end) {
+            return kEnd;
+        }
+        if (*p == '"') {
+            ++p;
+            return kOk;
+        }
+        if (*p != '\\') {
+            return bad("in string literal");
+        }
+        ++p;
+        if (const Verdict escape = scanEscape(p, end); escape.kind != Verdict::Ok) {
+            return escape;
+        }
     }
-    if (!isDigit(*p_)) {
-        return fail(place);
+}
+
+// One or more digits must stand here.
+inline Verdict scanDigits(const unsigned char*& p, const unsigned char* end, const char* place) noexcept {
+    if (p == end) {
+        return kEnd;
     }
-    while (!atEnd() && isDigit(*p_)) {
-        ++p_;
+    if (!isDigit(*p)) {
+        return bad(place);
     }
-    return true;
+    while (p != end && isDigit(*p)) {
+        ++p;
+    }
+    return kOk;
 }
 
 // A number ends at the first byte that cannot continue it; that byte is then
 // judged by the place after the value, so "01" fails after the value "0".
-bool Scanner::scanNumber() {
-    if (*p_ == '-') {
-        ++p_;
-        if (atEnd()) {
-            return failAtEnd();
+inline Verdict scanNumber(const unsigned char*& p, const unsigned char* end) noexcept {
+    if (*p == '-') {
+        ++p;
+        if (p == end) {
+            return kEnd;
         }
-        if (!isDigit(*p_)) {
-            return fail("in numeric literal");
+        if (!isDigit(*p)) {
+            return bad("in numeric literal");
         }
     }
-    if (*p_ == '0') {
-        ++p_;
+    if (*p == '0') {
+        ++p;
     } else {
-        while (!atEnd() && isDigit(*p_)) {
-            ++p_;
+        while (p != end && isDigit(*p)) {
+            ++p;
         }
     }
-    if (!atEnd() && *p_ == '.') {
-        ++p_;
-        if (!scanDigits("after decimal point in numeric literal")) {
-            return false;
+    if (p != end && *p == '.') {
+        ++p;
+        if (const Verdict fraction = scanDigits(p, end, "after decimal point in numeric literal");
+            fraction.kind != Verdict::Ok) {
+            return fraction;
         }
     }
-    if (!atEnd() && (*p_ == 'e' || *p_ == 'E')) {
-        ++p_;
-        if (!atEnd() && (*p_ == '+' || *p_ == '-')) {
-            ++p_;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) {
+            ++p;
         }
-        if (!scanDigits("in exponent of numeric literal")) {
-            return false;
-        }
+        return scanDigits(p, end, "in exponent of numeric literal");
     }
-    return true;
+    return kOk;
 }
 
-bool Scanner::scanLiteral(std::string_view word) {
-    ++p_;  // the first letter chose the word
-    for (std::size_t i = 1; i < word.size(); ++i, ++p_) {
-        if (atEnd()) {
-            return failAtEnd();
+// The places inside a misspelt literal, by the letter expected.
+constexpr const char* kTruePlaces[] = {nullptr, "in literal true (expecting 'r')", "in literal true (expecting 'u')",
+                                       "in literal true (expecting 'e')"};
+constexpr const char* kFalsePlaces[] = {nullptr, "in literal false (expecting 'a')", "in literal false (expecting 'l')",
+                                        "in literal false (expecting 's')", "in literal false (expecting 'e')"};
+constexpr const char* kNullPlaces[] = {nullptr, "in literal null (expecting 'u')", "in literal null (expecting 'l')",
+                                       "in literal null (expecting 'l')"};
+
+inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, std::string_view word,
+                           const char* const* places) noexcept {
+    ++p;  // the first letter chose the word
+    for (std::size_t i = 1; i < word.size(); ++i, ++p) {
+        if (p == end) {
+            return kEnd;
         }
-        if (*p_ != static_cast<unsigned char>(word[i])) {
-            std::string place = "in literal ";
-            place.append(word).append(" (expecting '").append(1, word[i]).append("')");
-            return fail(place);
+        if (*p != static_cast<unsigned char>(word[i])) {
+            return bad(places[i]);
         }
     }
-    return true;
+    return kOk;
+}
+
+// The grammar as one loop over three places: where a value begins, where an
+// object key begins, and after a value. The open containers are a bit stack;
+// whether the innermost one is an object is kept at hand.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) noexcept
+        : begin_(reinterpret_cast<const unsigned char*>(text.data())), end_(begin_ + text.size()) {}
+
+    Status run() {
+        const Verdict verdict = scan();
+        if (verdict.kind == Verdict::Ok) {
+            return {};
+        }
+        if (verdict.kind == Verdict::End) {
+            return Error{std::string(kUnexpectedEnd)};
+        }
+        return Error{"invalid character '" + displayByte(*at_) + "' " + verdict.place};
+    }
+
+private:
+    Verdict scan() noexcept;
+    Verdict stop(const unsigned char* at, Verdict verdict) noexcept {
+        at_ = at;
+        return verdict;
+    }
+
+    const unsigned char* begin_;
+    const unsigned char* end_;
+    const unsigned char* at_ = nullptr;  // the offending byte
+    ContainerStack containers_;
+};
+
+Verdict Scanner::scan() noexcept {
+    const unsigned char* p = begin_;
+    const unsigned char* const end = end_;
+    bool inObject = false;
+    Verdict verdict;
+
+value:
+    p = skipWhitespace(p, end);
+    if (p == end) {
+        return kEnd;
+    }
+    switch (*p) {
+        case '"':
+            verdict = scanString(p, end);
+            break;
+        case '{':
+        case '[': {
+            const bool isObject = *p == '{';
+            if (containers_.full()) {
+                return stop(p, bad("exceeded max depth"));
+            }
+            containers_.push(isObject);
+            inObject = isObject;
+            p = skipWhitespace(p + 1, end);
+            if (p == end) {
+                return kEnd;
+            }
+            if (*p == static_cast<unsigned char>(isObject ? '}' : ']')) {
+                ++p;
+                containers_.pop();
+                inObject = !containers_.empty() && containers_.topIsObject();
+                goto afterValue;
+            }
+            if (isObject) {
+                goto key;
+            }
+            goto value;
+        }
+        case 't':
+            verdict = scanLiteral(p, end, "true", kTruePlaces);
+            break;
+        case 'f':
+            verdict = scanLiteral(p, end, "false", kFalsePlaces);
+            break;
+        case 'n':
+            verdict = scanLiteral(p, end, "null", kNullPlaces);
+            break;
+        default:
+            if (*p != '-' && !isDigit(*p)) {
+                return stop(p, bad("looking for beginning of value"));
+            }
+            verdict = scanNumber(p, end);
+            break;
+    }
+    if (verdict.kind != Verdict::Ok) {
+        return stop(p, verdict);
+    }
+
+afterValue:
+    p = skipWhitespace(p, end);
+    if (containers_.empty()) {
+        return p == end ? kOk : stop(p, bad("after top-level value"));
+    }
+    if (p == end) {
+        return kEnd;
+    }
+    if (*p == ',') {
+        p = skipWhitespace(p + 1, end);
+        if (!inObject) {
+            goto value;
+        }
+        if (p == end) {
+            return kEnd;
+        }
+        goto key;
+    }
+    if (*p == static_cast<unsigned char>(inObject ? '}' : ']')) {
+        ++p;
+        containers_.pop();
+        inObject = !containers_.empty() && containers_.topIsObject();
+        goto afterValue;
+    }
+    return stop(p, bad(inObject ? "after object key:value pair" : "after array element"));
+
+key:  // p stands at a byte that is no whitespace
+    if (*p != '"') {
+        return stop(p, bad("looking for beginning of object key string"));
+    }
+    verdict = scanString(p, end);
+    if (verdict.kind != Verdict::Ok) {
+        return stop(p, verdict);
+    }
+    p = skipWhitespace(p, end);
+    if (p == end) {
+        return kEnd;
+    }
+    if (*p != ':') {
+        return stop(p, bad("after object key"));
+    }
+    ++p;
+    goto value;
 }
 
 }  // namespace
