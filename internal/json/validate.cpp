@@ -29,7 +29,11 @@ public:
         word = isObject ? (word | bit) : (word & ~bit);
         ++depth_;
     }
-    void pop() noexcept { --depth_; }
+    // Closes the innermost container; whether the one around it is an object.
+    bool pop() noexcept {
+        --depth_;
+        return !empty() && topIsObject();
+    }
 
 private:
     std::array<std::uint64_t, (kMaxDepth + 63) / 64> bits_{};
@@ -238,8 +242,7 @@ value:
             }
             if (*p == static_cast<unsigned char>(isObject ? '}' : ']')) {
                 ++p;
-                containers_.pop();
-                inObject = !containers_.empty() && containers_.topIsObject();
+                inObject = containers_.pop();
                 goto afterValue;
             }
             if (isObject) {
@@ -287,8 +290,7 @@ afterValue:
     }
     if (*p == static_cast<unsigned char>(inObject ? '}' : ']')) {
         ++p;
-        containers_.pop();
-        inObject = !containers_.empty() && containers_.topIsObject();
+        inObject = containers_.pop();
         goto afterValue;
     }
     return stop(p, bad(inObject ? "after object key:value pair" : "after array element"));
