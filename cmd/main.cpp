@@ -1,13 +1,19 @@
 // aqlgen: prints the AQL query described by ./internal/data/jsonQuery.json.
 // Command-line arguments are ignored. Exit status 0 only after a complete
 // read, a successful conversion and a complete write of the query.
+//
+// Every failure the program detects is found before the first byte of the
+// query is written, so standard output then holds the error line alone.
+// Running out of memory anywhere ends the run with status 1 and the line
+// "aqlgen: out of memory" on standard error, and nothing on standard output.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
-#include "aqlgen/aql.hpp"
+#include "aql/query.hpp"
 #include "support/output.hpp"
 #include "support/read_file.hpp"
 
@@ -15,22 +21,41 @@ namespace {
 
 constexpr const char* kDocumentPath = "./internal/data/jsonQuery.json";
 
-void reportWriteFailure(int error) {
+void reportWriteFailure(int error) noexcept {
     (void)aqlgen::writeAll(STDERR_FILENO,
                            {"aqlgen: cannot write the query to standard output: ", std::strerror(error), "\n"});
+}
+
+// Allocates nothing, so it works when nothing more can be allocated.
+void reportOutOfMemory() noexcept {
+    (void)aqlgen::writeAll(STDERR_FILENO, {"aqlgen: out of memory\n"});
+}
+
+int run() {
+    const aqlgen::FileContents file = aqlgen::readWholeFile(kDocumentPath);
+    const aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::convertJSONToQuery(file.bytes());
+    if (!query) {
+        return 1;  // the converter has written the error line
+    }
+    static aqlgen::OutputBuffer out(STDOUT_FILENO);
+    query.value().write(out);
+    out.push_back('\n');
+    if (!out.finish()) {
+        reportWriteFailure(out.error());
+        return 1;
+    }
+    return file.complete() ? 0 : 1;
 }
 
 }  // namespace
 
 int main() {
-    const aqlgen::FileContents file = aqlgen::readWholeFile(kDocumentPath);
-    const aqlgen::Result<std::string> query = aqlgen::aql::ConvertJSONToAQL(file.bytes());
-    if (!query) {
-        return 1;  // the converter has written the error line
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    } catch (const std::length_error&) {  // a size beyond what can be allocated at all
+        reportOutOfMemory();
     }
-    if (!aqlgen::writeAll(STDOUT_FILENO, {query.value(), "\n"})) {
-        reportWriteFailure(errno);
-        return 1;
-    }
-    return file.complete() ? 0 : 1;
+    return 1;
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,18 +28,28 @@ std::string readAll(int fd) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& directory, Stdout stdoutMode, const std::string& stdoutFile) {
+                      const std::string& directory, Stdout stdoutMode, const std::string& stdoutFile,
+                      RunLimits limits) {
     int outPipe[2];
     int errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
         throw std::runtime_error("pipe failed");
+    }
+    if (stdoutMode == Stdout::LateNonBlocking) {
+        ::fcntl(outPipe[1], F_SETFL, ::fcntl(outPipe[1], F_GETFL) | O_NONBLOCK);
     }
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(directory.c_str()) != 0) {
             ::_exit(126);
         }
-        if (stdoutMode == Stdout::Captured) {
+        if (limits.addressSpaceBytes != 0) {
+            const rlimit limit{limits.addressSpaceBytes, limits.addressSpaceBytes};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(125);
+            }
+        }
+        if (stdoutMode == Stdout::Captured || stdoutMode == Stdout::LateNonBlocking) {
             ::dup2(outPipe[1], STDOUT_FILENO);
         } else if (stdoutMode == Stdout::DevFull || stdoutMode == Stdout::File) {
             const char* target = stdoutMode == Stdout::DevFull ? "/dev/full" : stdoutFile.c_str();
@@ -64,6 +75,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     ProgramRun run;
+    if (stdoutMode == Stdout::LateNonBlocking) {
+        ::sleep(1);
+    }
     run.out = readAll(outPipe[0]);  // the outputs here are small enough not to fill the other pipe
     run.err = readAll(errPipe[0]);
     ::close(outPipe[0]);

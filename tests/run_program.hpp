@@ -17,12 +17,18 @@ struct ProgramRun {
     long peakKilobytes = 0;  // the child's peak resident memory
 };
 
-enum class Stdout { Captured, DevFull, Closed, File };
+// Captured: a pipe read as the program writes. LateNonBlocking: a pipe set
+// O_NONBLOCK that is read only after a second, so the program meets a full
+// pipe. File: the file stdoutFile.
+enum class Stdout { Captured, DevFull, Closed, File, LateNonBlocking };
 
-// With Stdout::File, standard output goes to the file stdoutFile.
+struct RunLimits {
+    unsigned long addressSpaceBytes = 0;  // RLIMIT_AS of the child; 0 for none
+};
+
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& directory, Stdout stdoutMode = Stdout::Captured,
-                      const std::string& stdoutFile = "");
+                      const std::string& stdoutFile = "", RunLimits limits = {});
 
 // A fresh directory under the system's temporary folder, removed with its
 // content when the object goes.

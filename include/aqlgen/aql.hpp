@@ -11,6 +11,11 @@
 //
 // Both functions keep no state between calls and share nothing, so any
 // number of threads may call them at once.
+//
+// Memory: a failing call never builds any of the text; a successful one
+// holds the text in one string of exactly its length. When memory runs out
+// they let std::bad_alloc propagate (ConvertJSONToAQL has then written
+// nothing); no other exception leaves them.
 #pragma once
 
 #include <string>

@@ -40,9 +40,15 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return written_; }
 
 private:
+    // Grows by a chunk, but never past a capacity reserved ahead that still
+    // holds the piece, so an exact reservation is never reallocated.
     void makeRoom(std::size_t bytes) {
         if (text_.size() - written_ < bytes) {
-            text_.resize(written_ + std::max(bytes, chunk_));
+            std::size_t size = written_ + std::max(bytes, chunk_);
+            if (written_ + bytes <= text_.capacity()) {
+                size = std::min(size, text_.capacity());
+            }
+            text_.resize(size);
         }
     }
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "support/find_either.hpp"
-
 namespace aqlgen::aql {
 
 namespace {
@@ -157,47 +155,6 @@ bool isJsonNumber(std::string_view text) noexcept {
 
 bool isPlainName(std::string_view name) noexcept {
     return hasIdentifierShape(name) && !isKeyword(name);
-}
-
-namespace {
-
-// Appends text with a backslash before each occurrence of a or b.
-void appendEscaped(TextWriter& out, std::string_view text, char a, char b) {
-    std::size_t runStart = 0;
-    for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
-        out.append(text.substr(runStart, i - runStart));
-        out.push_back('\\');
-        runStart = i;
-    }
-    out.append(text.substr(runStart));
-}
-
-}  // namespace
-
-void appendName(TextWriter& out, std::string_view name) {
-    if (isPlainName(name)) {
-        out.append(name);
-        return;
-    }
-    out.push_back('`');
-    appendEscaped(out, name, '`', '\\');
-    out.push_back('`');
-}
-
-void appendAttributePath(TextWriter& out, std::string_view path) {
-    for (;;) {
-        const std::size_t point = path.find('.');
-        appendName(out, path.substr(0, point));
-        if (point == std::string_view::npos) {
-            return;
-        }
-        out.push_back('.');
-        path.remove_prefix(point + 1);
-    }
-}
-
-void appendStringContent(TextWriter& out, std::string_view value) {
-    appendEscaped(out, value, '"', '\\');
 }
 
 bool isBareValue(std::string_view value) noexcept {

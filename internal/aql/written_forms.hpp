@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "aql/text_writer.hpp"
+#include "support/find_either.hpp"
 
 namespace aqlgen::aql {
 
@@ -17,24 +17,53 @@ namespace aqlgen::aql {
 // or _+[A-Za-z][A-Za-z0-9_]*, and no reserved keyword in any letter case.
 bool isPlainName(std::string_view name) noexcept;
 
+// The writers below append to any Out with append(std::string_view) and
+// push_back(char): a growing string, a byte counter, an output buffer.
+
+// Appends text with a backslash before each occurrence of a or b.
+template <class Out>
+void appendEscaped(Out& out, std::string_view text, char a, char b) {
+    std::size_t runStart = 0;
+    for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
+        out.append(text.substr(runStart, i - runStart));
+        out.push_back('\\');
+        runStart = i;
+    }
+    out.append(text.substr(runStart));
+}
+
 // The name unchanged when plain, else between backticks with a backslash
 // before each backtick and backslash in it.
-void appendName(TextWriter& out, std::string_view name);
+template <class Out>
+void appendName(Out& out, std::string_view name) {
+    if (isPlainName(name)) {
+        out.append(name);
+        return;
+    }
+    out.push_back('`');
+    appendEscaped(out, name, '`', '\\');
+    out.push_back('`');
+}
 
 // An attribute path: the parts between points are names, the points stay.
-void appendAttributePath(TextWriter& out, std::string_view path);
+template <class Out>
+void appendAttributePath(Out& out, std::string_view path) {
+    for (;;) {
+        const std::size_t point = path.find('.');
+        appendName(out, path.substr(0, point));
+        if (point == std::string_view::npos) {
+            return;
+        }
+        out.push_back('.');
+        path.remove_prefix(point + 1);
+    }
+}
 
 // The content of a string literal: a backslash before each backslash and
 // double quote, every other byte unchanged.
-void appendStringContent(TextWriter& out, std::string_view value);
-
-// At least as many bytes as appendName and appendAttributePath write for
-// the same text (every byte escaped, every part quoted).
-constexpr std::size_t nameBound(std::string_view name) noexcept {
-    return 2 + 2 * name.size();
-}
-constexpr std::size_t attributePathBound(std::string_view path) noexcept {
-    return 2 + 4 * path.size();
+template <class Out>
+void appendStringContent(Out& out, std::string_view value) {
+    appendEscaped(out, value, '"', '\\');
 }
 
 // A JSON number (optional minus, no leading zeros, optional fraction and

@@ -1,0 +1,270 @@
+// The query text, written in two steps: every failure the text could meet is
+// ruled out first, in writing order, and only then is the text written, to
+// any Out with append(std::string_view) and push_back(char). So a failing
+// conversion costs nothing in proportion to the text it would have written,
+// and a writer may hand the text on in pieces as it goes.
+//
+// For each entry of the return list: a blank and a line feed, then the
+// entity's node block:
+//
+//   LET n0 = (
+//   <tab>FOR x IN Person <line feed>
+//   <tab>FILTER <tab>x.age > 30 AND
+//   <tab><tab>x.name == "Bo"
+//   <tab>RETURN x
+//   )
+//   FOR n in n0
+//   RETURN n
+//
+// An entity without conditions gets no FILTER line: a FILTER with nothing
+// after it is not valid AQL.
+//
+// The templates take records of any text type (owned strings or views) and
+// an entity source: size(), and entity(i) giving a reference that stays valid
+// until the next call.
+#pragma once
+
+#include <charconv>
+#include <limits>
+#include <new>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aql/comparison.hpp"
+#include "aql/text_writer.hpp"
+#include "aql/written_forms.hpp"
+#include "aqlgen/result.hpp"
+
+namespace aqlgen::aql {
+
+template <class Constraint>
+Error invalidBareValue(const Constraint& constraint) {
+    return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
+                 quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
+                 "): expected a JSON number, true, false or null"};
+}
+
+inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount) {
+    return Error{"entity index " + std::to_string(index) +
+                 " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")"};
+}
+
+// "n" and the index in decimal.
+class NodeName {
+public:
+    explicit NodeName(std::int64_t entityIndex) noexcept {
+        const auto [end, ec] = std::to_chars(text_ + 1, text_ + sizeof text_, entityIndex);
+        size_ = static_cast<std::size_t>(end - text_);
+    }
+    [[nodiscard]] std::string_view view() const noexcept { return {text_, size_}; }
+
+private:
+    char text_[24] = {'n'};
+    std::size_t size_ = 0;
+};
+
+// The first condition of the entity whose value has no written form.
+template <class Entity>
+Status checkNodeQuery(const Entity& node) {
+    for (const auto& constraint : node.Constraints) {
+        const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
+        if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
+            return invalidBareValue(constraint);
+        }
+    }
+    return {};
+}
+
+template <class Out>
+void appendValue(Out& out, std::string_view value, ValueForm form) {
+    if (form == ValueForm::Bare) {
+        out.append(value);
+        return;
+    }
+    out.push_back('"');
+    if (form == ValueForm::Suffix || form == ValueForm::Substring) {
+        out.push_back('%');
+    }
+    appendStringContent(out, value);
+    if (form == ValueForm::Prefix || form == ValueForm::Substring) {
+        out.push_back('%');
+    }
+    out.push_back('"');
+}
+
+// x.<attribute> <operator> <value>, for a condition that checkNodeQuery let pass.
+template <class Out, class Constraint>
+void appendQueryConstraint(Out& out, const Constraint& constraint) {
+    const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
+    out.append("x.");
+    appendAttributePath(out, constraint.Attribute);
+    out.push_back(' ');
+    out.append(comparison.op);
+    out.push_back(' ');
+    appendValue(out, constraint.Value, comparison.form);
+}
+
+// "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
+// single expression is followed by one blank.
+template <class Out, class Constraints>
+void appendFilterLine(Out& out, const Constraints& constraints) {
+    out.append("\tFILTER ");
+    bool first = true;
+    bool second = false;
+    for (const auto& constraint : constraints) {
+        if (first) {
+            out.push_back('\t');
+        } else {
+            out.append(second ? "AND\n\t\t" : " AND\n\t\t");
+        }
+        appendQueryConstraint(out, constraint);
+        if (first) {
+            out.push_back(' ');
+        }
+        second = first;
+        first = false;
+    }
+    out.push_back('\n');
+}
+
+// The node block of an entity that checkNodeQuery let pass.
+template <class Out, class Entity>
+void appendNodeQuery(Out& out, const Entity& node, std::string_view name) {
+    out.append("LET ");
+    out.append(name);
+    out.append(" = (\n\tFOR x IN ");
+    appendName(out, node.Type);
+    out.append(" \n");
+    if (!node.Constraints.empty()) {
+        appendFilterLine(out, node.Constraints);
+    }
+    out.append("\tRETURN x\n)\nFOR n in ");
+    out.append(name);
+    out.append("\nRETURN n");
+}
+
+inline constexpr std::string_view kBlockLeadIn = " \n";
+
+inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept {
+    return index >= 0 && static_cast<std::uint64_t>(index) < entityCount;
+}
+
+// The failure that writing the text would meet first: an index that names no
+// entity, or a value without written form. Each entity is checked at its
+// first entry; later entries name a block already checked.
+template <class ReturnList, class Source>
+Status checkQuery(const ReturnList& returnEntitiesIndices, Source& entities) {
+    std::vector<bool> checked;
+    for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+        const std::int64_t entityIndex = returnEntitiesIndices[k];
+        if (!namesAnEntity(entityIndex, entities.size())) {
+            return indexOutOfRange(entityIndex, entities.size());
+        }
+        const auto i = static_cast<std::size_t>(entityIndex);
+        if (checked.empty()) {
+            checked.resize(entities.size());
+        }
+        if (checked[i]) {
+            continue;
+        }
+        checked[i] = true;
+        if (Status status = checkNodeQuery(entities.entity(i)); !status) {
+            return status;
+        }
+    }
+    return {};
+}
+
+// The whole text, for a return list and entities that checkQuery let pass.
+template <class Out, class ReturnList, class Source>
+void appendAllNodesQuery(Out& out, const ReturnList& returnEntitiesIndices, Source& entities) {
+    for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+        const std::int64_t entityIndex = returnEntitiesIndices[k];
+        out.append(kBlockLeadIn);
+        appendNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
+    }
+}
+
+// An entity source over records held in a list.
+template <class Entity>
+class EntityList {
+public:
+    explicit EntityList(const std::vector<Entity>& entities) noexcept : entities_(entities) {}
+    [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
+    [[nodiscard]] const Entity& entity(std::size_t i) const noexcept { return entities_[i]; }
+
+private:
+    const std::vector<Entity>& entities_;
+};
+
+// Counts what a text would take, writing nothing.
+struct ByteCounter {
+    std::size_t size = 0;
+    void append(std::string_view piece) noexcept { size += piece.size(); }
+    void push_back(char /*c*/) noexcept { ++size; }
+};
+
+namespace detail {
+
+inline constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+
+// Per entity: its block's length once measured, and where its first copy
+// stands in the text once written.
+struct BlockPlace {
+    std::size_t length = kNotYet;
+    std::size_t offset = kNotYet;
+};
+
+}  // namespace detail
+
+// The whole text in one string of exactly its length, for a return list and
+// entities that checkQuery let pass: each entity's block is measured once,
+// the string is reserved at the sum, and later entries of an entity copy its
+// first block. Throws std::bad_alloc when the text cannot be held.
+template <class ReturnList, class Source>
+std::string queryString(const ReturnList& returnEntitiesIndices, Source& entities) {
+    using detail::BlockPlace;
+    using detail::kNotYet;
+    std::vector<BlockPlace> places(returnEntitiesIndices.size() == 0 ? 0 : entities.size());
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+        const std::int64_t entityIndex = returnEntitiesIndices[k];
+        BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
+        if (place.length == kNotYet) {
+            ByteCounter counter;
+            appendNodeQuery(counter, entities.entity(static_cast<std::size_t>(entityIndex)),
+                            NodeName(entityIndex).view());
+            place.length = counter.size;
+        }
+        const std::size_t entry = kBlockLeadIn.size() + place.length;
+        if (entry > std::numeric_limits<std::size_t>::max() - total) {
+            throw std::bad_alloc();
+        }
+        total += entry;
+    }
+
+    std::string query;
+    if (total > query.max_size()) {
+        throw std::bad_alloc();
+    }
+    query.reserve(total);
+    {
+        TextWriter out(query, std::size_t{64} * 1024);
+        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+            const std::int64_t entityIndex = returnEntitiesIndices[k];
+            BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
+            out.append(kBlockLeadIn);
+            if (place.offset != kNotYet) {
+                out.appendWritten(place.offset, place.length);
+                continue;
+            }
+            place.offset = out.size();
+            appendNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
+        }
+    }
+    return query;
+}
+
+}  // namespace aqlgen::aql

@@ -1,0 +1,88 @@
+// Writing to descriptors: every piece arrives, in order, whatever the count
+// and sizes, and pieces that straddle the output buffer's edge arrive whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/output.hpp"
+
+namespace {
+
+// Runs write(fd) against a pipe and gives back what came out of it.
+template <class Write>
+std::string throughPipe(Write write) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    std::string received;
+    std::thread reader([&] {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0) {
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
+    write(ends[1]);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    return received;
+}
+
+TEST(Output, WriteAllWritesEveryPiece) {
+    for (const std::size_t count : {0U, 1U, 8U, 9U, 64U, 65U, 1000U}) {
+        std::vector<std::string> texts;
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            texts.push_back(i % 7 == 3 ? "" : std::to_string(i) + ";");
+            expected += texts.back();
+        }
+        const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+        bool ok = false;
+        const std::string got = throughPipe([&](int fd) { ok = aqlgen::writeAll(fd, pieces); });
+        EXPECT_TRUE(ok) << count;
+        EXPECT_EQ(got, expected) << count;
+    }
+}
+
+TEST(Output, BufferKeepsOrderAcrossItsEdge) {
+    constexpr std::size_t kEdge = 64 * 1024;
+    for (const std::size_t first : {std::size_t{0}, std::size_t{1}, kEdge - 1, kEdge, kEdge + 1}) {
+        for (const std::size_t second : {std::size_t{1}, kEdge - 1, kEdge, kEdge + 1, 3 * kEdge}) {
+            const std::string a(first, 'a');
+            const std::string b(second, 'b');
+            bool ok = false;
+            const std::string got = throughPipe([&](int fd) {
+                aqlgen::OutputBuffer out(fd);
+                out.append(a);
+                out.push_back('|');
+                out.append(b);
+                out.push_back('\n');
+                ok = out.finish();
+            });
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(got, a + "|" + b + "\n") << first << " + " << second;
+        }
+    }
+}
+
+TEST(Output, RefusedWriteIsReportedAndLaterOnesDropped) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    aqlgen::OutputBuffer out(ends[1]);
+    out.append(std::string(200000, 'x'));
+    out.push_back('y');
+    EXPECT_FALSE(out.finish());
+    EXPECT_EQ(out.error(), EPIPE);
+    ::close(ends[1]);
+    std::signal(SIGPIPE, SIG_DFL);
+}
+
+}  // namespace
