@@ -11,14 +11,16 @@
 
 namespace aqlgen::json {
 
-// Arrays and objects open at once, the outermost one counted.
-inline constexpr std::size_t kMaxDepth = 10000;
+struct Verdict;
 
 inline constexpr std::string_view kUnexpectedEnd = "unexpected end of JSON input";
 
 // Ok for exactly one JSON value surrounded by nothing but whitespace; else
 // the first violation as "invalid character 'c' <place>" or kUnexpectedEnd.
 Status validate(std::string_view text);
+
+// The message of a failed scan: kUnexpectedEnd, or the byte at and the place.
+Error syntaxError(Verdict verdict, const unsigned char* at);
 
 // How a byte is shown between the single quotes of a syntax error message.
 std::string displayByte(unsigned char byte);

@@ -1,0 +1,302 @@
+// The pieces of the validity scan, shared by the scan of a whole text and by
+// the reader that validates as it fills: the scanners of single values, the
+// stack of open containers, and scanValue, which checks one complete value
+// (with everything inside it) iteratively, so nesting costs no stack.
+//
+// Each scanner takes p at the value's first byte and leaves it just past the
+// value, or at the offending byte; its Verdict says which, and where.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "json/byte_classes.hpp"
+
+namespace aqlgen::json {
+
+// Arrays and objects open at once, the outermost one counted.
+inline constexpr std::size_t kMaxDepth = 10000;
+
+inline bool isHexDigit(unsigned char c) noexcept {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The open arrays and objects, one bit each, so the depth limit costs a fixed
+// 1.25 KB and no recursion.
+class ContainerStack {
+public:
+    [[nodiscard]] std::size_t depth() const noexcept { return depth_; }
+    [[nodiscard]] bool full() const noexcept { return depth_ == kMaxDepth; }
+    [[nodiscard]] bool empty() const noexcept { return depth_ == 0; }
+    [[nodiscard]] bool topIsObject() const noexcept { return (bits_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1U; }
+
+    void push(bool isObject) noexcept {
+        std::uint64_t& word = bits_[depth_ / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
+        word = isObject ? (word | bit) : (word & ~bit);
+        ++depth_;
+    }
+    // Closes the innermost container; whether the one around it is an object.
+    bool pop() noexcept {
+        --depth_;
+        return !empty() && topIsObject();
+    }
+
+private:
+    std::array<std::uint64_t, (kMaxDepth + 63) / 64> bits_{};
+    std::size_t depth_ = 0;
+};
+
+// What a step of the scan found: the text goes on, it ended too early, or the
+// byte at the position is not allowed there (place says where).
+struct Verdict {
+    enum Kind : unsigned char { Ok, End, Bad } kind = Ok;
+    const char* place = nullptr;
+};
+
+constexpr Verdict kOk{};
+constexpr Verdict kEnd{Verdict::End};
+constexpr Verdict bad(const char* place) noexcept {
+    return {Verdict::Bad, place};
+}
+
+// The scanners of single values. Each takes p at the value's first byte and
+// leaves it just past the value, or at the offending byte.
+
+// After a backslash: one of the escapes, or u and four hex digits.
+inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noexcept {
+    if (p == end) {
+        return kEnd;
+    }
+    switch (*p) {
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            ++p;
+            return kOk;
+        case 'u':
+            ++p;
+            for (int i = 0; i < 4; ++i, ++p) {
+                if (p == end) {
+                    return kEnd;
+                }
+                if (!isHexDigit(*p)) {
+                    return bad("in \\u hexadecimal character escape");
+                }
+            }
+            return kOk;
+        default:
+            return bad("in string escape code");
+    }
+}
+
+inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
+    ++p;  // the opening quote
+    for (;;) {
+        p = skipPlainStringBytes(p, end);
+        if (p == end) {
+            return kEnd;
+        }
+        if (*p == '"') {
+            ++p;
+            return kOk;
+        }
+        if (*p != '\\') {
+            return bad("in string literal");
+        }
+        ++p;
+        if (const Verdict escape = scanEscape(p, end); escape.kind != Verdict::Ok) {
+            return escape;
+        }
+    }
+}
+
+// One or more digits must stand here.
+inline Verdict scanDigits(const unsigned char*& p, const unsigned char* end, const char* place) noexcept {
+    if (p == end) {
+        return kEnd;
+    }
+    if (!isDigit(*p)) {
+        return bad(place);
+    }
+    while (p != end && isDigit(*p)) {
+        ++p;
+    }
+    return kOk;
+}
+
+// A number ends at the first byte that cannot continue it; that byte is then
+// judged by the place after the value, so "01" fails after the value "0".
+inline Verdict scanNumber(const unsigned char*& p, const unsigned char* end) noexcept {
+    if (*p == '-') {
+        ++p;
+        if (p == end) {
+            return kEnd;
+        }
+        if (!isDigit(*p)) {
+            return bad("in numeric literal");
+        }
+    }
+    if (*p == '0') {
+        ++p;
+    } else {
+        while (p != end && isDigit(*p)) {
+            ++p;
+        }
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        if (const Verdict fraction = scanDigits(p, end, "after decimal point in numeric literal");
+            fraction.kind != Verdict::Ok) {
+            return fraction;
+        }
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        return scanDigits(p, end, "in exponent of numeric literal");
+    }
+    return kOk;
+}
+
+// The places inside a misspelt literal, by the letter expected.
+constexpr const char* kTruePlaces[] = {nullptr, "in literal true (expecting 'r')", "in literal true (expecting 'u')",
+                                       "in literal true (expecting 'e')"};
+constexpr const char* kFalsePlaces[] = {nullptr, "in literal false (expecting 'a')", "in literal false (expecting 'l')",
+                                        "in literal false (expecting 's')", "in literal false (expecting 'e')"};
+constexpr const char* kNullPlaces[] = {nullptr, "in literal null (expecting 'u')", "in literal null (expecting 'l')",
+                                       "in literal null (expecting 'l')"};
+
+inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, std::string_view word,
+                           const char* const* places) noexcept {
+    ++p;  // the first letter chose the word
+    for (std::size_t i = 1; i < word.size(); ++i, ++p) {
+        if (p == end) {
+            return kEnd;
+        }
+        if (*p != static_cast<unsigned char>(word[i])) {
+            return bad(places[i]);
+        }
+    }
+    return kOk;
+}
+
+
+// Checks one value at p, the whole of it, with the containers around it
+// already on the stack; p is left past the value and the whitespace after it.
+// On failure at is the offending byte.
+inline Verdict scanValue(const unsigned char*& p, const unsigned char* end, ContainerStack& containers,
+                         const unsigned char*& at) noexcept {
+    const std::size_t outer = containers.depth();
+    bool inObject = false;
+    Verdict verdict;
+    const auto stop = [&](const unsigned char* where, Verdict v) {
+        at = where;
+        return v;
+    };
+
+value:
+    p = skipWhitespace(p, end);
+    if (p == end) {
+        return kEnd;
+    }
+    switch (*p) {
+        case '"':
+            verdict = scanString(p, end);
+            break;
+        case '{':
+        case '[': {
+            const bool isObject = *p == '{';
+            if (containers.full()) {
+                return stop(p, bad("exceeded max depth"));
+            }
+            containers.push(isObject);
+            inObject = isObject;
+            p = skipWhitespace(p + 1, end);
+            if (p == end) {
+                return kEnd;
+            }
+            if (*p == static_cast<unsigned char>(isObject ? '}' : ']')) {
+                ++p;
+                inObject = containers.pop();
+                goto afterValue;
+            }
+            if (isObject) {
+                goto key;
+            }
+            goto value;
+        }
+        case 't':
+            verdict = scanLiteral(p, end, "true", kTruePlaces);
+            break;
+        case 'f':
+            verdict = scanLiteral(p, end, "false", kFalsePlaces);
+            break;
+        case 'n':
+            verdict = scanLiteral(p, end, "null", kNullPlaces);
+            break;
+        default:
+            if (*p != '-' && !isDigit(*p)) {
+                return stop(p, bad("looking for beginning of value"));
+            }
+            verdict = scanNumber(p, end);
+            break;
+    }
+    if (verdict.kind != Verdict::Ok) {
+        return stop(p, verdict);
+    }
+
+afterValue:
+    p = skipWhitespace(p, end);
+    if (containers.depth() == outer) {
+        return kOk;
+    }
+    if (p == end) {
+        return kEnd;
+    }
+    if (*p == ',') {
+        p = skipWhitespace(p + 1, end);
+        if (!inObject) {
+            goto value;
+        }
+        if (p == end) {
+            return kEnd;
+        }
+        goto key;
+    }
+    if (*p == static_cast<unsigned char>(inObject ? '}' : ']')) {
+        ++p;
+        inObject = containers.pop();
+        goto afterValue;
+    }
+    return stop(p, bad(inObject ? "after object key:value pair" : "after array element"));
+
+key:  // p stands at a byte that is no whitespace
+    if (*p != '"') {
+        return stop(p, bad("looking for beginning of object key string"));
+    }
+    verdict = scanString(p, end);
+    if (verdict.kind != Verdict::Ok) {
+        return stop(p, verdict);
+    }
+    p = skipWhitespace(p, end);
+    if (p == end) {
+        return kEnd;
+    }
+    if (*p != ':') {
+        return stop(p, bad("after object key"));
+    }
+    ++p;
+    goto value;
+}
+
+}  // namespace aqlgen::json
