@@ -33,7 +33,7 @@ void reportOutOfMemory() noexcept {
 
 int run() {
     const aqlgen::FileContents file = aqlgen::readWholeFile(kDocumentPath);
-    const aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::convertJSONToQuery(file.bytes());
+    aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::convertJSONToQuery(file.bytes());
     if (!query) {
         return 1;  // the converter has written the error line
     }

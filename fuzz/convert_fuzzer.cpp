@@ -1,5 +1,6 @@
 // Any bytes in: the conversion gives either a query text in the written forms
-// or exactly one error line, the same every time.
+// or exactly one error line, the same every time, and the same as the road
+// through the decoded records (the decoding call, then the generation).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "aql/aql.hpp"
 #include "aqlgen/aql.hpp"
 #include "query_checker.hpp"
 
@@ -33,6 +35,16 @@ void checkErrorLine(const std::string& message) {
     }
 }
 
+// The text or the error line through records that own their texts.
+std::string throughRecords(std::string_view document) {
+    auto records = aqlgen::aql::convertJSONToStruct(document);
+    if (!records) {
+        return "error:" + records.error().message;
+    }
+    auto query = aqlgen::aql::createAllNodesQuery(records.value().Return.Entities, records.value().Entities);
+    return query ? "text:" + query.value() : "error:" + query.error().message;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto second = aqlgen::aql::GenerateAQL(document);
     if (first.ok() != second.ok()) {
         finding("outcome differs between runs", std::string(document));
+    }
+    const std::string direct = first.ok() ? "text:" + first.value() : "error:" + first.error().message;
+    if (direct != throughRecords(document)) {
+        finding("the converter and the road through records differ", std::string(document));
     }
     if (!first.ok()) {
         if (first.error().message != second.error().message) {

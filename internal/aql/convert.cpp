@@ -26,26 +26,24 @@ Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg) {
     return jsonStruct;
 }
 
-void Query::write(OutputBuffer& out) const {
-    EntityList<entityStruct> source(records_.Entities);
-    appendAllNodesQuery(out, records_.Return.Entities, source);
+void Query::write(OutputBuffer& out) {
+    appendAllNodesQuery(out, IndexedReturnList(document_, *index_), *entities_);
 }
 
-std::string Query::text() const {
-    EntityList<entityStruct> source(records_.Entities);
-    return queryString(records_.Return.Entities, source);
+std::string Query::text() {
+    return queryString(IndexedReturnList(document_, *index_), *entities_);
 }
 
 Result<Query> prepareQuery(std::string_view jsonMsg) {
-    Result<parsedJSON> jsonStruct = convertJSONToStruct(jsonMsg);
-    if (!jsonStruct) {
-        return std::move(jsonStruct).error();
-    }
-    EntityList<entityStruct> source(jsonStruct.value().Entities);
-    if (Status status = checkQuery(jsonStruct.value().Return.Entities, source); !status) {
+    auto index = std::make_unique<DocumentIndex>();
+    if (Status status = indexDocument(jsonMsg, *index); !status) {
         return std::move(status).error();
     }
-    return Query(std::move(jsonStruct).value());
+    Query query(jsonMsg, std::move(index));
+    if (Status status = checkQuery(IndexedReturnList(jsonMsg, *query.index_), *query.entities_); !status) {
+        return std::move(status).error();
+    }
+    return query;
 }
 
 Result<Query> convertJSONToQuery(std::string_view jsonMsg) {

@@ -1,12 +1,14 @@
-// The converter's road for the program: a document converted as far as its
-// query text, with every failure ruled out, so that the text can be written
-// in pieces as it is made and never needs to be held whole.
+// The converter's road: a document checked and indexed, with every failure
+// of its query text ruled out, so that the text can be written in pieces as
+// it is made and never needs to be held whole. The document's bytes must
+// outlive the Query: the text is read from them as it is written.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "aql/records.hpp"
+#include "aql/document_index.hpp"
 #include "aqlgen/result.hpp"
 #include "support/output.hpp"
 
@@ -14,18 +16,26 @@ namespace aqlgen::aql {
 
 class Query {
 public:
-    explicit Query(parsedJSON records) noexcept : records_(std::move(records)) {}
-
-    // Hands the text to out; nothing can fail here but out itself.
-    void write(OutputBuffer& out) const;
+    // Hands the text to out; nothing can fail here but out itself. The
+    // entity records reused here have grown as large as they need while
+    // prepareQuery checked every entity, so writing allocates nothing.
+    void write(OutputBuffer& out);
     // The text in one string of exactly its length.
-    [[nodiscard]] std::string text() const;
+    [[nodiscard]] std::string text();
 
 private:
-    parsedJSON records_;
+    friend Result<Query> prepareQuery(std::string_view jsonMsg);
+    Query(std::string_view document, std::unique_ptr<DocumentIndex> index)
+        : document_(document),
+          index_(std::move(index)),
+          entities_(std::make_unique<IndexedEntities>(document, *index_)) {}
+
+    std::string_view document_;
+    std::unique_ptr<DocumentIndex> index_;
+    std::unique_ptr<IndexedEntities> entities_;
 };
 
-// Decodes the document and rules out every failure of its text; writes nothing.
+// Checks the document and rules out every failure of its text; writes nothing.
 Result<Query> prepareQuery(std::string_view jsonMsg);
 
 // As prepareQuery; on failure it has also written the error's message and a

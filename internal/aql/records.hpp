@@ -13,18 +13,27 @@
 namespace aqlgen::aql {
 
 // One condition, of an entity or of a relation. Numbers and truth values
-// arrive as text too.
-struct constraintStruct {
-    std::string Attribute;
-    std::string Value;
-    std::string DataType;
-    std::string MatchType;
+// arrive as text too. Text is std::string in the records the decoding call
+// returns, which own their texts; the converter's own road reads entities
+// with std::string_view, views of the document bytes or of decoded copies.
+template <class Text>
+struct basicConstraintStruct {
+    Text Attribute;
+    Text Value;
+    Text DataType;
+    Text MatchType;
 };
 
-struct entityStruct {
-    std::string Type;  // the collection the entity's documents live in
-    std::vector<constraintStruct> Constraints;
+template <class Text>
+struct basicEntityStruct {
+    Text Type;  // the collection the entity's documents live in
+    std::vector<basicConstraintStruct<Text>> Constraints;
 };
+
+using constraintStruct = basicConstraintStruct<std::string>;
+using entityStruct = basicEntityStruct<std::string>;
+using constraintView = basicConstraintStruct<std::string_view>;
+using entityView = basicEntityStruct<std::string_view>;
 
 struct searchDepthStruct {
     std::int64_t Min = 0;
@@ -54,17 +63,17 @@ struct parsedJSON {
 
 namespace aqlgen::json {
 
-template <>
-struct Describe<aql::constraintStruct> {
-    using R = aql::constraintStruct;
+template <class Text>
+struct Describe<aql::basicConstraintStruct<Text>> {
+    using R = aql::basicConstraintStruct<Text>;
     static constexpr std::string_view name = "constraintStruct";
     static constexpr auto fields = std::tuple{field("Attribute", &R::Attribute), field("Value", &R::Value),
                                               field("DataType", &R::DataType), field("MatchType", &R::MatchType)};
 };
 
-template <>
-struct Describe<aql::entityStruct> {
-    using R = aql::entityStruct;
+template <class Text>
+struct Describe<aql::basicEntityStruct<Text>> {
+    using R = aql::basicEntityStruct<Text>;
     static constexpr std::string_view name = "entityStruct";
     static constexpr auto fields = std::tuple{field("Type", &R::Type), field("Constraints", &R::Constraints)};
 };

@@ -9,6 +9,7 @@
 
 #include "json/byte_classes.hpp"
 #include "json/string_decoder.hpp"
+#include "json/text_pool.hpp"
 
 namespace aqlgen::json {
 
@@ -17,7 +18,7 @@ enum class ValueKind { Object, Array, String, Number, Boolean, Null };
 class Cursor {
 public:
     explicit Cursor(std::string_view text) noexcept
-        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+        : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(p_ + text.size()) {}
 
     // The kind of the value that starts at the next non-whitespace byte.
     ValueKind peekKind() noexcept;
@@ -28,6 +29,12 @@ public:
 
     // The next value is a string: its decoded characters replace out's.
     void readString(std::string& out);
+    // The same as a view: of the text itself when the string needs no
+    // decoding (no escape, ASCII only), else of a decoded copy in pool.
+    void readString(std::string_view& out, TextPool& pool);
+
+    // Moves to offset bytes from the start of the text.
+    void seek(std::size_t offset) noexcept { p_ = begin_ + offset; }
 
     // The next value is a number: its text as written, not yet consumed.
     std::string_view peekNumber() noexcept;
@@ -54,6 +61,7 @@ private:
     void skipWhitespace() noexcept;
     void skipScalar() noexcept;
 
+    const unsigned char* begin_;
     const unsigned char* p_;
     const unsigned char* end_;
 };
@@ -128,6 +136,20 @@ inline void Cursor::readString(std::string& out) {
     skipWhitespace();
     out.clear();
     p_ = decodeStringBody(p_ + 1, end_, out);
+}
+
+inline void Cursor::readString(std::string_view& out, TextPool& pool) {
+    skipWhitespace();
+    const unsigned char* start = p_ + 1;
+    const unsigned char* stop = skipAsciiStringBytes(start, end_);
+    if (*stop == '"') {
+        out = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
+        p_ = stop + 1;
+        return;
+    }
+    std::string& decoded = pool.next();
+    p_ = decodeStringBody(start, end_, decoded);
+    out = decoded;
 }
 
 inline std::string_view Cursor::peekNumber() noexcept {

@@ -45,6 +45,11 @@ struct ExpectedName<std::string> {
 };
 
 template <>
+struct ExpectedName<std::string_view> {
+    static std::string get() { return "text"; }
+};
+
+template <>
 struct ExpectedName<std::int64_t> {
     static std::string get() { return "integer"; }
 };

@@ -28,7 +28,29 @@ namespace aqlgen::json {
 
 class Filler {
 public:
-    explicit Filler(std::string_view text) noexcept : cursor_(text) {}
+    // pool holds decoded copies for std::string_view targets; only a filler
+    // of such targets needs one.
+    explicit Filler(std::string_view text, TextPool* pool = nullptr) noexcept : cursor_(text), pool_(pool) {}
+
+    // Fills target from the value at offset bytes from the start of the text.
+    template <class T>
+    Status fillAt(std::size_t offset, T& target) {
+        cursor_.seek(offset);
+        return fill(target, nullptr);
+    }
+
+    Status fill(std::string_view& target, const FieldPath* path) {
+        switch (cursor_.peekKind()) {
+            case ValueKind::String:
+                cursor_.readString(target, *pool_);
+                return {};
+            case ValueKind::Null:
+                cursor_.skipValue();
+                return {};
+            default:
+                return mismatch<std::string_view>(path);
+        }
+    }
 
     Status fill(std::string& target, const FieldPath* path) {
         switch (cursor_.peekKind()) {
@@ -173,6 +195,7 @@ private:
     }
 
     Cursor cursor_;
+    TextPool* pool_;
     std::string keyScratch_;
 };
 

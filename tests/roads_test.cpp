@@ -1,0 +1,113 @@
+// The two roads from bytes to text must agree byte for byte: the decoding
+// call (a scan, then records that own their texts) followed by the
+// generation, and the converter's own single pass that keeps only where the
+// entities stand and reads them again as it writes. Compared on every
+// document at hand and on thousands of damaged copies of them: each prefix,
+// and each copy with one byte removed or replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "aql/aql.hpp"
+#include "aqlgen/aql.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string outcome(const aqlgen::Result<std::string>& result) {
+    return result ? "text:" + result.value() : "error:" + result.error().message;
+}
+
+std::string throughRecords(std::string_view document) {
+    auto records = aqlgen::aql::convertJSONToStruct(document);
+    if (!records) {
+        return "error:" + records.error().message;
+    }
+    return outcome(aqlgen::aql::createAllNodesQuery(records.value().Return.Entities, records.value().Entities));
+}
+
+std::string throughIndex(std::string_view document) {
+    return outcome(aqlgen::aql::GenerateAQL(document));
+}
+
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Documents that exercise what the single pass keeps: repeated lists and
+// records at every level, nulls in lists, indices read back from the text.
+const std::vector<std::string> kDocuments = {
+    R"({"Return":{"Entities":[1,0,1]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
+    R"("DataType":"number","MatchType":"GT"}]},{"Type":"B"}],"Relations":[{"Type":"r","EntityFrom":0,)"
+    R"("EntityTo":1,"Depth":{"Min":1,"Max":2}}]})",
+    R"({"Entities":[{"Type":"A","Constraints":[{"Attribute":"x","Value":"v","DataType":"text"}]},{"Type":"B"}],)"
+    R"("entities":[{"Type":"C"},null,{"constraints":[{},{"Value":"w"}]}],"Return":{"Entities":[0,1,2]}})",
+    R"({"Entities":[{"Type":"A"}],"Entities":null,"Entities":[{"Type":"B"}],"Return":{"Entities":[0]}})",
+    R"({"Return":{"Entities":[5,6]},"Return":{"Entities":[0,null]},"Entities":[{"Type":"T"}]})",
+    R"({"Return":{"Entities":[null,0]},"Return":null,"Entities":[{"Type":"T\u0041","Constraints":)"
+    R"([{"Attribute":"a\"b.c","Value":"\ud83d\ude00\ud800x","DataType":"text","MatchType":"contains"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Value":"1"},{"Value":"2"}],)"
+    R"("Constraints":[{"Attribute":"b"}],"Type":null}]})",
+    R"({"Return":{"Entities":[0],"Relations":[0,-1]},"Entities":[{"Type":"\xC3\xA9\xFF\xE2\x82",)"
+    R"("Unknown":[[{"deep":[1,2,{"x":null}]}]],"ConstraintS":[{"AttributE":"a","VALUE":"true"}]}]})",
+    R"({"Return":{"Entities":[0,-1]},"Entities":[{"Constraints":[{"Value":"thirty"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":30}]}],"Relations":[{"EntityFrom":"x"}]})",
+    R"({"Return":{"Entities":[2.0]},"Entities":[],"Relations":[{"Depth":[]}]})",
+    R"({"Return":{"Entities":[9223372036854775807,-9223372036854775808]},"Entities":{}})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[{"Value":1}]}]} )",
+    R"([{"Return":{}}])",
+    "null",
+    "{}",
+    R"({"Entitie\u017f":[{"\u212aind":1,"Type":"K"}],"Return":{"Entities":[0]}})",
+};
+
+std::vector<std::string> allDocuments() {
+    std::vector<std::string> documents = kDocuments;
+    for (const fs::path dir : {fs::path(AQLGEN_SOURCE_DIR) / "fuzz/corpus/convert", fs::path(AQLGEN_JSONTESTSUITE_DIR)}) {
+        if (!fs::is_directory(dir)) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            documents.push_back(contentOf(entry.path()));
+        }
+    }
+    return documents;
+}
+
+TEST(Roads, AgreeOnEveryDocument) {
+    const std::vector<std::string> documents = allDocuments();
+    EXPECT_GT(documents.size(), kDocuments.size());
+    for (const std::string& document : documents) {
+        EXPECT_EQ(throughIndex(document), throughRecords(document)) << document;
+    }
+}
+
+TEST(Roads, AgreeOnDamagedCopies) {
+    const std::string replacements = "{}[],:\"\\0n -x";
+    for (const std::string& document : kDocuments) {
+        for (std::size_t i = 0; i <= document.size(); ++i) {
+            const std::string prefix = document.substr(0, i);
+            ASSERT_EQ(throughIndex(prefix), throughRecords(prefix)) << prefix;
+            if (i == document.size()) {
+                break;
+            }
+            const std::string removed = document.substr(0, i) + document.substr(i + 1);
+            ASSERT_EQ(throughIndex(removed), throughRecords(removed)) << removed;
+            for (const char c : replacements) {
+                std::string replaced = document;
+                replaced[i] = c;
+                ASSERT_EQ(throughIndex(replaced), throughRecords(replaced)) << replaced;
+            }
+        }
+    }
+}
+
+}  // namespace
