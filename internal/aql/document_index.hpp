@@ -1,20 +1,26 @@
 // The converter's road from bytes to text without a copy of the document:
 // one pass (json/reader.hpp) validates the document and checks every value
-// against the records, keeping only where each returned index and each entity
-// stand in the bytes. The generation then reads each entity it writes from
-// its place, into view records, and each index from its number. Relations,
-// and everything else the text does not use, are checked and not kept.
+// against the records, keeping only where each returned index stands in the
+// bytes and, for each entity, a tape entry of a few bytes per condition that
+// refers to its strings in the bytes. The generation then reads each entity
+// it writes from its tape, decoding only the strings that need it, and each
+// index from its number. Relations, and everything else the text does not
+// use, are checked and not kept.
 #pragma once
 
 #include <charconv>
+#include <cstddef>
+#include <iterator>
+#include <vector>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 
 #include "aql/records.hpp"
-#include "json/fill.hpp"
 #include "json/position_list.hpp"
 #include "json/reader.hpp"
+#include "json/tape.hpp"
+#include "json/tape_filler.hpp"
 #include "json/text_pool.hpp"
 
 namespace aqlgen::aql {
@@ -33,12 +39,16 @@ public:
         }
     }
 
+    json::tape::Bytes& tape() noexcept { return tape_; }
+
     [[nodiscard]] const json::PositionList& entities() const noexcept { return entities_; }
     [[nodiscard]] const json::PositionList& returned() const noexcept { return returned_; }
+    [[nodiscard]] const json::tape::Bytes& tape() const noexcept { return tape_; }
 
 private:
     json::PositionList entities_{json::PositionList::Merge::Chain};
     json::PositionList returned_{json::PositionList::Merge::Replace};
+    json::tape::Bytes tape_;
 };
 
 // Checks the whole document and indexes it into index.
@@ -70,31 +80,195 @@ private:
     const json::PositionList& positions_;
 };
 
-// The entity list, read from the document one entity at a time: entity(i)
-// fills a view record from every object that filled position i, in order,
-// as the decoding would have. The record and its decoded texts are reused,
-// so the reference holds until the next call.
-class IndexedEntities {
+// The conditions of one entity as the generation walks them: straight off
+// the tape when the entity's entry is simple (one object, no field named
+// twice), so that an entity of any number of conditions costs no memory per
+// condition; else from the record its entries were replayed onto. Each
+// condition read from the tape is valid until the iterator moves on.
+class ConstraintList {
 public:
-    IndexedEntities(std::string_view document, const DocumentIndex& index) noexcept
-        : positions_(index.entities()), filler_(document, &pool_) {}
+    class iterator {
+    public:
+        using value_type = constraintView;
+        using difference_type = std::ptrdiff_t;
 
-    [[nodiscard]] std::size_t size() const noexcept { return positions_.size(); }
-    const entityView& entity(std::size_t i) {
-        pool_.reset();
-        entity_.Type = {};
-        entity_.Constraints.clear();
-        positions_.forEachObject(i, [&](std::uint64_t offset) {
-            (void)filler_.fillAt(static_cast<std::size_t>(offset), entity_);  // checked by the reader
-        });
-        return entity_;
+        const constraintView& operator*() const noexcept { return list_->current(held_); }
+        const constraintView* operator->() const noexcept { return &**this; }
+        iterator& operator++() {
+            if (held_ != nullptr) {
+                ++held_;
+            } else {
+                done_ = !list_->advance(cursor_);
+            }
+            return *this;
+        }
+        bool operator==(const iterator& other) const noexcept {
+            return done() == other.done() && (done() || held_ == other.held_);
+        }
+
+    private:
+        friend class ConstraintList;
+        [[nodiscard]] bool done() const noexcept { return held_ != nullptr ? held_ == list_->heldEnd_ : done_; }
+
+        const ConstraintList* list_ = nullptr;
+        const constraintView* held_ = nullptr;  // into the replayed record, or null on the tape
+        json::tape::Cursor cursor_{};
+        bool done_ = true;
+    };
+
+    explicit ConstraintList(std::string_view document) noexcept : filler_(document, pool_) {}
+    ConstraintList(const ConstraintList&) = delete;  // the filler refers to the pool beside it
+    ConstraintList& operator=(const ConstraintList&) = delete;
+
+    // On the tape: the list's elements follow the cursor (kEnd ends them).
+    void onTape(const json::tape::Cursor& list) noexcept {
+        held_ = heldEnd_ = nullptr;
+        list_ = list;
+        empty_ = list.peek() == json::tape::kEnd;
+    }
+    // None: an entity without the member, or with null.
+    void none() noexcept {
+        held_ = heldEnd_ = nullptr;
+        empty_ = true;
+    }
+    void held(const std::vector<constraintView>& constraints) noexcept {
+        held_ = constraints.data();
+        heldEnd_ = held_ + constraints.size();
+        empty_ = constraints.empty();
+    }
+
+    [[nodiscard]] bool empty() const noexcept { return empty_; }
+    iterator begin() const {
+        iterator it;
+        it.list_ = this;
+        if (held_ != nullptr) {
+            it.held_ = held_;
+            return it;
+        }
+        it.cursor_ = list_;
+        it.done_ = empty_ || !advance(it.cursor_);
+        return it;
+    }
+    iterator end() const noexcept {
+        iterator it;
+        it.list_ = this;
+        it.held_ = heldEnd_;
+        it.done_ = true;
+        return it;
     }
 
 private:
+    // Reads the next element at the cursor into current_; false at the end.
+    bool advance(json::tape::Cursor& cursor) const {
+        const std::uint8_t code = cursor.next();
+        if (code == json::tape::kEnd) {
+            return false;
+        }
+        pool_.reset();
+        current_ = {};
+        filler_.fillAfterCode(cursor, code, current_);
+        return true;
+    }
+    const constraintView& current(const constraintView* held) const noexcept {
+        return held != nullptr ? *held : current_;
+    }
+
+    // Scratch of the walk, which reading does not change.
+    mutable json::TextPool pool_;
+    mutable json::TapeFiller filler_;
+    mutable constraintView current_;
+    json::tape::Cursor list_{};
+    const constraintView* held_ = nullptr;
+    const constraintView* heldEnd_ = nullptr;
+    bool empty_ = true;
+};
+
+// One entity as the generation reads it.
+struct EntityRecord {
+    std::string_view Type;
+    ConstraintList Constraints;
+};
+
+// The entity list, read from the tape one entity at a time. The record and
+// its decoded texts are reused, so the reference holds until the next call.
+class IndexedEntities {
+public:
+    IndexedEntities(std::string_view document, const DocumentIndex& index) noexcept
+        : positions_(index.entities()),
+          tape_(index.tape()),
+          filler_(document, pool_),
+          record_{{}, ConstraintList(document)} {}
+
+    [[nodiscard]] std::size_t size() const noexcept { return positions_.size(); }
+
+    EntityRecord& entity(std::size_t i) {
+        pool_.reset();
+        record_.Type = {};
+        std::size_t objects = 0;
+        std::size_t entry = 0;
+        positions_.forEachObject(i, [&](std::uint64_t offset) {
+            ++objects;
+            entry = static_cast<std::size_t>(offset);
+        });
+        json::tape::Cursor cursor(tape_, entry);
+        if (objects == 0) {
+            record_.Constraints.none();
+        } else if (objects == 1 && (cursor.beginEntry() & json::tape::kSimple) != 0) {
+            readSimple(cursor);
+        } else {
+            replay(i);
+        }
+        return record_;
+    }
+
+private:
+    static constexpr std::uint8_t kType = 0;
+    static constexpr std::uint8_t kConstraints = 1;
+    static_assert(std::get<kType>(json::Describe<entityView>::fields).name == "Type");
+    static_assert(std::get<kConstraints>(json::Describe<entityView>::fields).name == "Constraints");
+
+    // An entry that names each field at most once: the Type is read and the
+    // conditions are left on the tape for the generation to walk.
+    void readSimple(json::tape::Cursor& cursor) {
+        record_.Constraints.none();
+        (void)cursor.next();  // kRecord: an entry is made for objects only
+        // Each field is named at most once, so the walk ends when both are seen.
+        int seen = 0;
+        for (std::uint8_t index = cursor.next(); index != json::tape::kEnd && seen < 2; index = cursor.next()) {
+            const std::uint8_t code = cursor.next();
+            ++seen;
+            if (index == kType && code != json::tape::kNull) {
+                record_.Type = filler_.text(cursor, code);
+            } else if (index == kConstraints && code == json::tape::kList) {
+                record_.Constraints.onTape(cursor);
+                if (seen < 2) {
+                    cursor.skipAfter(code);
+                }
+            } else {
+                cursor.skipAfter(code);
+            }
+        }
+    }
+
+    // Every object that filled the position, replayed in order onto a record.
+    void replay(std::size_t i) {
+        replayed_.Type = {};
+        replayed_.Constraints.clear();
+        positions_.forEachObject(i, [&](std::uint64_t offset) {
+            json::tape::Cursor cursor(tape_, static_cast<std::size_t>(offset));
+            (void)cursor.beginEntry();
+            filler_.fill(cursor, replayed_);
+        });
+        record_.Type = replayed_.Type;
+        record_.Constraints.held(replayed_.Constraints);
+    }
+
     const json::PositionList& positions_;
+    const json::tape::Bytes& tape_;
     json::TextPool pool_;
-    json::Filler filler_;
-    entityView entity_;
+    json::TapeFiller filler_;
+    entityView replayed_;
+    EntityRecord record_;
 };
 
 }  // namespace aqlgen::aql

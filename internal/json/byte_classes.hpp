@@ -51,6 +51,31 @@ inline const unsigned char* skipPlainStringBytes(const unsigned char* p, const u
     return p;
 }
 
+// Like skipPlainStringBytes, and stops at any byte from 0x80 up as well: the
+// bytes it passes can be read as text just as they stand.
+inline const unsigned char* skipPlainAsciiBytes(const unsigned char* p, const unsigned char* end) noexcept {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), _mm_or_si128(isControl, chunk));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80) {
+        ++p;
+    }
+    return p;
+}
+
 // Like skipPlainStringBytes, for text that has passed the scan: stops at a
 // double quote, a backslash or any byte from 0x80 up (UTF-8 that must be
 // checked). Control bytes cannot occur there any more.

@@ -1,6 +1,7 @@
-// Where the elements of a list stand in the text, instead of the elements
-// themselves: a reader that keeps positions lets its caller fill each element
-// later, only when it is needed, from the bytes that are already held.
+// Where the elements of a list stand, instead of the elements themselves: as
+// offsets in the text, or of tape entries (json/tape.hpp). A reader that
+// keeps positions lets its caller fill each element later, only when it is
+// needed, from the bytes that are already held.
 //
 // Repeated keys fill a list over itself (element i of a later array over
 // position i), so a position may have been filled by several values:
@@ -79,6 +80,7 @@ public:
     explicit PositionList(Merge merge) noexcept : merge_(merge) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return slots_.size(); }
+    [[nodiscard]] Merge merge() const noexcept { return merge_; }
 
     // Replace: the offset of the value that holds position i.
     [[nodiscard]] std::uint64_t offset(std::size_t i) const noexcept { return slots_[i]; }

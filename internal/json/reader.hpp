@@ -1,21 +1,27 @@
 // The reader: one pass over a text that validates every byte and checks
 // every value against a described record as the filler would fill it,
-// storing nothing but what its keeper asks for: the positions of the
-// elements of chosen lists (json/position_list.hpp). Whatever else the
-// document holds is checked and passed over, so the pass costs memory in
-// proportion to the kept lists alone.
+// storing nothing but what its keeper asks for: the elements of chosen lists
+// (json/position_list.hpp). The elements of a kept list of scalars are kept
+// as their offsets in the text; those of a kept list of records as tape
+// entries (json/tape.hpp), which record what each element would fill in a
+// few bytes and refer to its strings in the text. Whatever else the document
+// holds is checked and passed over, so the pass costs memory in proportion
+// to the kept lists alone.
 //
 // Outcome, as for the scan followed by the filler: a syntax error anywhere
 // wins; else the first type mismatch in document order; else success. The
 // pass stops at the first failure of either kind; after a type mismatch the
 // whole text is scanned once more, so that a later syntax error still wins.
 //
-// The keeper chooses the kept lists by field:
+// The keeper chooses the kept lists by field, and holds the tape:
 //   template <class R, class M> PositionList* kept(const Field<R, M>& field);
-// giving nullptr for every list it does not keep.
+//   tape::Bytes& tape();
+// kept gives nullptr for every list it does not keep; a Chain list's
+// positions are offsets of tape entries, a Replace list's offsets in the text.
 #pragma once
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,21 +34,12 @@
 #include "json/position_list.hpp"
 #include "json/scan.hpp"
 #include "json/string_decoder.hpp"
+#include "json/tape.hpp"
 #include "json/validate.hpp"
 
 namespace aqlgen::json {
 
 namespace detail {
-
-// Bytes a key may hold and still be compared as it stands: no quote, no
-// backslash, no control byte, nothing from 0x80 up.
-constexpr auto kPlainKeyBytes = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0x20; c < 0x80; ++c) {
-        table[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    }
-    return table;
-}();
 
 template <class T>
 struct IsList : std::false_type {};
@@ -104,9 +101,25 @@ private:
         return p_ != end_ || failAtEnd();
     }
 
-    bool null() noexcept {
+    bool null() {
         const Verdict verdict = scanLiteral(p_, end_, "null", kNullPlaces);
-        return verdict.kind == Verdict::Ok || fail(verdict, p_);
+        if (verdict.kind != Verdict::Ok) {
+            return fail(verdict, p_);
+        }
+        if (tape_ != nullptr) {
+            tape_->push_back(tape::kNull);
+        }
+        return true;
+    }
+
+    // The string from start (its opening quote) to p_ (past its closing one).
+    void noteString(const unsigned char* start, bool plain) {
+        const auto body = static_cast<std::uint64_t>(start + 1 - begin_);
+        tape_->reserve(1 + 2 * tape::kMaxVarint);
+        tape_->pushReserved(plain ? tape::kPlain : tape::kEscaped);
+        tape_->varintReserved(body - lastOffset_);
+        tape_->varintReserved(static_cast<std::uint64_t>(p_ - start - 2));
+        lastOffset_ = body;
     }
 
     // The value at p_ does not fit a T: notes the mismatch, naming what was
@@ -149,8 +162,15 @@ private:
             return false;
         }
         if (*p_ == '"') {
-            const Verdict verdict = scanString(p_, end_);
-            return verdict.kind == Verdict::Ok || fail(verdict, p_);
+            const unsigned char* start = p_;
+            bool plain = false;
+            if (const Verdict verdict = scanString(p_, end_, plain); verdict.kind != Verdict::Ok) {
+                return fail(verdict, p_);
+            }
+            if (tape_ != nullptr) {
+                noteString(start, plain);
+            }
+            return true;
         }
         return *p_ == 'n' ? null() : mismatch<std::string>(path);
     }
@@ -174,6 +194,10 @@ private:
         const auto* last = reinterpret_cast<const char*>(p_);
         const auto [stop, ec] = std::from_chars(first, last, value);
         if (ec == std::errc{} && stop == last) {
+            if (tape_ != nullptr) {
+                tape_->push_back(tape::kInteger);
+                tape_->varint(tape::zigzag(value));
+            }
             return true;
         }
         p_ = start;
@@ -191,7 +215,15 @@ private:
             return false;
         }
         if (*p_ == '{') {
-            return checkMembers<R>(path);
+            if (tape_ == nullptr) {
+                return checkMembers<R>(path);
+            }
+            tape_->push_back(tape::kRecord);
+            seen_.push_back(0);
+            const bool ok = checkMembers<R>(path);
+            seen_.pop_back();
+            tape_->push_back(tape::kEnd);
+            return ok;
         }
         return *p_ == 'n' ? null() : mismatch<R>(path);
     }
@@ -228,23 +260,22 @@ private:
         if (kept != nullptr) {
             kept->start();
         }
+        if (tape_ != nullptr) {
+            tape_->push_back(tape::kList);
+        }
         p_ = skipWhitespace(p_, end_);
         if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            containers_.pop();
-            if (kept != nullptr) {
-                kept->finish();
-            }
-            return true;
+            return leaveList(kept);
         }
         for (;;) {
             if (!atValue()) {
                 return false;
             }
-            if (kept != nullptr) {
-                kept->element(static_cast<std::uint64_t>(p_ - begin_), *p_ == 'n');
-            }
-            if (!check(Tag<E>{}, path)) {
+            if (kept == nullptr) {
+                if (!check(Tag<E>{}, path)) {
+                    return false;
+                }
+            } else if (!keepElement(*kept, Tag<E>{}, path)) {
                 return false;
             }
             p_ = skipWhitespace(p_, end_);
@@ -258,13 +289,46 @@ private:
             if (*p_ != ']') {
                 return fail(bad("after array element"), p_);
             }
-            ++p_;
-            containers_.pop();
-            if (kept != nullptr) {
-                kept->finish();
-            }
-            return true;
+            return leaveList(kept);
         }
+    }
+
+    // p_ stands at the closing bracket.
+    bool leaveList(PositionList* kept) {
+        ++p_;
+        containers_.pop();
+        if (kept != nullptr) {
+            kept->finish();
+        }
+        if (tape_ != nullptr) {
+            tape_->push_back(tape::kEnd);
+        }
+        return true;
+    }
+
+    // An element of a kept list at p_: a scalar by its offset, a record as a
+    // tape entry (a null element as no object).
+    template <class E>
+    bool keepElement(PositionList& kept, Tag<E> element, const FieldPath* path) {
+        const bool isNull = *p_ == 'n';
+        if (kept.merge() == PositionList::Merge::Replace || isNull) {
+            kept.element(static_cast<std::uint64_t>(p_ - begin_), isNull);
+            return check(element, path);
+        }
+        tape::Bytes& tape = keeper_.tape();
+        const std::size_t entry = tape.size();
+        lastOffset_ = static_cast<std::uint64_t>(p_ - begin_);
+        tape.push_back(tape::kSimple);
+        tape.varint(lastOffset_);
+        tape_ = &tape;
+        simple_ = true;
+        const bool ok = check(element, path);
+        tape_ = nullptr;
+        if (!simple_) {
+            tape[entry] = 0;
+        }
+        kept.element(entry, false);
+        return ok;
     }
 
     template <Described R>
@@ -324,10 +388,7 @@ private:
     // that need no decoding are views of the text.
     bool readKey(std::string_view& key) {
         const unsigned char* start = p_ + 1;
-        const unsigned char* stop = start;
-        while (stop != end_ && detail::kPlainKeyBytes[*stop]) {
-            ++stop;
-        }
+        const unsigned char* stop = skipPlainAsciiBytes(start, end_);
         if (stop != end_ && *stop == '"') {
             key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
             p_ = stop + 1;
@@ -348,13 +409,16 @@ private:
     // kind; a member that names no field is passed over, validated all the same.
     template <Described R>
     bool member(std::string_view key, const FieldPath* path) {
+        return memberOf<R>(key, path, std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{});
+    }
+
+    template <Described R, std::size_t... I>
+    bool memberOf(std::string_view key, const FieldPath* path, std::index_sequence<I...> /*fields*/) {
         bool ok = true;
-        const bool matched = std::apply(
-            [&](const auto&... fields) {
-                return (memberIfNamed<R>(fields, key, path, ok, exactly) || ...) ||
-                       (memberIfNamed<R>(fields, key, path, ok, keyMatchesField) || ...);
-            },
-            Describe<R>::fields);
+        // Keys written exactly as the field names are the common case; the
+        // folded comparison is the fallback.
+        const bool matched = (memberIfNamed<R, I, false>(key, path, ok) || ...) ||
+                             (memberIfNamed<R, I, true>(key, path, ok) || ...);
         if (matched) {
             return ok;
         }
@@ -363,21 +427,47 @@ private:
         return verdict.kind == Verdict::Ok || fail(verdict, at);
     }
 
-    static bool exactly(std::string_view key, std::string_view fieldName) noexcept { return key == fieldName; }
+    // Whether key names field I of R: byte for byte, or else (folded) under
+    // simple case folding.
+    template <class R, std::size_t I, bool folded>
+    static bool names(std::string_view key) noexcept {
+        static constexpr std::string_view name = std::get<I>(Describe<R>::fields).name;
+        if constexpr (folded) {
+            return keyMatchesField(key, name);
+        } else {
+            return key.size() == name.size() && std::memcmp(key.data(), name.data(), name.size()) == 0;
+        }
+    }
 
-    template <class R, class M, class Matches>
-    bool memberIfNamed(const Field<R, M>& field, std::string_view key, const FieldPath* path, bool& ok,
-                       Matches matches) {
-        if (!matches(key, field.name)) {
+    template <class R, std::size_t I, bool folded>
+    bool memberIfNamed(std::string_view key, const FieldPath* path, bool& ok) {
+        static constexpr auto field = std::get<I>(Describe<R>::fields);
+        if (!names<R, I, folded>(key)) {
             return false;
         }
         const FieldPath here{path, field.name, Describe<R>::name};
-        if constexpr (detail::IsList<M>::value) {
+        using M = std::remove_cvref_t<decltype(std::declval<R&>().*field.member)>;
+        if (tape_ != nullptr) {
+            noteField(I);
+            ok = check(Tag<M>{}, &here);
+        } else if constexpr (detail::IsList<M>::value) {
             ok = checkList(Tag<M>{}, &here, keeper_.kept(field));
         } else {
             ok = check(Tag<M>{}, &here);
         }
         return true;
+    }
+
+    // A field named in a record on the tape; the entry is no longer simple
+    // when the record names it a second time.
+    void noteField(std::size_t index) {
+        static_assert(tape::kNull > 64, "field indices and codes share the tape");
+        const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
+        if ((seen_.back() & bit) != 0 || bit == 0) {
+            simple_ = false;
+        }
+        seen_.back() |= bit;
+        tape_->push_back(static_cast<std::uint8_t>(index));
     }
 
     const unsigned char* begin_;
@@ -389,6 +479,13 @@ private:
     const unsigned char* at_ = nullptr;  // the offending byte of a syntax error
     Status mismatch_;                    // the type mismatch that stopped the pass
     std::string keyScratch_;
+    // While a kept record is checked: its tape entry, the offset the next
+    // string's is counted from, whether any record in it named a field twice,
+    // and the fields each open record has named.
+    tape::Bytes* tape_ = nullptr;
+    std::uint64_t lastOffset_ = 0;
+    bool simple_ = true;
+    std::vector<std::uint64_t> seen_;
 };
 
 }  // namespace aqlgen::json

@@ -118,6 +118,19 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noe
     }
 }
 
+// As scanString; plain tells whether the string's bytes can be read as its
+// text just as they stand (no escape, nothing from 0x80 up).
+inline Verdict scanString(const unsigned char*& p, const unsigned char* end, bool& plain) noexcept {
+    const unsigned char* q = skipPlainAsciiBytes(p + 1, end);
+    if (q != end && *q == '"') {
+        plain = true;
+        p = q + 1;
+        return kOk;
+    }
+    plain = false;
+    return scanString(p, end);
+}
+
 // One or more digits must stand here.
 inline Verdict scanDigits(const unsigned char*& p, const unsigned char* end, const char* place) noexcept {
     if (p == end) {

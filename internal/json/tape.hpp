@@ -1,0 +1,180 @@
+// A tape: a compact record of what a value would fill into a described
+// record, written by the reader as it checks the value, and replayed later
+// onto a record whose texts are views (json/tape_filler.hpp). It holds no
+// text: a string is its place in the document and its length, and whether
+// it can be read as it stands or must be decoded first. A small value costs
+// a few bytes; an empty record two.
+//
+// An entry (one element of a kept list) is:
+//   flags byte (kSimple: no record in it names a field twice)
+//   varint: the document offset of the element, the base of the text offsets
+//   the value
+// A value is one of:
+//   kNull                                   null (no change; a list is emptied)
+//   kRecord (field-index value)* kEnd       an object; members that name no field are left out
+//   kList value* kEnd                       an array
+//   kPlain varint(delta) varint(length)     a string to read as it stands
+//   kEscaped varint(delta) varint(length)   a string to decode (escapes, bytes from 0x80 up)
+//   kInteger varint(zigzag(value))
+// where delta is the string's offset (just past its opening quote) less the
+// previous string's in the same entry, or less the base for the first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace aqlgen::json::tape {
+
+enum Code : std::uint8_t {
+    kNull = 0xF0,
+    kRecord,
+    kList,
+    kPlain,
+    kEscaped,
+    kInteger,
+    kEnd,
+};
+
+inline constexpr std::uint8_t kSimple = 1;
+inline constexpr std::size_t kMaxVarint = 10;
+
+// The bytes of a tape, grown with realloc (large tapes grow by remapping).
+class Bytes {
+public:
+    Bytes() = default;
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes() { std::free(data_); }
+
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] const std::uint8_t* data() const noexcept { return data_; }
+    std::uint8_t& operator[](std::size_t i) noexcept { return data_[i]; }
+
+    void push_back(std::uint8_t byte) {
+        reserve(1);
+        pushReserved(byte);
+    }
+    void varint(std::uint64_t value) {
+        reserve(kMaxVarint);
+        varintReserved(value);
+    }
+    // Room for bytes more, so that the next writes of that many need no check.
+    void reserve(std::size_t bytes) {
+        if (capacity_ - size_ < bytes) {
+            grow(bytes);
+        }
+    }
+    void pushReserved(std::uint8_t byte) noexcept { data_[size_++] = byte; }
+    void varintReserved(std::uint64_t value) noexcept {
+        while (value >= 0x80) {
+            data_[size_++] = static_cast<std::uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        data_[size_++] = static_cast<std::uint8_t>(value);
+    }
+    void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
+
+private:
+    [[gnu::noinline]] void grow(std::size_t atLeast) {
+        std::size_t larger = capacity_ == 0 ? 256 : 2 * capacity_;
+        if (larger < capacity_ || larger - size_ < atLeast) {
+            throw std::bad_alloc();
+        }
+        void* grown = std::realloc(data_, larger);
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<std::uint8_t*>(grown);
+        capacity_ = larger;
+    }
+
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+inline std::uint64_t zigzag(std::int64_t value) noexcept {
+    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+inline std::int64_t unzigzag(std::uint64_t value) noexcept {
+    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
+// Reads a tape from a position: codes, varints, and strings resolved against
+// the document, with the running offset that string deltas count from.
+class Cursor {
+public:
+    Cursor() = default;
+    Cursor(const Bytes& bytes, std::size_t at) noexcept : p_(bytes.data() + at) {}
+
+    // Reads the entry header; the value follows.
+    std::uint8_t beginEntry() noexcept {
+        const std::uint8_t flags = *p_++;
+        offset_ = varint();
+        return flags;
+    }
+    [[nodiscard]] std::uint8_t peek() const noexcept { return *p_; }
+    std::uint8_t next() noexcept { return *p_++; }
+    std::uint64_t varint() noexcept {
+        std::uint64_t value = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const std::uint8_t byte = *p_++;
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (byte < 0x80) {
+                return value;
+            }
+        }
+    }
+    // After kPlain or kEscaped: where the string's body stands in the document.
+    std::string_view stringBody(std::string_view document) noexcept {
+        offset_ += varint();
+        const std::uint64_t length = varint();
+        return {document.data() + offset_, static_cast<std::size_t>(length)};
+    }
+    // Passes over one value whose code has been read.
+    void skipAfter(std::uint8_t code) noexcept {
+        std::size_t depth = 0;
+        for (;;) {
+            switch (code) {
+                case kRecord:
+                    ++depth;
+                    break;
+                case kList:
+                    ++depth;
+                    break;
+                case kEnd:
+                    --depth;
+                    break;
+                case kPlain:
+                case kEscaped:
+                    offset_ += varint();
+                    (void)varint();
+                    break;
+                case kInteger:
+                    (void)varint();
+                    break;
+                default:  // kNull
+                    break;
+            }
+            if (depth == 0) {
+                return;
+            }
+            code = next();
+            // Inside a record, each member's value follows its field index.
+            if (code < kNull) {
+                code = next();
+            }
+        }
+    }
+
+private:
+    const std::uint8_t* p_ = nullptr;
+    std::uint64_t offset_ = 0;
+};
+
+}  // namespace aqlgen::json::tape

@@ -1,0 +1,100 @@
+// Replays a tape (json/tape.hpp) onto a described record whose texts are
+// views, by the same rules as the filler: members in order, a later value
+// over an earlier one, element i of a later list over position i, null as no
+// change and as an emptied list. Strings that must be decoded are decoded
+// into a TextPool; the others are views of the document.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "json/describe.hpp"
+#include "json/string_decoder.hpp"
+#include "json/tape.hpp"
+#include "json/text_pool.hpp"
+
+namespace aqlgen::json {
+
+class TapeFiller {
+public:
+    TapeFiller(std::string_view document, TextPool& pool) noexcept : document_(document), pool_(pool) {}
+
+    // Fills target from the value at the cursor, whose code is next.
+    void fill(tape::Cursor& cursor, std::string_view& target) { fillAfter(cursor, cursor.next(), target); }
+    template <class T>
+    void fill(tape::Cursor& cursor, T& target) {
+        fillAfter(cursor, cursor.next(), target);
+    }
+
+    // Fills target from the value whose code has just been read.
+    template <class T>
+    void fillAfterCode(tape::Cursor& cursor, std::uint8_t code, T& target) {
+        fillAfter(cursor, code, target);
+    }
+
+    // A string's text from its body in the document, decoded when it must be;
+    // code is kPlain or kEscaped.
+    std::string_view text(tape::Cursor& cursor, std::uint8_t code) {
+        const std::string_view body = cursor.stringBody(document_);
+        if (code == tape::kPlain) {
+            return body;
+        }
+        std::string& decoded = pool_.next();
+        const auto* start = reinterpret_cast<const unsigned char*>(body.data());
+        decodeStringBody(start, start + body.size() + 1, decoded);  // the closing quote follows the body
+        return decoded;
+    }
+
+private:
+    void fillAfter(tape::Cursor& cursor, std::uint8_t code, std::string_view& target) {
+        if (code != tape::kNull) {
+            target = text(cursor, code);
+        }
+    }
+
+    void fillAfter(tape::Cursor& cursor, std::uint8_t code, std::int64_t& target) {
+        if (code != tape::kNull) {
+            target = tape::unzigzag(cursor.varint());
+        }
+    }
+
+    template <class E>
+    void fillAfter(tape::Cursor& cursor, std::uint8_t code, std::vector<E>& target) {
+        if (code == tape::kNull) {
+            target.clear();
+            return;
+        }
+        std::size_t count = 0;
+        for (std::uint8_t element = cursor.next(); element != tape::kEnd; element = cursor.next()) {
+            if (count == target.size()) {
+                target.emplace_back();
+            }
+            fillAfter(cursor, element, target[count]);
+            ++count;
+        }
+        target.resize(count);
+    }
+
+    template <Described R>
+    void fillAfter(tape::Cursor& cursor, std::uint8_t code, R& target) {
+        if (code == tape::kNull) {
+            return;
+        }
+        for (std::uint8_t index = cursor.next(); index != tape::kEnd; index = cursor.next()) {
+            fillField(cursor, index, target, std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{});
+        }
+    }
+
+    template <class R, std::size_t... I>
+    void fillField(tape::Cursor& cursor, std::uint8_t index, R& target, std::index_sequence<I...> /*fields*/) {
+        (void)((index == I ? (fill(cursor, target.*(std::get<I>(Describe<R>::fields).member)), true) : false) || ...);
+    }
+
+    std::string_view document_;
+    TextPool& pool_;
+};
+
+}  // namespace aqlgen::json
