@@ -1,6 +1,7 @@
 #include "aql/written_forms.hpp"
 
 #include <array>
+#include <cstdint>
 
 namespace aqlgen::aql {
 
@@ -54,7 +55,37 @@ constexpr std::array<std::string_view, 37> kKeywords = {"IN",
                                                         "K_SHORTEST_PATHS",
                                                         "ALL_SHORTEST_PATHS"};
 
-constexpr std::size_t kLongestKeyword = 18;
+constexpr bool sortedByLength() {
+    for (std::size_t i = 1; i < kKeywords.size(); ++i) {
+        if (kKeywords[i - 1].size() > kKeywords[i].size()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(sortedByLength(), "the keyword search relies on the order by length");
+
+constexpr std::size_t kLongestKeyword = kKeywords.back().size();
+
+// Names of up to eight bytes are compared as one word: their bytes with bit
+// 0x20 cleared, the first in the lowest byte.
+constexpr std::size_t kPackedLength = 8;
+
+constexpr std::uint64_t packUpper(std::string_view text) noexcept {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]) & 0xDFU) << (8 * i);
+    }
+    return word;
+}
+
+constexpr auto kPackedKeywords = [] {
+    std::array<std::uint64_t, kKeywords.size()> packed{};
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        packed[i] = kKeywords[i].size() <= kPackedLength ? packUpper(kKeywords[i]) : 0;
+    }
+    return packed;
+}();
 
 // firstOfLength[n] is the index of the first keyword of length n or more.
 constexpr auto kFirstOfLength = [] {
@@ -73,6 +104,15 @@ constexpr auto kFirstOfLength = [] {
 // that could match a keyword's, and clearing bit 0x20 upper-cases them.
 bool isKeyword(std::string_view name) noexcept {
     if (name.size() > kLongestKeyword) {
+        return false;
+    }
+    if (name.size() <= kPackedLength) {
+        const std::uint64_t word = packUpper(name);
+        for (std::size_t k = kFirstOfLength[name.size()]; k < kFirstOfLength[name.size() + 1]; ++k) {
+            if (kPackedKeywords[k] == word) {
+                return true;
+            }
+        }
         return false;
     }
     for (std::size_t k = kFirstOfLength[name.size()]; k < kFirstOfLength[name.size() + 1]; ++k) {

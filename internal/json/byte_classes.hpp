@@ -18,8 +18,10 @@ constexpr bool isDigit(unsigned char c) noexcept {
     return c >= '0' && c <= '9';
 }
 
+// Most bytes after a token are no whitespace, and every whitespace byte is at
+// most a blank, so one comparison settles the common case.
 inline const unsigned char* skipWhitespace(const unsigned char* p, const unsigned char* end) noexcept {
-    while (p != end && isWhitespace(*p)) {
+    while (p != end && *p <= ' ' && isWhitespace(*p)) {
         ++p;
     }
     return p;

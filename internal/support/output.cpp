@@ -76,11 +76,6 @@ bool writeAll(int fd, std::span<const std::string_view> pieces) noexcept {
     return writeVectors(fd, vectors.data(), count);
 }
 
-void OutputBuffer::copyIn(std::string_view piece) noexcept {
-    std::memcpy(buffer_ + used_, piece.data(), piece.size());
-    used_ += piece.size();
-}
-
 // A piece larger than the room left: the buffer and the piece go out together,
 // so a long value is never copied through the buffer.
 void OutputBuffer::appendLong(std::string_view piece) noexcept {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -54,7 +55,10 @@ public:
 private:
     static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
 
-    void copyIn(std::string_view piece) noexcept;
+    void copyIn(std::string_view piece) noexcept {
+        std::memcpy(buffer_ + used_, piece.data(), piece.size());
+        used_ += piece.size();
+    }
     void appendLong(std::string_view piece) noexcept;
     void flush() noexcept;
 

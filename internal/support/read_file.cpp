@@ -1,11 +1,14 @@
 #include "support/read_file.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace aqlgen {
 
@@ -28,13 +31,80 @@ private:
 };
 
 constexpr std::size_t kMinimumCapacity = std::size_t{64} * 1024;
+// From this size on the buffer is mapped and backed by huge pages where the
+// system offers them: reading into it then costs one fault per 2 MiB instead
+// of one per 4 KiB.
+constexpr std::size_t kMappedFrom = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
 
+FileContents::FileContents(FileContents&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      mapped_(other.mapped_),
+      complete_(other.complete_) {}
+
+FileContents& FileContents::operator=(FileContents&& other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = other.mapped_;
+        complete_ = other.complete_;
+    }
+    return *this;
+}
+
+FileContents::~FileContents() {
+    release();
+}
+
+void FileContents::release() noexcept {
+    if (data_ == nullptr) {
+        return;
+    }
+    if (mapped_) {
+        ::munmap(data_, capacity_);
+    } else {
+        delete[] data_;
+    }
+    data_ = nullptr;
+}
+
+void FileContents::allocate(std::size_t capacity) {
+    if (capacity >= kMappedFrom) {
+        void* mapping = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        (void)::madvise(mapping, capacity, MADV_HUGEPAGE);  // a hint; without it the pages are small
+        data_ = static_cast<char*>(mapping);
+        mapped_ = true;
+    } else {
+        data_ = new char[capacity];
+        mapped_ = false;
+    }
+    capacity_ = capacity;
+}
+
+void FileContents::grow() {
+    if (capacity_ > SIZE_MAX / 2) {
+        throw std::bad_alloc();
+    }
+    FileContents larger;
+    larger.allocate(capacity_ * 2);
+    std::memcpy(larger.data_, data_, size_);
+    larger.size_ = size_;
+    *this = std::move(larger);
+}
+
 FileContents readWholeFile(const char* path) {
+    FileContents contents;
     const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
-        return {};
+        return contents;
     }
     // A regular file's size is known up front, so it is read into a buffer of
     // that size (plus one byte, to notice a file that grew); anything else
@@ -44,27 +114,23 @@ FileContents readWholeFile(const char* path) {
     if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
         capacity = static_cast<std::size_t>(info.st_size) + 1;
     }
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t size = 0;
+    contents.allocate(capacity);
     for (;;) {
-        if (size == capacity) {
-            const std::size_t larger = capacity * 2;
-            auto grown = std::make_unique_for_overwrite<char[]>(larger);
-            std::memcpy(grown.get(), data.get(), size);
-            data = std::move(grown);
-            capacity = larger;
+        if (contents.size_ == contents.capacity_) {
+            contents.grow();
         }
-        const ssize_t got = ::read(file.get(), data.get() + size, capacity - size);
+        const ssize_t got = ::read(file.get(), contents.data_ + contents.size_, contents.capacity_ - contents.size_);
         if (got == 0) {
-            return {std::move(data), size, true};
+            contents.complete_ = true;
+            return contents;
         }
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return {std::move(data), size, false};
+            return contents;
         }
-        size += static_cast<std::size_t>(got);
+        contents.size_ += static_cast<std::size_t>(got);
     }
 }
 

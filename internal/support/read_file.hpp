@@ -2,29 +2,41 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 namespace aqlgen {
 
-// The bytes of a file, held in one buffer of exactly the size read.
+// The bytes of a file, held in one buffer that this object owns.
 class FileContents {
 public:
     FileContents() = default;
-    FileContents(std::unique_ptr<char[]> data, std::size_t size, bool complete) noexcept
-        : data_(std::move(data)), size_(size), complete_(complete) {}
+    FileContents(const FileContents&) = delete;
+    FileContents& operator=(const FileContents&) = delete;
+    FileContents(FileContents&& other) noexcept;
+    FileContents& operator=(FileContents&& other) noexcept;
+    ~FileContents();
 
-    [[nodiscard]] std::string_view bytes() const noexcept { return {data_.get(), size_}; }
+    [[nodiscard]] std::string_view bytes() const noexcept { return {data_, size_}; }
     // False when the file could not be opened or reading broke off; bytes()
     // then holds what was read until then, possibly nothing.
     [[nodiscard]] bool complete() const noexcept { return complete_; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    friend FileContents readWholeFile(const char* path);
+    void allocate(std::size_t capacity);
+    void grow();
+    void release() noexcept;
+
+    char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    bool mapped_ = false;  // from mmap, else from new[]
     bool complete_ = false;
 };
 
+// Reads the whole file; anything that is no regular file (a pipe, a device,
+// a /proc file) is read until its end as well. Throws std::bad_alloc when
+// the bytes do not fit in memory.
 FileContents readWholeFile(const char* path);
 
 }  // namespace aqlgen
