@@ -349,8 +349,11 @@ private:
             if (*p_ != '"') {
                 return fail(bad("looking for beginning of object key string"), p_);
             }
+            // Keys written exactly as a field's name are the common case, and
+            // are matched in place; every other key is read, then matched.
+            const std::size_t field = exactField<R>(kFields<R>);
             std::string_view key;
-            if (!readKey(key)) {
+            if (field == kNoField && !readKey(key)) {
                 return false;
             }
             p_ = skipWhitespace(p_, end_);
@@ -361,7 +364,7 @@ private:
                 return fail(bad("after object key"), p_);
             }
             ++p_;
-            if (!member<R>(key, path)) {
+            if (!(field == kNoField ? member<R>(key, path) : fieldValueAt<R>(field, path, kFields<R>))) {
                 return false;
             }
             p_ = skipWhitespace(p_, end_);
@@ -405,6 +408,37 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kNoField = ~std::size_t{0};
+    template <class R>
+    static constexpr auto kFields = std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{};
+
+    // At a key's opening quote: the index of the field whose name the key
+    // holds exactly as it stands, with p_ moved past the key; else kNoField.
+    template <Described R, std::size_t... I>
+    std::size_t exactField(std::index_sequence<I...> /*fields*/) noexcept {
+        std::size_t found = kNoField;
+        (void)((keyIsExactly<R, I>() ? (found = I, true) : false) || ...);
+        return found;
+    }
+
+    template <class R, std::size_t I>
+    bool keyIsExactly() noexcept {
+        static constexpr std::string_view name = std::get<I>(Describe<R>::fields).name;
+        if (static_cast<std::size_t>(end_ - p_) < name.size() + 2 ||
+            std::memcmp(p_ + 1, name.data(), name.size()) != 0 || p_[name.size() + 1] != '"') {
+            return false;
+        }
+        p_ += name.size() + 2;
+        return true;
+    }
+
+    template <Described R, std::size_t... I>
+    bool fieldValueAt(std::size_t index, const FieldPath* path, std::index_sequence<I...> /*fields*/) {
+        bool ok = true;
+        (void)((index == I ? (ok = fieldValue<R, I>(path), true) : false) || ...);
+        return ok;
+    }
+
     // The member's value goes to the field it names, checked as that field's
     // kind; a member that names no field is passed over, validated all the same.
     template <Described R>
@@ -441,21 +475,29 @@ private:
 
     template <class R, std::size_t I, bool folded>
     bool memberIfNamed(std::string_view key, const FieldPath* path, bool& ok) {
-        static constexpr auto field = std::get<I>(Describe<R>::fields);
         if (!names<R, I, folded>(key)) {
             return false;
         }
+        ok = fieldValue<R, I>(path);
+        return true;
+    }
+
+    // The value at p_, for field I of R: checked as that field's kind, and
+    // kept, or put on the tape, as the keeper wants.
+    template <class R, std::size_t I>
+    bool fieldValue(const FieldPath* path) {
+        static constexpr auto field = std::get<I>(Describe<R>::fields);
         const FieldPath here{path, field.name, Describe<R>::name};
         using M = std::remove_cvref_t<decltype(std::declval<R&>().*field.member)>;
         if (tape_ != nullptr) {
             noteField(I);
-            ok = check(Tag<M>{}, &here);
-        } else if constexpr (detail::IsList<M>::value) {
-            ok = checkList(Tag<M>{}, &here, keeper_.kept(field));
-        } else {
-            ok = check(Tag<M>{}, &here);
+            return check(Tag<M>{}, &here);
         }
-        return true;
+        if constexpr (detail::IsList<M>::value) {
+            return checkList(Tag<M>{}, &here, keeper_.kept(field));
+        } else {
+            return check(Tag<M>{}, &here);
+        }
     }
 
     // A field named in a record on the tape; the entry is no longer simple
