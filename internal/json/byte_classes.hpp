@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,18 +11,19 @@
 
 namespace aqlgen::json {
 
+// Most bytes tested are no whitespace and above the blank, so the first
+// comparison settles them.
 constexpr bool isWhitespace(unsigned char c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    constexpr std::uint64_t kWhitespace = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r');
+    return c <= ' ' && ((kWhitespace >> c) & 1U) != 0;
 }
 
 constexpr bool isDigit(unsigned char c) noexcept {
     return c >= '0' && c <= '9';
 }
 
-// Most bytes after a token are no whitespace, and every whitespace byte is at
-// most a blank, so one comparison settles the common case.
 inline const unsigned char* skipWhitespace(const unsigned char* p, const unsigned char* end) noexcept {
-    while (p != end && *p <= ' ' && isWhitespace(*p)) {
+    while (p != end && isWhitespace(*p)) {
         ++p;
     }
     return p;

@@ -121,6 +121,9 @@ public:
     [[nodiscard]] std::uint8_t peek() const noexcept { return *p_; }
     std::uint8_t next() noexcept { return *p_++; }
     std::uint64_t varint() noexcept {
+        if (*p_ < 0x80) {  // most deltas and lengths are below 128
+            return *p_++;
+        }
         std::uint64_t value = 0;
         for (unsigned shift = 0;; shift += 7) {
             const std::uint8_t byte = *p_++;
