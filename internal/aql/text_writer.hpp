@@ -23,6 +23,9 @@ public:
     ~TextWriter() { text_.resize(written_); }
 
     void append(std::string_view piece) {
+        if (piece.empty()) {
+            return;  // an empty view may have no data at all, which memcpy must not see
+        }
         makeRoom(piece.size());
         std::memcpy(text_.data() + written_, piece.data(), piece.size());
         written_ += piece.size();

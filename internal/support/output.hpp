@@ -55,7 +55,11 @@ public:
 private:
     static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
 
+    // An empty view may have no data at all, which memcpy must not see.
     void copyIn(std::string_view piece) noexcept {
+        if (piece.empty()) {
+            return;
+        }
         std::memcpy(buffer_ + used_, piece.data(), piece.size());
         used_ += piece.size();
     }
