@@ -13,8 +13,8 @@ namespace {
 
 using testing_support::kDocumentPath;
 using testing_support::ProgramRun;
-using testing_support::runProgram;
 using testing_support::RunLimits;
+using testing_support::runProgram;
 using testing_support::Stdout;
 using testing_support::TempDir;
 
@@ -49,8 +49,8 @@ std::string repeated(const std::string& element, std::size_t count) {
 std::string bigEntityDocument(const std::string& returnList, const std::string& value = "1",
                               const std::string& dataType = "number") {
     return R"({"Return":{"Entities":[)" + returnList + R"(]},"Entities":[{"Type":"T","Constraints":[)" +
-           R"({"Attribute":")" + std::string(120000, 'a') + R"(","Value":")" + value + R"(","DataType":")" +
-           dataType + R"(","MatchType":"GT"}]}]})";
+           R"({"Attribute":")" + std::string(120000, 'a') + R"(","Value":")" + value + R"(","DataType":")" + dataType +
+           R"(","MatchType":"GT"}]}]})";
 }
 
 TEST(Faults, FailuresAreFoundBeforeAnyTextIsMade) {
@@ -119,16 +119,16 @@ TEST(Faults, NonBlockingStandardOutputIsWaitedOn) {
     std::string constraints;
     std::string filter;
     for (int i = 0; i < 1200; ++i) {
-        constraints += (i == 0 ? "" : ",") + std::string(R"({"Attribute":"a","DataType":"text","Value":")") + value +
-                       "\"}";
+        constraints +=
+            (i == 0 ? "" : ",") + std::string(R"({"Attribute":"a","DataType":"text","Value":")") + value + "\"}";
         filter += (i == 0 ? "\t" : i == 1 ? "AND\n\t\t" : " AND\n\t\t") + std::string("x.a == \"") + value + "\"";
         if (i == 0) {
             filter += " ";
         }
     }
     TempDir dir;
-    dir.write(kDocumentPath, R"({"Return":{"Entities":[0]},"Entities":[{"Type":"T","Constraints":[)" + constraints +
-                                 "]}]}");
+    dir.write(kDocumentPath,
+              R"({"Return":{"Entities":[0]},"Entities":[{"Type":"T","Constraints":[)" + constraints + "]}]}");
     const ProgramRun run = runProgram(AQLGEN_BINARY, {}, dir.path(), Stdout::LateNonBlocking);
     EXPECT_EQ(run.out, " \nLET n0 = (\n\tFOR x IN T \n\tFILTER " + filter + "\n\tRETURN x\n)\nFOR n in n0\nRETURN n\n");
     EXPECT_EQ(run.err, "");

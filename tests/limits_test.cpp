@@ -118,7 +118,8 @@ TEST(Limits, QueryFarLargerThanItsDocument) {
         const std::string n = std::to_string(i);
         constraints += (i == 0 ? "" : ",") + std::string(R"({"Attribute":"attr)") + n + R"(","Value":")" + n +
                        R"(","DataType":"number","MatchType":"GET"})";
-        filter += (i == 0 ? "" : i == 1 ? "AND\n\t\t" : " AND\n\t\t") + std::string("x.attr") + n + " >= " + n;
+        filter += i == 0 ? "" : i == 1 ? "AND\n\t\t" : " AND\n\t\t";
+        filter += "x.attr" + n + " >= " + n;
         if (i == 0) {
             filter += " ";
         }

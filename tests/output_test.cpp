@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,11 +77,14 @@ TEST(Output, RefusedWriteIsReportedAndLaterOnesDropped) {
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
     std::signal(SIGPIPE, SIG_IGN);
-    aqlgen::OutputBuffer out(ends[1]);
-    out.append(std::string(200000, 'x'));
-    out.push_back('y');
-    EXPECT_FALSE(out.finish());
-    EXPECT_EQ(out.error(), EPIPE);
+    auto out = std::make_unique<aqlgen::OutputBuffer>(ends[1]);
+    // A size the compiler cannot fold, or g++ 12 warns of the buffer's
+    // other branch as if the piece were copied into it.
+    const std::size_t large = 200000 + static_cast<std::size_t>(ends[0] < 0);
+    out->append(std::string(large, 'x'));
+    out->push_back('y');
+    EXPECT_FALSE(out->finish());
+    EXPECT_EQ(out->error(), EPIPE);
     ::close(ends[1]);
     std::signal(SIGPIPE, SIG_DFL);
 }

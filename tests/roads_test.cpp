@@ -71,7 +71,8 @@ const std::vector<std::string> kDocuments = {
 
 std::vector<std::string> allDocuments() {
     std::vector<std::string> documents = kDocuments;
-    for (const fs::path dir : {fs::path(AQLGEN_SOURCE_DIR) / "fuzz/corpus/convert", fs::path(AQLGEN_JSONTESTSUITE_DIR)}) {
+    for (const fs::path& dir :
+         {fs::path(AQLGEN_SOURCE_DIR) / "fuzz/corpus/convert", fs::path(AQLGEN_JSONTESTSUITE_DIR)}) {
         if (!fs::is_directory(dir)) {
             continue;
         }

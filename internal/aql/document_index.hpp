@@ -10,11 +10,11 @@
 
 #include <charconv>
 #include <cstddef>
-#include <iterator>
-#include <vector>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "aql/records.hpp"
 #include "json/position_list.hpp"

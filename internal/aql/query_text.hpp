@@ -25,9 +25,9 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <new>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -65,8 +65,9 @@ inline const unsigned char* skipPlainAsciiBytes(const unsigned char* p, const un
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), _mm_or_si128(isControl, chunk));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                         _mm_or_si128(isControl, chunk));
         const int mask = _mm_movemask_epi8(special);
         if (mask != 0) {
             return p + __builtin_ctz(static_cast<unsigned>(mask));

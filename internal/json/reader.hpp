@@ -21,8 +21,8 @@
 #pragma once
 
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -451,8 +451,8 @@ private:
         bool ok = true;
         // Keys written exactly as the field names are the common case; the
         // folded comparison is the fallback.
-        const bool matched = (memberIfNamed<R, I, false>(key, path, ok) || ...) ||
-                             (memberIfNamed<R, I, true>(key, path, ok) || ...);
+        const bool matched =
+            (memberIfNamed<R, I, false>(key, path, ok) || ...) || (memberIfNamed<R, I, true>(key, path, ok) || ...);
         if (matched) {
             return ok;
         }

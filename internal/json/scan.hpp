@@ -203,7 +203,6 @@ inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, st
     return kOk;
 }
 
-
 // Checks one value at p, the whole of it, with the containers around it
 // already on the stack; p is left past the value and the whitespace after it.
 // On failure at is the offending byte.

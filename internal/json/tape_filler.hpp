@@ -84,7 +84,8 @@ private:
             return;
         }
         for (std::uint8_t index = cursor.next(); index != tape::kEnd; index = cursor.next()) {
-            fillField(cursor, index, target, std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{});
+            fillField(cursor, index, target,
+                      std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{});
         }
     }
 
