@@ -145,8 +145,6 @@ public:
         for (;;) {
             switch (code) {
                 case kRecord:
-                    ++depth;
-                    break;
                 case kList:
                     ++depth;
                     break;
