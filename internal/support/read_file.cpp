@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -33,8 +34,9 @@ private:
 constexpr std::size_t kMinimumCapacity = std::size_t{64} * 1024;
 // From this size on the buffer is mapped and backed by huge pages where the
 // system offers them: reading into it then costs one fault per 2 MiB instead
-// of one per 4 KiB.
-constexpr std::size_t kMappedFrom = std::size_t{4} * 1024 * 1024;
+// of one per 4 KiB, for at most one huge page more of memory.
+constexpr std::size_t kMappedFrom = std::size_t{256} * 1024;
+constexpr std::size_t kHugePage = std::size_t{2} * 1024 * 1024;
 
 }  // namespace
 
@@ -75,12 +77,27 @@ void FileContents::release() noexcept {
 
 void FileContents::allocate(std::size_t capacity) {
     if (capacity >= kMappedFrom) {
-        void* mapping = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Whole huge pages, at a huge page's boundary: the mapping is made
+        // one huge page larger and cut to the aligned part.
+        if (capacity > SIZE_MAX - 2 * kHugePage) {
+            throw std::bad_alloc();
+        }
+        const std::size_t size = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+        void* mapping = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED) {
             throw std::bad_alloc();
         }
-        (void)::madvise(mapping, capacity, MADV_HUGEPAGE);  // a hint; without it the pages are small
-        data_ = static_cast<char*>(mapping);
+        const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned != start) {
+            ::munmap(mapping, aligned - start);
+        }
+        if (const std::uintptr_t tail = start + size + kHugePage - (aligned + size); tail != 0) {
+            ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+        }
+        (void)::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; else small pages
+        data_ = reinterpret_cast<char*>(aligned);
+        capacity = size;
         mapped_ = true;
     } else {
         data_ = new char[capacity];
