@@ -87,16 +87,18 @@ void FileContents::allocate(std::size_t capacity) {
         if (mapping == MAP_FAILED) {
             throw std::bad_alloc();
         }
-        const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-        if (aligned != start) {
-            ::munmap(mapping, aligned - start);
+        char* const start = static_cast<char*>(mapping);
+        const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+        const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
+        char* const aligned = start + head;
+        if (head != 0) {
+            ::munmap(start, head);
         }
-        if (const std::uintptr_t tail = start + size + kHugePage - (aligned + size); tail != 0) {
-            ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+        if (const std::size_t tail = kHugePage - head; tail != 0) {
+            ::munmap(aligned + size, tail);
         }
-        (void)::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; else small pages
-        data_ = reinterpret_cast<char*>(aligned);
+        (void)::madvise(aligned, size, MADV_HUGEPAGE);  // a hint; else small pages
+        data_ = aligned;
         capacity = size;
         mapped_ = true;
     } else {
