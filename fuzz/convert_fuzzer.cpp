@@ -35,14 +35,54 @@ void checkErrorLine(const std::string& message) {
     }
 }
 
-// The text or the error line through records that own their texts.
+// The error with its code, and its offset where both roads know it: the
+// decoding knows every place, the generation from owned records none.
+std::string describe(const aqlgen::Error& error) {
+    using aqlgen::ErrorCode;
+    const bool placed = error.code != ErrorCode::InvalidValue && error.code != ErrorCode::IndexOutOfRange;
+    return "error " + std::to_string(static_cast<int>(error.code)) + (placed ? " @" + std::to_string(error.offset) : "") +
+           ": " + error.message;
+}
+
+// The text or the error through records that own their texts.
 std::string throughRecords(std::string_view document) {
     auto records = aqlgen::aql::convertJSONToStruct(document);
     if (!records) {
-        return "error:" + records.error().message;
+        return describe(records.error());
     }
     auto query = aqlgen::aql::createAllNodesQuery(records.value().Return.Entities, records.value().Entities);
-    return query ? "text:" + query.value() : "error:" + query.error().message;
+    return query ? "text:" + query.value() : describe(query.error());
+}
+
+// The code names the kind the message shows, and the offset lies in the
+// document (at its end only for an early end).
+void checkCodeAndOffset(const aqlgen::Error& error, std::size_t size) {
+    using aqlgen::ErrorCode;
+    const std::string& m = error.message;
+    bool agrees = false;
+    switch (error.code) {
+        case ErrorCode::UnexpectedEnd:
+            agrees = m == "unexpected end of JSON input" && error.offset == size;
+            break;
+        case ErrorCode::InvalidCharacter:
+            agrees = startsWith(m, "invalid character '") && !m.ends_with("exceeded max depth");
+            break;
+        case ErrorCode::DepthExceeded:
+            agrees = startsWith(m, "invalid character '") && m.ends_with("exceeded max depth");
+            break;
+        case ErrorCode::TypeMismatch:
+            agrees = startsWith(m, "type mismatch at ");
+            break;
+        case ErrorCode::InvalidValue:
+            agrees = startsWith(m, "invalid value \"");
+            break;
+        case ErrorCode::IndexOutOfRange:
+            agrees = startsWith(m, "entity index ");
+            break;
+    }
+    if (!agrees || (error.code != ErrorCode::UnexpectedEnd && error.offset >= size)) {
+        finding("code or offset does not fit the message", m + " @" + std::to_string(error.offset));
+    }
 }
 
 }  // namespace
@@ -54,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.ok() != second.ok()) {
         finding("outcome differs between runs", std::string(document));
     }
-    const std::string direct = first.ok() ? "text:" + first.value() : "error:" + first.error().message;
+    const std::string direct = first.ok() ? "text:" + first.value() : describe(first.error());
     if (direct != throughRecords(document)) {
         finding("the converter and the road through records differ", std::string(document));
     }
@@ -63,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             finding("error differs between runs", first.error().message + "\n" + second.error().message);
         }
         checkErrorLine(first.error().message);
+        checkCodeAndOffset(first.error(), size);
         return 0;
     }
     const std::string& query = first.value();

@@ -19,14 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The text, or the error with its code, and its offset where both roads know
+// it: the decoding knows every place, the generation from owned records none.
+std::string describe(const aqlgen::Error& error) {
+    const bool placed = error.code != aqlgen::ErrorCode::InvalidValue && error.code != aqlgen::ErrorCode::IndexOutOfRange;
+    return "error " + std::to_string(static_cast<int>(error.code)) + (placed ? " @" + std::to_string(error.offset) : "") +
+           ": " + error.message;
+}
+
 std::string outcome(const aqlgen::Result<std::string>& result) {
-    return result ? "text:" + result.value() : "error:" + result.error().message;
+    return result ? "text:" + result.value() : describe(result.error());
 }
 
 std::string throughRecords(std::string_view document) {
     auto records = aqlgen::aql::convertJSONToStruct(document);
     if (!records) {
-        return "error:" + records.error().message;
+        return describe(records.error());
     }
     return outcome(aqlgen::aql::createAllNodesQuery(records.value().Return.Entities, records.value().Entities));
 }

@@ -2,6 +2,7 @@
 // result, and callers pass it on unchanged.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,8 +10,30 @@
 
 namespace aqlgen {
 
+// What kind of failure an error is, for callers that act on it rather than
+// show it.
+enum class ErrorCode {
+    UnexpectedEnd,     // the document ends before its value is complete
+    InvalidCharacter,  // a byte the JSON grammar does not allow where it stands
+    DepthExceeded,     // an array or object opened beyond the nesting limit
+    TypeMismatch,      // a value of the wrong kind for its field
+    InvalidValue,      // a bare value that is no JSON number, true, false or null
+    IndexOutOfRange,   // a returned index that names no entity
+};
+
+// message is the error line's text. offset is a byte position in the
+// document: UnexpectedEnd, the document's length; InvalidCharacter, the byte
+// the message shows; DepthExceeded, the opening bracket or brace one level
+// too deep; TypeMismatch, the first byte of the value found; InvalidValue, the
+// opening quote of the string that last set the condition's Value (else the
+// opening brace of the object that last filled the condition, else the null
+// that made it); IndexOutOfRange, the first byte of the index's number (or the
+// null that made that position). Errors of the generation from records that
+// own their texts (createAllNodesQuery and the like) know no place: offset 0.
 struct Error {
     std::string message;
+    ErrorCode code = ErrorCode::InvalidCharacter;
+    std::size_t offset = 0;
 };
 
 // A result or the error that took its place. std::expected is not available

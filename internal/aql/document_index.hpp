@@ -65,6 +65,10 @@ public:
         : document_(document), positions_(index.returned()) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return positions_.size(); }
+    // Where the index at position k stands: its number, or the null that made it.
+    [[nodiscard]] std::size_t offset(std::size_t k) const noexcept {
+        return static_cast<std::size_t>(positions_.offset(k));
+    }
     std::int64_t operator[](std::size_t k) const noexcept {
         const char* first = document_.data() + positions_.offset(k);
         const char* last = document_.data() + document_.size();
@@ -164,9 +168,11 @@ private:
         if (code == json::tape::kEnd) {
             return false;
         }
+        const auto at = static_cast<std::size_t>(cursor.readAt());  // code is kAt
         pool_.reset();
         current_ = {};
-        filler_.fillAfterCode(cursor, code, current_);
+        filler_.fillAfterCode(cursor, cursor.next(), current_);
+        json::noteOrigin(current_, at);
         return true;
     }
     const constraintView& current(const constraintView* held) const noexcept {

@@ -39,16 +39,37 @@
 
 namespace aqlgen::aql {
 
+// Records that refer to the document know where their values came from;
+// records that own their texts do not, and their errors have offset 0.
+template <class Constraint>
+std::size_t valueOffset(const Constraint& constraint) noexcept {
+    if constexpr (requires { constraint.Value.at; }) {
+        return constraint.Value.at;
+    } else {
+        return 0;
+    }
+}
+template <class ReturnList>
+std::size_t indexOffset(const ReturnList& returnEntitiesIndices, std::size_t k) noexcept {
+    if constexpr (requires { returnEntitiesIndices.offset(k); }) {
+        return returnEntitiesIndices.offset(k);
+    } else {
+        return 0;
+    }
+}
+
 template <class Constraint>
 Error invalidBareValue(const Constraint& constraint) {
     return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
-                 quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
-                 "): expected a JSON number, true, false or null"};
+                     quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
+                     "): expected a JSON number, true, false or null",
+                 ErrorCode::InvalidValue, valueOffset(constraint)};
 }
 
-inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount) {
-    return Error{"entity index " + std::to_string(index) +
-                 " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")"};
+inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {
+    return Error{"entity index " + std::to_string(index) + " in Return.Entities is out of range (entity count: " +
+                     std::to_string(entityCount) + ")",
+                 ErrorCode::IndexOutOfRange, offset};
 }
 
 // "n" and the index in decimal.
@@ -160,7 +181,7 @@ Status checkQuery(const ReturnList& returnEntitiesIndices, Source& entities) {
     for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
         const std::int64_t entityIndex = returnEntitiesIndices[k];
         if (!namesAnEntity(entityIndex, entities.size())) {
-            return indexOutOfRange(entityIndex, entities.size());
+            return indexOutOfRange(entityIndex, entities.size(), indexOffset(returnEntitiesIndices, k));
         }
         const auto i = static_cast<std::size_t>(entityIndex);
         if (checked.empty()) {

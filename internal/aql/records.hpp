@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "json/describe.hpp"
+#include "json/located_text.hpp"
 
 namespace aqlgen::aql {
 
 // One condition, of an entity or of a relation. Numbers and truth values
 // arrive as text too. Text is std::string in the records the decoding call
 // returns, which own their texts; the converter's own road reads entities
-// with std::string_view, views of the document bytes or of decoded copies.
+// with located texts: views of the document bytes or of decoded copies, with
+// where in the document each came from.
 template <class Text>
 struct basicConstraintStruct {
     Text Attribute;
@@ -32,8 +34,8 @@ struct basicEntityStruct {
 
 using constraintStruct = basicConstraintStruct<std::string>;
 using entityStruct = basicEntityStruct<std::string>;
-using constraintView = basicConstraintStruct<std::string_view>;
-using entityView = basicEntityStruct<std::string_view>;
+using constraintView = basicConstraintStruct<json::LocatedText>;
+using entityView = basicEntityStruct<json::LocatedText>;
 
 struct searchDepthStruct {
     std::int64_t Min = 0;

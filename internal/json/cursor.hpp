@@ -35,6 +35,8 @@ public:
 
     // Moves to offset bytes from the start of the text.
     void seek(std::size_t offset) noexcept { p_ = begin_ + offset; }
+    // Where the cursor stands, in bytes from the start of the text.
+    [[nodiscard]] std::size_t offset() const noexcept { return static_cast<std::size_t>(p_ - begin_); }
 
     // The next value is a number: its text as written, not yet consumed.
     std::string_view peekNumber() noexcept;

@@ -28,11 +28,11 @@ std::string describePath(const FieldPath* path) {
     return text;
 }
 
-Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found) {
+Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found, std::size_t offset) {
     std::string message = "type mismatch at ";
     message.append(path == nullptr ? "the top level" : describePath(path));
     message.append(": expected ").append(expected).append(", found ").append(found);
-    return Error{std::move(message)};
+    return Error{std::move(message), ErrorCode::TypeMismatch, offset};
 }
 
 namespace {

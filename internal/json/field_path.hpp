@@ -22,7 +22,8 @@ std::string describePath(const FieldPath* path);
 // The value found where the target expected something else: "string",
 // "boolean", "array", "object" or "number 2.0".
 // At the top level (nullptr) the expected type is the document's own.
-Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found);
+// offset: the first byte of the value found.
+Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found, std::size_t offset);
 
 // Whether a decoded key names the field: equal under Unicode simple case
 // folding. Field names are ASCII letters; the only other characters that fold

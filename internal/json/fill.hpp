@@ -173,7 +173,8 @@ private:
 
     template <class T>
     Error mismatch(const FieldPath* path) {
-        return typeMismatch(path, ExpectedName<T>::get(), describeFound());
+        const std::string found = describeFound();  // positions the cursor at the value
+        return typeMismatch(path, ExpectedName<T>::get(), found, cursor_.offset());
     }
 
     std::string describeFound() {

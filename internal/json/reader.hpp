@@ -65,7 +65,7 @@ public:
         }
         p_ = skipWhitespace(p_, end_);
         if (p_ != end_) {
-            return syntaxError(bad("after top-level value"), p_);
+            return syntaxError(text(), bad("after top-level value"), p_);
         }
         return {};
     }
@@ -77,7 +77,7 @@ private:
     // Every step returns false on failure, with the failure noted here.
     Status failure() {
         if (mismatch_.ok()) {
-            return syntaxError(verdict_, at_);
+            return syntaxError(text(), verdict_, at_);
         }
         if (Status syntax = validate(text()); !syntax) {
             return syntax;
@@ -112,6 +112,15 @@ private:
         return true;
     }
 
+    // Where the list element at p_ stands.
+    void notePlace() {
+        const auto place = static_cast<std::uint64_t>(p_ - begin_);
+        tape_->reserve(1 + tape::kMaxVarint);
+        tape_->pushReserved(tape::kAt);
+        tape_->varintReserved(place - lastOffset_);
+        lastOffset_ = place;
+    }
+
     // The string from start (its opening quote) to p_ (past its closing one).
     void noteString(const unsigned char* start, bool plain) {
         const auto body = static_cast<std::uint64_t>(start + 1 - begin_);
@@ -126,6 +135,7 @@ private:
     // found (a number as written, which must itself be well-formed).
     template <class T>
     bool mismatch(const FieldPath* path) {
+        const auto offset = static_cast<std::size_t>(p_ - begin_);
         std::string found;
         switch (*p_) {
             case '{':
@@ -153,7 +163,7 @@ private:
                 break;
             }
         }
-        mismatch_ = typeMismatch(path, ExpectedName<T>::get(), found);
+        mismatch_ = typeMismatch(path, ExpectedName<T>::get(), found, offset);
         return false;
     }
 
@@ -231,7 +241,7 @@ private:
     // Opens the container at p_, or fails at the depth limit.
     bool enter(bool isObject) noexcept {
         if (containers_.full()) {
-            return fail(bad("exceeded max depth"), p_);
+            return fail(bad(kDepthPlace), p_);
         }
         containers_.push(isObject);
         ++p_;
@@ -270,6 +280,9 @@ private:
         for (;;) {
             if (!atValue()) {
                 return false;
+            }
+            if (tape_ != nullptr) {
+                notePlace();
             }
             if (kept == nullptr) {
                 if (!check(Tag<E>{}, path)) {

@@ -49,6 +49,10 @@ private:
     std::size_t depth_ = 0;
 };
 
+// The place of the nesting limit's message; the one place that is no
+// grammar rule, so its errors get a code of their own.
+inline constexpr const char* kDepthPlace = "exceeded max depth";
+
 // What a step of the scan found: the text goes on, it ended too early, or the
 // byte at the position is not allowed there (place says where).
 struct Verdict {
@@ -229,7 +233,7 @@ value:
         case '[': {
             const bool isObject = *p == '{';
             if (containers.full()) {
-                return stop(p, bad("exceeded max depth"));
+                return stop(p, bad(kDepthPlace));
             }
             containers.push(isObject);
             inObject = isObject;

@@ -151,6 +151,24 @@ const unsigned char* decodeNonAscii(const unsigned char* p, std::string& out) {
 
 }  // namespace
 
+std::size_t wellFormedLength(const unsigned char* p, const unsigned char* end) noexcept {
+    if (*p < 0x80) {
+        return 1;
+    }
+    const SequenceShape shape = shapeOf(*p);
+    const auto length = static_cast<std::size_t>(shape.length);
+    if (length == 0 || static_cast<std::size_t>(end - p) < length || p[1] < shape.secondLow ||
+        p[1] > shape.secondHigh) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 const unsigned char* decodeStringBody(const unsigned char* p, const unsigned char* end, std::string& out) {
     // A long string with escapes would otherwise grow the text by doubling;
     // once it is clearly long, the rest is measured and reserved in one go.

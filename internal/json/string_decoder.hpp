@@ -3,6 +3,7 @@
 // every ill-formed UTF-8 sequence become U+FFFD.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace aqlgen::json {
@@ -11,6 +12,10 @@ namespace aqlgen::json {
 // characters are appended to out and the pointer just past the closing
 // quote is returned.
 const unsigned char* decodeStringBody(const unsigned char* p, const unsigned char* end, std::string& out);
+
+// The length of the well-formed UTF-8 sequence at p (p < end), one for an
+// ASCII byte, or 0 when none begins there.
+std::size_t wellFormedLength(const unsigned char* p, const unsigned char* end) noexcept;
 
 // The same walk without keeping the characters.
 const unsigned char* skipStringBody(const unsigned char* p, const unsigned char* end) noexcept;

@@ -16,8 +16,10 @@
 //   kPlain varint(delta) varint(length)     a string to read as it stands
 //   kEscaped varint(delta) varint(length)   a string to decode (escapes, bytes from 0x80 up)
 //   kInteger varint(zigzag(value))
-// where delta is the string's offset (just past its opening quote) less the
-// previous string's in the same entry, or less the base for the first.
+// and in a list each element is led in by kAt varint(delta), where the
+// element's first byte stands. Each delta is an offset less the previous one
+// in the same entry (the base for the first); a string's offset is its body's,
+// just past its opening quote.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +40,7 @@ enum Code : std::uint8_t {
     kEscaped,
     kInteger,
     kEnd,
+    kAt,
 };
 
 inline constexpr std::uint8_t kSimple = 1;
@@ -139,6 +142,15 @@ public:
         const std::uint64_t length = varint();
         return {document.data() + offset_, static_cast<std::size_t>(length)};
     }
+    // The offset most recently read: after kPlain or kEscaped and its body,
+    // the body's; after kAt and readAt(), the element's.
+    [[nodiscard]] std::uint64_t at() const noexcept { return offset_; }
+    // After kAt: the element's offset.
+    std::uint64_t readAt() noexcept {
+        offset_ += varint();
+        return offset_;
+    }
+
     // Passes over one value whose code has been read.
     void skipAfter(std::uint8_t code) noexcept {
         std::size_t depth = 0;
@@ -166,8 +178,12 @@ public:
                 return;
             }
             code = next();
-            // Inside a record, each member's value follows its field index.
+            // Inside a record, each member's value follows its field index;
+            // inside a list, each element follows its place.
             if (code < kNull) {
+                code = next();
+            } else if (code == kAt) {
+                (void)readAt();
                 code = next();
             }
         }

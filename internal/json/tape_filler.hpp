@@ -6,17 +6,41 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <type_traits>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "json/describe.hpp"
+#include "json/located_text.hpp"
 #include "json/string_decoder.hpp"
 #include "json/tape.hpp"
 #include "json/text_pool.hpp"
 
 namespace aqlgen::json {
+
+// The record at came from: each of its located texts that no string has set
+// is located there.
+template <Described R>
+void noteOrigin(R& record, std::size_t at) noexcept {
+    std::apply(
+        [&](const auto&... fields) {
+            const auto note = [&](auto& member) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, LocatedText>) {
+                    if (!member.fromString) {
+                        member.at = at;
+                    }
+                }
+            };
+            (note(record.*(fields.member)), ...);
+        },
+        Describe<R>::fields);
+}
+
+template <class T>
+void noteOrigin(T& /*scalar*/, std::size_t /*at*/) noexcept {}
 
 class TapeFiller {
 public:
@@ -55,6 +79,14 @@ private:
         }
     }
 
+    void fillAfter(tape::Cursor& cursor, std::uint8_t code, LocatedText& target) {
+        if (code != tape::kNull) {
+            target.text = text(cursor, code);
+            target.at = static_cast<std::size_t>(cursor.at()) - 1;
+            target.fromString = true;
+        }
+    }
+
     void fillAfter(tape::Cursor& cursor, std::uint8_t code, std::int64_t& target) {
         if (code != tape::kNull) {
             target = tape::unzigzag(cursor.varint());
@@ -69,10 +101,17 @@ private:
         }
         std::size_t count = 0;
         for (std::uint8_t element = cursor.next(); element != tape::kEnd; element = cursor.next()) {
-            if (count == target.size()) {
+            const auto at = static_cast<std::size_t>(cursor.readAt());  // element is kAt
+            element = cursor.next();
+            const bool added = count == target.size();
+            if (added) {
                 target.emplace_back();
             }
             fillAfter(cursor, element, target[count]);
+            // An object fills the element; a null makes a new one, else it changes nothing.
+            if (element != tape::kNull || added) {
+                noteOrigin(target[count], at);
+            }
             ++count;
         }
         target.resize(count);

@@ -10,11 +10,15 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
-Error syntaxError(Verdict verdict, const unsigned char* at) {
+Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* at) {
     if (verdict.kind == Verdict::End) {
-        return Error{std::string(kUnexpectedEnd)};
+        return Error{std::string(kUnexpectedEnd), ErrorCode::UnexpectedEnd, text.size()};
     }
-    return Error{"invalid character '" + displayByte(*at) + "' " + verdict.place};
+    const auto offset = static_cast<std::size_t>(at - reinterpret_cast<const unsigned char*>(text.data()));
+    // Compared as text: the same literal may stand at different addresses in different files.
+    const ErrorCode code =
+        std::string_view(verdict.place) == kDepthPlace ? ErrorCode::DepthExceeded : ErrorCode::InvalidCharacter;
+    return Error{"invalid character '" + displayByte(*at) + "' " + verdict.place, code, offset};
 }
 
 std::string displayByte(unsigned char byte) {
@@ -45,10 +49,10 @@ Status validate(std::string_view text) {
     ContainerStack containers;
     const Verdict verdict = scanValue(p, end, containers, at);
     if (verdict.kind != Verdict::Ok) {
-        return syntaxError(verdict, at);
+        return syntaxError(text, verdict, at);
     }
     if (p != end) {
-        return syntaxError(bad("after top-level value"), p);
+        return syntaxError(text, bad("after top-level value"), p);
     }
     return {};
 }

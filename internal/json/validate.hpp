@@ -19,8 +19,9 @@ inline constexpr std::string_view kUnexpectedEnd = "unexpected end of JSON input
 // the first violation as "invalid character 'c' <place>" or kUnexpectedEnd.
 Status validate(std::string_view text);
 
-// The message of a failed scan: kUnexpectedEnd, or the byte at and the place.
-Error syntaxError(Verdict verdict, const unsigned char* at);
+// The error of a failed scan of text: kUnexpectedEnd, or the byte at and the
+// place, with its code and offset.
+Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* at);
 
 // How a byte is shown between the single quotes of a syntax error message.
 std::string displayByte(unsigned char byte);

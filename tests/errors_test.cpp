@@ -1,0 +1,96 @@
+// Errors carry a kind and a place: the code and the byte offset of every
+// failure the conversion reports, and the line and column a person counts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aqlgen/aql.hpp"
+#include "aqlgen/locate.hpp"
+
+namespace {
+
+using aqlgen::ErrorCode;
+
+struct Case {
+    std::string document;
+    ErrorCode code;
+    std::string at;      // the offset is where this text first occurs in the document...
+    std::size_t skip;    // ...after this many bytes; npos: the document's length
+};
+
+constexpr std::size_t kEnd = std::string::npos;
+
+TEST(Errors, CodeAndOffsetOfEveryKind) {
+    const std::string bigIndex = R"({"Return":{"Entities":[0, 7]},"Entities":[{"Type":"A"}]})";
+    const Case cases[] = {
+        {"", ErrorCode::UnexpectedEnd, "", kEnd},
+        {R"({"Entities":[{"Type":"A")", ErrorCode::UnexpectedEnd, "", kEnd},
+        {R"({"Entities":[{} {}]})", ErrorCode::InvalidCharacter, "{}]", 0},
+        {"{\"a\":\"x\ty\"}", ErrorCode::InvalidCharacter, "\t", 0},
+        {R"({"Return":{"Entities":[0]},"Entities":[]} x)", ErrorCode::InvalidCharacter, "x", 0},
+        {"[" + std::string(10000, '['), ErrorCode::DepthExceeded, "[", 10000},
+        {R"({"Entities":[{"Constraints":[{"Value":30}]}]})", ErrorCode::TypeMismatch, "30", 0},
+        {R"({"Entities":[{"Constraints":[{"Value": "x"}], "Type": 5}]})", ErrorCode::TypeMismatch, "5}", 0},
+        {"  [1]", ErrorCode::TypeMismatch, "[", 0},
+        {R"({"Return":{"Entities":[2.0]}})", ErrorCode::TypeMismatch, "2.0", 0},
+        // A type mismatch early and a syntax error late: the syntax error, where it stands.
+        {R"({"Entities":{}, "x": [1,]})", ErrorCode::InvalidCharacter, "]}", 0},
+        {bigIndex, ErrorCode::IndexOutOfRange, "7", 0},
+        {R"({"Return":{"Entities":[5]},"Return":{"Entities":[null]},"Entities":[]})", ErrorCode::IndexOutOfRange,
+         "5", 0},
+        {R"({"Return":{"Entities":[null]},"Entities":[]})", ErrorCode::IndexOutOfRange, "null", 0},
+        // The string that last set the Value...
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"a","Value":"b"}]}]})",
+         ErrorCode::InvalidValue, "\"b\"", 0},
+        // ...and it stays the place when a later object fills the condition without one...
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"a"}],"Constraints":[{"Type":1}]}]})",
+         ErrorCode::InvalidValue, "\"a\"", 0},
+        // ...else the opening brace of the object that last filled the condition...
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{}, {"Attribute":"b"}]}]})",
+         ErrorCode::InvalidValue, "{}", 0},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":null}],"Constraints":[{ }]}]})",
+         ErrorCode::InvalidValue, "{ }", 0},
+        // ...else the null that made it.
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[null]}]})", ErrorCode::InvalidValue, "null", 0},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"1"}],"Constraints":[null,{}]}]})",
+         ErrorCode::InvalidValue, "{}", 0},
+    };
+    for (const Case& c : cases) {
+        const auto result = aqlgen::aql::GenerateAQL(c.document);
+        ASSERT_FALSE(result) << c.document;
+        const std::size_t offset = c.skip == kEnd ? c.document.size() : c.document.find(c.at, c.skip);
+        EXPECT_EQ(result.error().code, c.code) << c.document << "\n" << result.error().message;
+        EXPECT_EQ(result.error().offset, offset) << c.document << "\n" << result.error().message;
+    }
+}
+
+TEST(Errors, LocateCountsLinesAndCharacters) {
+    struct Place {
+        std::string document;
+        std::size_t offset;
+        std::size_t line;
+        std::size_t column;
+    };
+    const Place places[] = {
+        {"", 0, 1, 1},
+        {"abc", 2, 1, 3},
+        {"ab\ncd", 3, 2, 1},
+        {"ab\ncd", 4, 2, 2},
+        {"ab\r\ncd", 5, 2, 2},                      // a carriage return is a character of the line before
+        {"ab\r\ncd", 3, 1, 4},
+        {"\xC3\xA9t\xC3\xA9 x", 6, 1, 5},          // two-byte letters count once
+        {"\xF0\x9F\x98\x80!", 4, 1, 2},             // so does a four-byte one
+        {"\xE2\x82 x", 3, 1, 4},                    // a cut sequence counts byte by byte
+        {"\xFF\xC0\x80x", 3, 1, 4},                 // as do bytes that begin no sequence
+        {"a\n\n\nb", 4, 4, 1},
+        {"abc", 99, 1, 4},                          // beyond the end: the end
+    };
+    for (const Place& p : places) {
+        const aqlgen::Position at = aqlgen::locate(p.document, p.offset);
+        EXPECT_EQ(at.line, p.line) << p.document << " @" << p.offset;
+        EXPECT_EQ(at.column, p.column) << p.document << " @" << p.offset;
+    }
+}
+
+}  // namespace
