@@ -1,8 +1,9 @@
 # Two commands for a fresh clone: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+TEST_PACKAGES = libgtest-dev
 BENCH_PACKAGES = libbenchmark-dev libsimdjson-dev rapidjson-dev nlohmann-json3-dev
 
-.PHONY: run test build bench bench-deps clean
+.PHONY: run test test-deps packages build bench bench-deps clean
 
 build:
 	cmake --preset release >/dev/null
@@ -12,18 +13,27 @@ run: build
 	@./build/release/aqlgen
 
 # Optimised, because some tests push hundreds of megabytes through the program.
-test:
+# GoogleTest comes from Debian; as root, it is installed when missing.
+test: test-deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) --no-tests=error
+
+test-deps:
+	@$(MAKE) --no-print-directory packages PACKAGES="$(TEST_PACKAGES)"
+
+# Installs the Debian packages in PACKAGES that are missing, when run as
+# root; else names the command to run and stops.
+packages:
+	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get update && apt-get install -y $$missing; \
+	  else echo "missing packages:$$missing; run: sudo apt-get install -y$$missing"; exit 1; fi; \
+	fi
 
 # The benchmark libraries come from Debian; as root, missing ones are installed.
 bench-deps:
-	@missing=""; for p in $(BENCH_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get update && apt-get install -y $$missing; \
-	  else echo "missing packages:$$missing (install them with apt-get)"; exit 1; fi; \
-	fi
+	@$(MAKE) --no-print-directory packages PACKAGES="$(BENCH_PACKAGES)"
 
 # BENCH_ARGS example: --aqlgen_sizes=1,16 --benchmark_filter=many_entities
 bench: bench-deps

@@ -1,6 +1,8 @@
 // Converts the document given as the first argument and prints its query,
-// or the error, as a service built on the library would.
+// or the error with its line and column, as a service built on the library
+// would.
 #include <aqlgen/aql.hpp>
+#include <aqlgen/locate.hpp>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -8,9 +10,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DOCUMENT\n", argv[0]);
         return 2;
     }
-    const aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(argv[1]);
+    const std::string_view document = argv[1];
+    const aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(document);
     if (!query) {
-        std::printf("error: %s\n", query.error().message.c_str());
+        const aqlgen::Error& error = query.error();
+        const aqlgen::Position at = aqlgen::locate(document, error.offset);
+        std::printf("%zu:%zu: error %d: %s\n", at.line, at.column, static_cast<int>(error.code),
+                    error.message.c_str());
         return 1;
     }
     std::printf("%s\n", query.value().c_str());
