@@ -24,6 +24,7 @@
 #include "aqlgen/aql.hpp"
 #include "document_generator.hpp"
 #include "json/validate.hpp"
+#include "support/status.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ void addDocument(std::string name, std::string bytes) {
 void aqlgenConvert(benchmark::State& state, const Document* doc) {
     for (auto _ : state) {
         auto result = aqlgen::aql::GenerateAQL(doc->bytes);
-        if (!result.ok()) {
+        if (!result.has_value()) {
             state.SkipWithError(result.error().message.c_str());
             break;
         }
@@ -60,7 +61,7 @@ void aqlgenConvert(benchmark::State& state, const Document* doc) {
 void aqlgenScan(benchmark::State& state, const Document* doc) {
     for (auto _ : state) {
         const aqlgen::Status status = aqlgen::json::validate(doc->bytes);
-        if (!status.ok()) {
+        if (!status.has_value()) {
             state.SkipWithError(status.error().message.c_str());
             break;
         }

@@ -40,8 +40,8 @@ void checkErrorLine(const std::string& message) {
 std::string describe(const aqlgen::Error& error) {
     using aqlgen::ErrorCode;
     const bool placed = error.code != ErrorCode::InvalidValue && error.code != ErrorCode::IndexOutOfRange;
-    return "error " + std::to_string(static_cast<int>(error.code)) + (placed ? " @" + std::to_string(error.offset) : "") +
-           ": " + error.message;
+    return "error " + std::to_string(static_cast<int>(error.code)) +
+           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
 }
 
 // The text or the error through records that own their texts.
@@ -91,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view document(reinterpret_cast<const char*>(data), size);
     const auto first = aqlgen::aql::GenerateAQL(document);
     const auto second = aqlgen::aql::GenerateAQL(document);
-    if (first.ok() != second.ok()) {
+    if (first.has_value() != second.has_value()) {
         finding("outcome differs between runs", std::string(document));
     }
-    const std::string direct = first.ok() ? "text:" + first.value() : describe(first.error());
+    const std::string direct = first.has_value() ? "text:" + first.value() : describe(first.error());
     if (direct != throughRecords(document)) {
         finding("the converter and the road through records differ", std::string(document));
     }
-    if (!first.ok()) {
+    if (!first.has_value()) {
         if (first.error().message != second.error().message) {
             finding("error differs between runs", first.error().message + "\n" + second.error().message);
         }

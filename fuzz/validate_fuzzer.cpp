@@ -10,12 +10,13 @@
 
 #include "json/validate.hpp"
 #include "rapidjson_side.hpp"
+#include "support/status.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const aqlgen::Status ours = aqlgen::json::validate(text);
     const aqlgen::fuzz::RapidJsonVerdict theirs = aqlgen::fuzz::parseWithRapidJson(text);
-    if (ours.ok() == theirs.accepted) {
+    if (ours.has_value() == theirs.accepted) {
         return 0;
     }
     // RapidJSON ends its input at a NUL byte, so "{}\0" is complete for it.
@@ -23,22 +24,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // A \u escape of a lone surrogate is no error here (it decodes to U+FFFD).
-    if (ours.ok() && theirs.loneSurrogate) {
+    if (ours.has_value() && theirs.loneSurrogate) {
         return 0;
     }
     // Even with numbers kept as strings, RapidJSON 1.1 refuses an exponent
     // beyond the double range; the grammar here has no range.
-    if (ours.ok() && theirs.numberTooBig) {
+    if (ours.has_value() && theirs.numberTooBig) {
         return 0;
     }
     // RapidJSON has no nesting limit.
-    if (!ours.ok() && ours.error().message == "invalid character '[' exceeded max depth") {
+    if (!ours.has_value() && ours.error().message == "invalid character '[' exceeded max depth") {
         return 0;
     }
-    if (!ours.ok() && ours.error().message == "invalid character '{' exceeded max depth") {
+    if (!ours.has_value() && ours.error().message == "invalid character '{' exceeded max depth") {
         return 0;
     }
-    std::fprintf(stderr, "finding: scan %s, RapidJSON %s (%s)\n", ours.ok() ? "accepts" : ours.error().message.c_str(),
-                 theirs.accepted ? "accepts" : "rejects", theirs.error.c_str());
+    std::fprintf(stderr, "finding: scan %s, RapidJSON %s (%s)\n",
+                 ours.has_value() ? "accepts" : ours.error().message.c_str(), theirs.accepted ? "accepts" : "rejects",
+                 theirs.error.c_str());
     std::abort();
 }

@@ -16,7 +16,7 @@ using aqlgen::aql::GenerateAQL;
 
 std::string outcome(const std::string& document) {
     const auto result = GenerateAQL(document);
-    return result.ok() ? result.value() : "error: " + result.error().message;
+    return result.has_value() ? result.value() : "error: " + result.error().message;
 }
 
 TEST(Convert, DocumentToQuery) {
@@ -97,7 +97,7 @@ std::string capturedStdout(const std::string& document, bool& ok) {
     const int saved = ::dup(STDOUT_FILENO);
     ::dup2(fds[1], STDOUT_FILENO);
     ::close(fds[1]);
-    ok = ConvertJSONToAQL(document).ok();
+    ok = ConvertJSONToAQL(document).has_value();
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     std::string captured;

@@ -17,7 +17,7 @@ using aqlgen::aql::entityStruct;
 
 std::string expression(const constraintStruct& constraint) {
     const auto result = createQueryConstraint(constraint);
-    return result.ok() ? result.value() : "error: " + result.error().message;
+    return result.has_value() ? result.value() : "error: " + result.error().message;
 }
 
 TEST(Generate, OperatorAndValueFormFollowDataAndMatchType) {
@@ -75,7 +75,7 @@ TEST(Generate, BareValuesMustBeJsonNumbersOrLiterals) {
     for (const char* value : {"", "thirty", "True", "NULL", "30 ", " 30", "+1", "01", "1.", ".5", "1e", "0x10", "1,5",
                               "NaN", "Infinity", "1 || true", "1)", "--1", "1e+"}) {
         const auto result = createQueryConstraint({"age", value, "number", "GT"});
-        ASSERT_FALSE(result.ok()) << value;
+        ASSERT_FALSE(result.has_value()) << value;
         EXPECT_EQ(result.error().message, "invalid value " + std::string("\"") + value +
                                               "\" for attribute \"age\" (data type \"number\"): expected a JSON "
                                               "number, true, false or null");
@@ -84,13 +84,13 @@ TEST(Generate, BareValuesMustBeJsonNumbersOrLiterals) {
 
 TEST(Generate, BareValueFailureQuotesItsTextsOnOneLine) {
     const auto result = createQueryConstraint({"a\"b\\c.d", "x\ny\t\x01\x1f\x7f\xC3\xA9", "Text", "NEQ"});
-    ASSERT_FALSE(result.ok());
+    ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().message,
               "invalid value \"x\\ny\\t\\u0001\\u001f\x7f\xC3\xA9\" for attribute \"a\\\"b\\\\c.d\" "
               "(data type \"Text\"): expected a JSON number, true, false or null");
     EXPECT_EQ(result.error().message.find('\n'), std::string::npos);
     const auto controls = createQueryConstraint({"", "\b\f\r", "", ""});
-    ASSERT_FALSE(controls.ok());
+    ASSERT_FALSE(controls.has_value());
     EXPECT_EQ(controls.error().message,
               R"(invalid value "\b\f\r" for attribute "" (data type ""): expected a JSON number, true, false or null)");
 }
@@ -136,7 +136,7 @@ TEST(Generate, NamesArePlainOrBackticked) {
         EXPECT_EQ(expression({c.attribute, "1", "number", ""}), std::string("x.") + c.written + " == 1") << c.attribute;
     }
     const auto block = createNodeQuery({"my collection", {}}, "n0");
-    ASSERT_TRUE(block.ok());
+    ASSERT_TRUE(block.has_value());
     EXPECT_EQ(block.value(), "LET n0 = (\n\tFOR x IN `my collection` \n\tRETURN x\n)\nFOR n in n0\nRETURN n");
     EXPECT_EQ(createNodeQuery({"For", {}}, "n1").value().substr(0, 26), "LET n1 = (\n\tFOR x IN `For`");
 }
@@ -166,7 +166,7 @@ TEST(Generate, FilterLineLayouts) {
     };
     for (const Case& c : cases) {
         const auto block = createNodeQuery(entityWith(c.constraints), "n3");
-        ASSERT_TRUE(block.ok());
+        ASSERT_TRUE(block.has_value());
         EXPECT_EQ(block.value(), head + c.filter + tail) << c.constraints << " constraints";
     }
 }
@@ -178,7 +178,7 @@ TEST(Generate, WorkedExample) {
         {"City", {}},
     };
     const auto query = createAllNodesQuery({0, 1}, entities);
-    ASSERT_TRUE(query.ok());
+    ASSERT_TRUE(query.has_value());
     EXPECT_EQ(query.value(),
               " \n"
               "LET n0 = (\n"
@@ -224,7 +224,7 @@ TEST(Generate, IndexOutsideTheEntityListFails) {
     };
     for (const Case& c : cases) {
         const auto query = createAllNodesQuery(c.indices, entities);
-        ASSERT_FALSE(query.ok());
+        ASSERT_FALSE(query.has_value());
         EXPECT_EQ(query.error().message, c.message);
     }
     EXPECT_EQ(createAllNodesQuery({0}, {}).error().message,
@@ -239,7 +239,7 @@ TEST(Generate, FirstFailureInWritingOrderIsReported) {
     };
     const auto message = [&](std::vector<std::int64_t> indices) {
         const auto query = createAllNodesQuery(indices, entities);
-        return query.ok() ? query.value() : query.error().message;
+        return query.has_value() ? query.value() : query.error().message;
     };
     EXPECT_NE(message({0, 1}).find("\"one\""), std::string::npos);
     EXPECT_NE(message({1, 0}).find("\"three\""), std::string::npos);

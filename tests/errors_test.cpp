@@ -15,8 +15,8 @@ using aqlgen::ErrorCode;
 struct Case {
     std::string document;
     ErrorCode code;
-    std::string at;      // the offset is where this text first occurs in the document...
-    std::size_t skip;    // ...after this many bytes; npos: the document's length
+    std::string at;    // the offset is where this text first occurs in the document...
+    std::size_t skip;  // ...after this many bytes; npos: the document's length
 };
 
 constexpr std::size_t kEnd = std::string::npos;
@@ -37,8 +37,8 @@ TEST(Errors, CodeAndOffsetOfEveryKind) {
         // A type mismatch early and a syntax error late: the syntax error, where it stands.
         {R"({"Entities":{}, "x": [1,]})", ErrorCode::InvalidCharacter, "]}", 0},
         {bigIndex, ErrorCode::IndexOutOfRange, "7", 0},
-        {R"({"Return":{"Entities":[5]},"Return":{"Entities":[null]},"Entities":[]})", ErrorCode::IndexOutOfRange,
-         "5", 0},
+        {R"({"Return":{"Entities":[5]},"Return":{"Entities":[null]},"Entities":[]})", ErrorCode::IndexOutOfRange, "5",
+         0},
         {R"({"Return":{"Entities":[null]},"Entities":[]})", ErrorCode::IndexOutOfRange, "null", 0},
         // The string that last set the Value...
         {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"a","Value":"b"}]}]})",
@@ -47,8 +47,8 @@ TEST(Errors, CodeAndOffsetOfEveryKind) {
         {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"a"}],"Constraints":[{"Type":1}]}]})",
          ErrorCode::InvalidValue, "\"a\"", 0},
         // ...else the opening brace of the object that last filled the condition...
-        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{}, {"Attribute":"b"}]}]})",
-         ErrorCode::InvalidValue, "{}", 0},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{}, {"Attribute":"b"}]}]})", ErrorCode::InvalidValue,
+         "{}", 0},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":null}],"Constraints":[{ }]}]})",
          ErrorCode::InvalidValue, "{ }", 0},
         // ...else the null that made it.
@@ -77,14 +77,14 @@ TEST(Errors, LocateCountsLinesAndCharacters) {
         {"abc", 2, 1, 3},
         {"ab\ncd", 3, 2, 1},
         {"ab\ncd", 4, 2, 2},
-        {"ab\r\ncd", 5, 2, 2},                      // a carriage return is a character of the line before
+        {"ab\r\ncd", 5, 2, 2},  // a carriage return is a character of the line before
         {"ab\r\ncd", 3, 1, 4},
-        {"\xC3\xA9t\xC3\xA9 x", 6, 1, 5},          // two-byte letters count once
-        {"\xF0\x9F\x98\x80!", 4, 1, 2},             // so does a four-byte one
-        {"\xE2\x82 x", 3, 1, 4},                    // a cut sequence counts byte by byte
-        {"\xFF\xC0\x80x", 3, 1, 4},                 // as do bytes that begin no sequence
+        {"\xC3\xA9t\xC3\xA9 x", 6, 1, 5},  // two-byte letters count once
+        {"\xF0\x9F\x98\x80!", 4, 1, 2},    // so does a four-byte one
+        {"\xE2\x82 x", 3, 1, 4},           // a cut sequence counts byte by byte
+        {"\xFF\xC0\x80x", 3, 1, 4},        // as do bytes that begin no sequence
         {"a\n\n\nb", 4, 4, 1},
-        {"abc", 99, 1, 4},                          // beyond the end: the end
+        {"abc", 99, 1, 4},  // beyond the end: the end
     };
     for (const Place& p : places) {
         const aqlgen::Position at = aqlgen::locate(p.document, p.offset);

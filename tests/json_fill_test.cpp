@@ -7,6 +7,7 @@
 
 #include "aql/aql.hpp"
 #include "json/fill.hpp"
+#include "support/status.hpp"
 
 namespace {
 
@@ -15,14 +16,14 @@ using aqlgen::aql::parsedJSON;
 
 parsedJSON decodeOk(const std::string& document) {
     aqlgen::Result<parsedJSON> result = convertJSONToStruct(document);
-    EXPECT_TRUE(result.ok()) << document << "\n" << (result.ok() ? "" : result.error().message);
-    return result.ok() ? std::move(result).value() : parsedJSON{};
+    EXPECT_TRUE(result.has_value()) << document << "\n" << (result.has_value() ? "" : result.error().message);
+    return result.has_value() ? std::move(result).value() : parsedJSON{};
 }
 
 std::string decodeError(const std::string& document) {
     aqlgen::Result<parsedJSON> result = convertJSONToStruct(document);
-    EXPECT_FALSE(result.ok()) << document;
-    return result.ok() ? std::string() : result.error().message;
+    EXPECT_FALSE(result.has_value()) << document;
+    return result.has_value() ? std::string() : result.error().message;
 }
 
 TEST(Fill, TheDocumentExampleDecodesFully) {
@@ -170,7 +171,7 @@ TEST(Fill, KelvinSignFoldsToK) {
     for (const char* key : {"Kind", "kind", "\xE2\x84\xAAind", "\\u212aind", "KIND"}) {
         kindStruct record;
         const aqlgen::Status status = aqlgen::json::decode(std::string("{\"") + key + "\":\"v\"}", record);
-        ASSERT_TRUE(status.ok()) << key;
+        ASSERT_TRUE(status.has_value()) << key;
         EXPECT_EQ(record.Kind, "v") << key;
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/validate.hpp"
+#include "support/status.hpp"
 
 namespace {
 
@@ -19,9 +20,9 @@ void expectCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         const aqlgen::Status status = validate(c.input);
         if (c.message.empty()) {
-            EXPECT_TRUE(status.ok()) << "input: " << c.input << "\nmessage: " << status.error().message;
+            EXPECT_TRUE(status.has_value()) << "input: " << c.input << "\nmessage: " << status.error().message;
         } else {
-            ASSERT_FALSE(status.ok()) << "input: " << c.input;
+            ASSERT_FALSE(status.has_value()) << "input: " << c.input;
             EXPECT_EQ(status.error().message, c.message) << "input: " << c.input;
         }
     }
@@ -147,7 +148,7 @@ TEST(Validate, DeepInputNeedsNoStack) {
     // Far beyond the limit: the scan stops at the first bracket too many.
     const std::string million(1000000, '[');
     const aqlgen::Status status = validate(million);
-    ASSERT_FALSE(status.ok());
+    ASSERT_FALSE(status.has_value());
     EXPECT_EQ(status.error().message, "invalid character '[' exceeded max depth");
 }
 

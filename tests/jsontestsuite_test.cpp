@@ -9,6 +9,7 @@
 
 #include "aql/aql.hpp"
 #include "json/validate.hpp"
+#include "support/status.hpp"
 
 namespace {
 
@@ -42,13 +43,13 @@ TEST(JsonTestSuite, ScanAgreesWithTheSuite) {
         const std::string text = contentOf(entry.path());
         const aqlgen::Status status = aqlgen::json::validate(text);
         if (name.starts_with("y_")) {
-            EXPECT_TRUE(status.ok()) << name << ": " << status.error().message;
+            EXPECT_TRUE(status.has_value()) << name << ": " << status.error().message;
         } else if (name.starts_with("n_")) {
-            EXPECT_EQ(status.ok(), kAcceptedOnPurpose.count(name) == 1) << name;
+            EXPECT_EQ(status.has_value(), kAcceptedOnPurpose.count(name) == 1) << name;
         }
         // Whatever the file holds, the conversion ends in text or one error line.
         const auto query = aqlgen::aql::GenerateAQL(text);
-        if (!query.ok()) {
+        if (!query.has_value()) {
             EXPECT_EQ(query.error().message.find('\n'), std::string::npos) << name;
             EXPECT_FALSE(query.error().message.empty()) << name;
         }

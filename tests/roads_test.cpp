@@ -22,9 +22,10 @@ namespace fs = std::filesystem;
 // The text, or the error with its code, and its offset where both roads know
 // it: the decoding knows every place, the generation from owned records none.
 std::string describe(const aqlgen::Error& error) {
-    const bool placed = error.code != aqlgen::ErrorCode::InvalidValue && error.code != aqlgen::ErrorCode::IndexOutOfRange;
-    return "error " + std::to_string(static_cast<int>(error.code)) + (placed ? " @" + std::to_string(error.offset) : "") +
-           ": " + error.message;
+    const bool placed =
+        error.code != aqlgen::ErrorCode::InvalidValue && error.code != aqlgen::ErrorCode::IndexOutOfRange;
+    return "error " + std::to_string(static_cast<int>(error.code)) +
+           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
 }
 
 std::string outcome(const aqlgen::Result<std::string>& result) {

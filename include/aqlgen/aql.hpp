@@ -4,10 +4,10 @@
 //
 //   aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(documentBytes);
 //   if (query) {
-//       send(query.value());
+//       send(*query);
 //   } else {
 //       log(query.error().message);  // one line, e.g. "unexpected end of JSON input"
-//   }
+//   }                                // and its code and offset (result.hpp, locate.hpp)
 //
 // Both functions keep no state between calls and share nothing, so any
 // number of threads may call them at once.

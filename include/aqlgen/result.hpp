@@ -1,8 +1,24 @@
 // Errors travel as values: a failed step hands back an Error in place of its
-// result, and callers pass it on unchanged.
+// result, and callers pass it on unchanged. Result<T> is spelled as
+// std::expected<T, Error> is (has_value, operator bool, *, ->, value, error,
+// errors made with unexpected), so that where std::expected is available it
+// can take its place; this project's toolchains do not all have it.
+//
+//   aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(document);
+//   if (query) {
+//       use(*query);
+//   } else {
+//       report(query.error().message, query.error().offset);
+//   }
+//
+// Misuse is defined: value() on an error throws BadResultAccess, as
+// std::expected's value() throws; operator* and error() on the wrong
+// alternative stop the program with an assertion.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,41 +52,110 @@ struct Error {
     std::size_t offset = 0;
 };
 
-// A result or the error that took its place. std::expected is not available
-// with every toolchain this project builds on, hence this small wrapper.
+// An error on its way into a Result, as std::unexpected.
+template <class E = Error>
+class Unexpected {
+public:
+    explicit Unexpected(E error) : error_(std::move(error)) {}
+    [[nodiscard]] E& error() & noexcept { return error_; }
+    [[nodiscard]] E&& error() && noexcept { return std::move(error_); }
+
+private:
+    E error_;
+};
+
+inline Unexpected<Error> unexpected(Error error) {
+    return Unexpected<Error>(std::move(error));
+}
+
+// value() called on a result that holds an error.
+class BadResultAccess : public std::exception {
+public:
+    explicit BadResultAccess(Error error) : error_(std::move(error)) {}
+    [[nodiscard]] const char* what() const noexcept override { return "aqlgen::Result holds an error"; }
+    [[nodiscard]] const Error& error() const noexcept { return error_; }
+
+private:
+    Error error_;
+};
+
+// A value of type T, or the error that took its place.
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    Result(Unexpected<Error> error)                                        // NOLINT(google-explicit-constructor)
+        : state_(std::in_place_index<1>, std::move(error).error()) {}
 
-    [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
-    explicit operator bool() const noexcept { return ok(); }
+    [[nodiscard]] bool has_value() const noexcept { return state_.index() == 0; }
+    explicit operator bool() const noexcept { return has_value(); }
 
-    [[nodiscard]] T& value() & { return std::get<0>(state_); }
-    [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
-    [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
+    [[nodiscard]] T& operator*() & noexcept { return *get(); }
+    [[nodiscard]] const T& operator*() const& noexcept { return *get(); }
+    [[nodiscard]] T&& operator*() && noexcept { return std::move(*get()); }
+    [[nodiscard]] T* operator->() noexcept { return get(); }
+    [[nodiscard]] const T* operator->() const noexcept { return get(); }
 
-    [[nodiscard]] const Error& error() const& { return std::get<1>(state_); }
-    [[nodiscard]] Error&& error() && { return std::get<1>(std::move(state_)); }
+    [[nodiscard]] T& value() & { return checked(); }
+    [[nodiscard]] const T& value() const& { return const_cast<Result*>(this)->checked(); }
+    [[nodiscard]] T&& value() && { return std::move(checked()); }
+
+    [[nodiscard]] const Error& error() const& noexcept { return *errorPointer(); }
+    [[nodiscard]] Error&& error() && noexcept { return std::move(*errorPointer()); }
 
 private:
+    T* get() noexcept {
+        assert(has_value() && "Result: no value");
+        return std::get_if<0>(&state_);
+    }
+    const T* get() const noexcept {
+        assert(has_value() && "Result: no value");
+        return std::get_if<0>(&state_);
+    }
+    Error* errorPointer() noexcept {
+        assert(!has_value() && "Result: no error");
+        return std::get_if<1>(&state_);
+    }
+    const Error* errorPointer() const noexcept {
+        assert(!has_value() && "Result: no error");
+        return std::get_if<1>(&state_);
+    }
+    T& checked() {
+        if (!has_value()) {
+            throw BadResultAccess(*std::get_if<1>(&state_));
+        }
+        return *std::get_if<0>(&state_);
+    }
+
     std::variant<T, Error> state_;
 };
 
 // The outcome of a step that yields nothing but may fail. Success holds no
 // string at all, so passing it around on hot paths costs next to nothing.
-class [[nodiscard]] Status {
+template <>
+class [[nodiscard]] Result<void> {
 public:
-    Status() = default;
-    Status(Error error) : error_(std::make_unique<Error>(std::move(error))) {}
+    Result() noexcept = default;
+    Result(Unexpected<Error> error)  // NOLINT(google-explicit-constructor)
+        : error_(std::make_unique<Error>(std::move(error).error())) {}
 
-    [[nodiscard]] bool ok() const noexcept { return error_ == nullptr; }
-    explicit operator bool() const noexcept { return ok(); }
+    [[nodiscard]] bool has_value() const noexcept { return error_ == nullptr; }
+    explicit operator bool() const noexcept { return has_value(); }
 
-    // Only on failure.
-    [[nodiscard]] const Error& error() const& { return *error_; }
-    [[nodiscard]] Error&& error() && { return std::move(*error_); }
+    void value() const {
+        if (!has_value()) {
+            throw BadResultAccess(*error_);
+        }
+    }
+
+    [[nodiscard]] const Error& error() const& noexcept {
+        assert(!has_value() && "Result: no error");
+        return *error_;
+    }
+    [[nodiscard]] Error&& error() && noexcept {
+        assert(!has_value() && "Result: no error");
+        return std::move(*error_);
+    }
 
 private:
     std::unique_ptr<Error> error_;

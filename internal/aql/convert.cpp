@@ -4,6 +4,7 @@
 #include "aql/query.hpp"
 #include "aql/query_text.hpp"
 #include "json/fill.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 
@@ -21,7 +22,7 @@ void writeErrorLine(const Error& error) {
 Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg) {
     parsedJSON jsonStruct;
     if (Status status = json::decode(jsonMsg, jsonStruct); !status) {
-        return std::move(status).error();
+        return unexpected(std::move(status).error());
     }
     return jsonStruct;
 }
@@ -37,11 +38,11 @@ std::string Query::text() {
 Result<Query> prepareQuery(std::string_view jsonMsg) {
     auto index = std::make_unique<DocumentIndex>();
     if (Status status = indexDocument(jsonMsg, *index); !status) {
-        return std::move(status).error();
+        return unexpected(std::move(status).error());
     }
     Query query(jsonMsg, std::move(index));
     if (Status status = checkQuery(IndexedReturnList(jsonMsg, *query.index_), *query.entities_); !status) {
-        return std::move(status).error();
+        return unexpected(std::move(status).error());
     }
     return query;
 }
@@ -57,7 +58,7 @@ Result<Query> convertJSONToQuery(std::string_view jsonMsg) {
 Result<std::string> GenerateAQL(std::string_view jsonMsg) {
     Result<Query> query = prepareQuery(jsonMsg);
     if (!query) {
-        return std::move(query).error();
+        return unexpected(std::move(query).error());
     }
     return query.value().text();
 }

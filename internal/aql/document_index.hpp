@@ -22,6 +22,7 @@
 #include "json/tape.hpp"
 #include "json/tape_filler.hpp"
 #include "json/text_pool.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 

@@ -2,13 +2,14 @@
 // failures before it writes, so a failing call builds no text.
 #include "aql/aql.hpp"
 #include "aql/query_text.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 
 Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
     if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
-        return invalidBareValue(constraint);
+        return unexpected(invalidBareValue(constraint));
     }
     std::string line;
     {
@@ -20,7 +21,7 @@ Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
 
 Result<std::string> createNodeQuery(const entityStruct& node, std::string_view name) {
     if (Status status = checkNodeQuery(node); !status) {
-        return std::move(status).error();
+        return unexpected(std::move(status).error());
     }
     std::string block;
     {
@@ -34,7 +35,7 @@ Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnE
                                         const std::vector<entityStruct>& entities) {
     EntityList<entityStruct> source(entities);
     if (Status status = checkQuery(returnEntitiesIndices, source); !status) {
-        return std::move(status).error();
+        return unexpected(std::move(status).error());
     }
     return queryString(returnEntitiesIndices, source);
 }

@@ -36,6 +36,7 @@
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/result.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 
@@ -67,8 +68,8 @@ Error invalidBareValue(const Constraint& constraint) {
 }
 
 inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {
-    return Error{"entity index " + std::to_string(index) + " in Return.Entities is out of range (entity count: " +
-                     std::to_string(entityCount) + ")",
+    return Error{"entity index " + std::to_string(index) +
+                     " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")",
                  ErrorCode::IndexOutOfRange, offset};
 }
 
@@ -92,7 +93,7 @@ Status checkNodeQuery(const Entity& node) {
     for (const auto& constraint : node.Constraints) {
         const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
         if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
-            return invalidBareValue(constraint);
+            return unexpected(invalidBareValue(constraint));
         }
     }
     return {};
@@ -181,7 +182,7 @@ Status checkQuery(const ReturnList& returnEntitiesIndices, Source& entities) {
     for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
         const std::int64_t entityIndex = returnEntitiesIndices[k];
         if (!namesAnEntity(entityIndex, entities.size())) {
-            return indexOutOfRange(entityIndex, entities.size(), indexOffset(returnEntitiesIndices, k));
+            return unexpected(indexOutOfRange(entityIndex, entities.size(), indexOffset(returnEntitiesIndices, k)));
         }
         const auto i = static_cast<std::size_t>(entityIndex);
         if (checked.empty()) {

@@ -23,6 +23,7 @@
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
 #include "json/validate.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::json {
 
@@ -172,9 +173,9 @@ private:
     }
 
     template <class T>
-    Error mismatch(const FieldPath* path) {
+    Status mismatch(const FieldPath* path) {
         const std::string found = describeFound();  // positions the cursor at the value
-        return typeMismatch(path, ExpectedName<T>::get(), found, cursor_.offset());
+        return unexpected(typeMismatch(path, ExpectedName<T>::get(), found, cursor_.offset()));
     }
 
     std::string describeFound() {

@@ -1,6 +1,5 @@
 #include "aqlgen/locate.hpp"
 
-
 #include "json/string_decoder.hpp"
 
 namespace aqlgen {

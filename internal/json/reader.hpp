@@ -36,6 +36,7 @@
 #include "json/string_decoder.hpp"
 #include "json/tape.hpp"
 #include "json/validate.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::json {
 
@@ -65,7 +66,7 @@ public:
         }
         p_ = skipWhitespace(p_, end_);
         if (p_ != end_) {
-            return syntaxError(text(), bad("after top-level value"), p_);
+            return unexpected(syntaxError(text(), bad("after top-level value"), p_));
         }
         return {};
     }
@@ -76,8 +77,8 @@ private:
 
     // Every step returns false on failure, with the failure noted here.
     Status failure() {
-        if (mismatch_.ok()) {
-            return syntaxError(text(), verdict_, at_);
+        if (mismatch_.has_value()) {
+            return unexpected(syntaxError(text(), verdict_, at_));
         }
         if (Status syntax = validate(text()); !syntax) {
             return syntax;
@@ -163,7 +164,7 @@ private:
                 break;
             }
         }
-        mismatch_ = typeMismatch(path, ExpectedName<T>::get(), found, offset);
+        mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), found, offset));
         return false;
     }
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 

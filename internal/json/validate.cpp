@@ -1,6 +1,7 @@
 #include "json/validate.hpp"
 
 #include "json/scan.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::json {
 
@@ -49,10 +50,10 @@ Status validate(std::string_view text) {
     ContainerStack containers;
     const Verdict verdict = scanValue(p, end, containers, at);
     if (verdict.kind != Verdict::Ok) {
-        return syntaxError(text, verdict, at);
+        return unexpected(syntaxError(text, verdict, at));
     }
     if (p != end) {
-        return syntaxError(text, bad("after top-level value"), p);
+        return unexpected(syntaxError(text, bad("after top-level value"), p));
     }
     return {};
 }

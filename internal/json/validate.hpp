@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "aqlgen/result.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::json {
 

@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     if (!query) {
         const aqlgen::Error& error = query.error();
         const aqlgen::Position at = aqlgen::locate(document, error.offset);
-        std::printf("%zu:%zu: error %d: %s\n", at.line, at.column, static_cast<int>(error.code),
-                    error.message.c_str());
+        std::printf("%zu:%zu: error %d: %s\n", at.line, at.column, static_cast<int>(error.code), error.message.c_str());
         return 1;
     }
     std::printf("%s\n", query.value().c_str());
