@@ -14,10 +14,11 @@ run: build
 
 # Optimised, because some tests push hundreds of megabytes through the program.
 # GoogleTest comes from Debian; as root, it is installed when missing.
+# CMAKE_ARGS and CTEST_ARGS pass on to the configure and test steps.
 test: test-deps
-	cmake --preset release >/dev/null
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	ctest --preset release -j $(JOBS) --no-tests=error
+	ctest --preset release -j $(JOBS) --no-tests=error $(CTEST_ARGS)
 
 test-deps:
 	@$(MAKE) --no-print-directory packages PACKAGES="$(TEST_PACKAGES)"

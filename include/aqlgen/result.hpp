@@ -108,7 +108,7 @@ private:
         assert(has_value() && "Result: no value");
         return std::get_if<0>(&state_);
     }
-    const T* get() const noexcept {
+    [[nodiscard]] const T* get() const noexcept {
         assert(has_value() && "Result: no value");
         return std::get_if<0>(&state_);
     }
@@ -116,7 +116,7 @@ private:
         assert(!has_value() && "Result: no error");
         return std::get_if<1>(&state_);
     }
-    const Error* errorPointer() const noexcept {
+    [[nodiscard]] const Error* errorPointer() const noexcept {
         assert(!has_value() && "Result: no error");
         return std::get_if<1>(&state_);
     }
