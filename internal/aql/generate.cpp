@@ -12,10 +12,9 @@ Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
         return unexpected(invalidBareValue(constraint));
     }
     std::string line;
-    {
-        TextWriter out(line);
-        appendQueryConstraint(out, constraint);
-    }
+    TextWriter out(line);
+    appendQueryConstraint(out, constraint);
+    out.finish();
     return line;
 }
 
@@ -24,10 +23,9 @@ Result<std::string> createNodeQuery(const entityStruct& node, std::string_view n
         return unexpected(std::move(status).error());
     }
     std::string block;
-    {
-        TextWriter out(block);
-        appendNodeQuery(out, node, name);
-    }
+    TextWriter out(block);
+    appendNodeQuery(out, node, name);
+    out.finish();
     return block;
 }
 

@@ -285,6 +285,7 @@ std::string queryString(const ReturnList& returnEntitiesIndices, Source& entitie
             place.offset = out.size();
             appendNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
         }
+        out.finish();
     }
     return query;
 }

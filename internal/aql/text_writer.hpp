@@ -1,5 +1,5 @@
 // Appending query text to a std::string in many short pieces. The string is
-// grown ahead in chunks and cut back to what was written at the end, so a
+// grown ahead in chunks and cut back to what was written by finish(), so a
 // piece costs a bounds check and a copy, not a full std::string::append.
 #pragma once
 
@@ -19,8 +19,11 @@ public:
         : text_(text), written_(text.size()), chunk_(chunk) {}
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
-    // What was written stays; the chunk grown ahead goes.
-    ~TextWriter() { text_.resize(written_); }
+    ~TextWriter() = default;
+
+    // Cuts the text to what was written: the chunk grown ahead goes. Call it
+    // once the writing is done; until then the text has extra bytes at its end.
+    void finish() { text_.resize(written_); }
 
     void append(std::string_view piece) {
         if (piece.empty()) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "json/scan.hpp"
+
 namespace aqlgen::aql {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr bool isAsciiLetter(char c) noexcept {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 constexpr bool isAsciiDigit(char c) noexcept {
-    return c >= '0' && c <= '9';
+    return json::isDigit(static_cast<unsigned char>(c));
 }
 
 // Words the query language reserves; written bare, any of them would be read
@@ -154,41 +156,15 @@ bool hasIdentifierShape(std::string_view name) noexcept {
     return true;
 }
 
-std::size_t skipDigits(std::string_view text, std::size_t i) noexcept {
-    while (i < text.size() && isAsciiDigit(text[i])) {
-        ++i;
-    }
-    return i;
-}
-
+// The number grammar is the scan's own, so a bare value is written only when
+// it is a number exactly as a document may hold one.
 bool isJsonNumber(std::string_view text) noexcept {
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') {
-        ++i;
-    }
-    if (i == text.size() || !isAsciiDigit(text[i])) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    if (p == end || (*p != '-' && !json::isDigit(*p))) {
         return false;
     }
-    i = (text[i] == '0') ? i + 1 : skipDigits(text, i);
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fractionStart = i + 1;
-        i = skipDigits(text, fractionStart);
-        if (i == fractionStart) {
-            return false;
-        }
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        const std::size_t exponentStart = i;
-        i = skipDigits(text, exponentStart);
-        if (i == exponentStart) {
-            return false;
-        }
-    }
-    return i == text.size();
+    return json::scanNumber(p, end).kind == json::Verdict::Ok && p == end;
 }
 
 }  // namespace
@@ -202,7 +178,7 @@ bool isBareValue(std::string_view value) noexcept {
 }
 
 std::string quoteForMessage(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    constexpr const char* kHex = json::kLowerHexDigits;
     std::string quoted;
     quoted.reserve(text.size() + 2);
     quoted.push_back('"');

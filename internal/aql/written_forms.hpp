@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/find_either.hpp"
+#include "json/byte_classes.hpp"
 
 namespace aqlgen::aql {
 
@@ -24,7 +24,7 @@ bool isPlainName(std::string_view name) noexcept;
 template <class Out>
 void appendEscaped(Out& out, std::string_view text, char a, char b) {
     std::size_t runStart = 0;
-    for (std::size_t i = findEither(text, 0, a, b); i < text.size(); i = findEither(text, i + 1, a, b)) {
+    for (std::size_t i = json::findEither(text, 0, a, b); i < text.size(); i = json::findEither(text, i + 1, a, b)) {
         out.append(text.substr(runStart, i - runStart));
         out.push_back('\\');
         runStart = i;

@@ -1,15 +1,22 @@
-// Byte-level helpers shared by the validity scan and the filler: whitespace,
-// and finding the next byte inside a string that needs a closer look.
+// Byte-level helpers shared by the validity scan, the reader, the fillers and
+// the query writers: whitespace, digits, and finding the next byte of a class
+// in a run of bytes, 16 at a time where SSE2 is available (every x86-64 has
+// it). Each class is one small type that says what its bytes are, bytewise
+// and for a 16-byte chunk; one search loop serves them all.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace aqlgen::json {
+
+inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
 // Most bytes tested are no whitespace and above the blank, so the first
 // comparison settles them.
@@ -29,80 +36,103 @@ inline const unsigned char* skipWhitespace(const unsigned char* p, const unsigne
     return p;
 }
 
-// Returns the first byte at or after p that is a double quote, a backslash or
-// below 0x20, or end. Most string bytes are none of these, so they are passed
-// over 16 at a time where SSE2 is available (every x86-64 has it).
+// The first byte at or after p that is of the class, or end.
+template <class Class>
+inline const unsigned char* findFirst(const unsigned char* p, const unsigned char* end, Class bytes) noexcept {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(bytes.chunk(chunk)));
+        if (mask != 0) {
+            return p + std::countr_zero(mask);
+        }
+        p += 16;
+    }
+#endif
+    while (p != end && !bytes.is(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+namespace detail {
+
+#if defined(__SSE2__)
+inline __m128i equal(__m128i chunk, char c) noexcept {
+    return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c));
+}
+inline __m128i control(__m128i chunk) noexcept {
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    return _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
+}
+#endif
+
+// A double quote, a backslash or a control byte: where a string's plain run ends.
+struct StringSpecial {
+    static constexpr bool is(unsigned char c) noexcept { return c == '"' || c == '\\' || c < 0x20; }
+#if defined(__SSE2__)
+    static __m128i chunk(__m128i c) noexcept {
+        return _mm_or_si128(_mm_or_si128(equal(c, '"'), equal(c, '\\')), control(c));
+    }
+#endif
+};
+
+// The same, and any byte from 0x80 up: the bytes before it read as text just as they stand.
+struct StringOrHigh {
+    static constexpr bool is(unsigned char c) noexcept { return StringSpecial::is(c) || c >= 0x80; }
+#if defined(__SSE2__)
+    static __m128i chunk(__m128i c) noexcept {
+        return _mm_or_si128(StringSpecial::chunk(c), c);
+    }
+#endif
+};
+
+// In text that has passed the scan: a double quote, a backslash or a byte from 0x80 up.
+struct QuoteBackslashOrHigh {
+    static constexpr bool is(unsigned char c) noexcept { return c == '"' || c == '\\' || c >= 0x80; }
+#if defined(__SSE2__)
+    static __m128i chunk(__m128i c) noexcept {
+        return _mm_or_si128(_mm_or_si128(equal(c, '"'), equal(c, '\\')), c);
+    }
+#endif
+};
+
+// Either of two given bytes.
+struct EitherOf {
+    char a;
+    char b;
+    [[nodiscard]] constexpr bool is(unsigned char c) const noexcept {
+        return c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b);
+    }
+#if defined(__SSE2__)
+    [[nodiscard]] __m128i chunk(__m128i c) const noexcept {
+        return _mm_or_si128(equal(c, a), equal(c, b));
+    }
+#endif
+};
+
+}  // namespace detail
+
+// The first double quote, backslash or byte below 0x20 at or after p, or end.
 inline const unsigned char* skipPlainStringBytes(const unsigned char* p, const unsigned char* end) noexcept {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), isControl);
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (p != end && *p != '"' && *p != '\\' && *p >= 0x20) {
-        ++p;
-    }
-    return p;
+    return findFirst(p, end, detail::StringSpecial{});
 }
 
-// Like skipPlainStringBytes, and stops at any byte from 0x80 up as well: the
-// bytes it passes can be read as text just as they stand.
+// As skipPlainStringBytes, stopping at any byte from 0x80 up as well.
 inline const unsigned char* skipPlainAsciiBytes(const unsigned char* p, const unsigned char* end) noexcept {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                         _mm_or_si128(isControl, chunk));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (p != end && *p != '"' && *p != '\\' && *p >= 0x20 && *p < 0x80) {
-        ++p;
-    }
-    return p;
+    return findFirst(p, end, detail::StringOrHigh{});
 }
 
-// Like skipPlainStringBytes, for text that has passed the scan: stops at a
-// double quote, a backslash or any byte from 0x80 up (UTF-8 that must be
-// checked). Control bytes cannot occur there any more.
+// For text that has passed the scan, where control bytes no longer occur in
+// strings: the first double quote, backslash or byte from 0x80 up.
 inline const unsigned char* skipAsciiStringBytes(const unsigned char* p, const unsigned char* end) noexcept {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), chunk);
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (p != end && *p != '"' && *p != '\\' && *p < 0x80) {
-        ++p;
-    }
-    return p;
+    return findFirst(p, end, detail::QuoteBackslashOrHigh{});
+}
+
+// The position of the first a or b at or after from in text, or text.size().
+inline std::size_t findEither(std::string_view text, std::size_t from, char a, char b) noexcept {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    return static_cast<std::size_t>(findFirst(begin + from, begin + text.size(), detail::EitherOf{a, b}) - begin);
 }
 
 }  // namespace aqlgen::json

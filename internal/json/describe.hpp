@@ -21,8 +21,19 @@ struct Field {
     Member Record::*member;
 };
 
+// Field names are ASCII letters: key matching folds case by clearing one bit,
+// which is right for letters alone (a '_' would match DEL). A table that
+// breaks the rule does not compile.
 template <class Record, class Member>
-constexpr Field<Record, Member> field(std::string_view name, Member Record::*member) {
+consteval Field<Record, Member> field(std::string_view name, Member Record::*member) {
+    if (name.empty()) {
+        throw "a field needs a name";
+    }
+    for (const char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            throw "field names are ASCII letters";
+        }
+    }
     return {name, member};
 }
 

@@ -5,12 +5,6 @@
 
 namespace aqlgen::json {
 
-namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-}  // namespace
-
 Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* at) {
     if (verdict.kind == Verdict::End) {
         return Error{std::string(kUnexpectedEnd), ErrorCode::UnexpectedEnd, text.size()};
@@ -40,7 +34,7 @@ std::string displayByte(unsigned char byte) {
     if (byte >= 0x20 && byte <= 0x7E) {
         return {static_cast<char>(byte)};
     }
-    return std::string{'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+    return std::string{'\\', 'x', kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0xF]};
 }
 
 Status validate(std::string_view text) {
