@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "aql/query.hpp"
+#include "read_file.hpp"
 #include "support/output.hpp"
-#include "support/read_file.hpp"
 
 namespace {
 

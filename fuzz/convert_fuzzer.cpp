@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
+#include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
 #include "query_checker.hpp"
 

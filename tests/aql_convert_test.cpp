@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
+#include "aql/generate.hpp"
+#include "aqlgen/aql.hpp"
 
 namespace {
 

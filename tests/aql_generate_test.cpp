@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "aql/aql.hpp"
+#include "aql/generate.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
 #include "json/fill.hpp"
 #include "support/status.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
 
 namespace {
 

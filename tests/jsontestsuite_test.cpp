@@ -7,7 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
+#include "aqlgen/aql.hpp"
 #include "json/validate.hpp"
 #include "support/status.hpp"
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
+#include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
 
 namespace {

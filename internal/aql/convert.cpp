@@ -1,6 +1,7 @@
 #include <unistd.h>
 
-#include "aql/aql.hpp"
+#include "aql/decode.hpp"
+#include "aql/generate.hpp"
 #include "aql/query.hpp"
 #include "aql/query_text.hpp"
 #include "json/fill.hpp"

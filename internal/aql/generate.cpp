@@ -1,6 +1,6 @@
 // The generation's three operations on decoded records. Each rules out its
 // failures before it writes, so a failing call builds no text.
-#include "aql/aql.hpp"
+#include "aql/generate.hpp"
 #include "aql/query_text.hpp"
 #include "support/status.hpp"
 

@@ -33,45 +33,13 @@
 #include <vector>
 
 #include "aql/comparison.hpp"
+#include "aql/messages.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/result.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
-
-// Records that refer to the document know where their values came from;
-// records that own their texts do not, and their errors have offset 0.
-template <class Constraint>
-std::size_t valueOffset(const Constraint& constraint) noexcept {
-    if constexpr (requires { constraint.Value.at; }) {
-        return constraint.Value.at;
-    } else {
-        return 0;
-    }
-}
-template <class ReturnList>
-std::size_t indexOffset(const ReturnList& returnEntitiesIndices, std::size_t k) noexcept {
-    if constexpr (requires { returnEntitiesIndices.offset(k); }) {
-        return returnEntitiesIndices.offset(k);
-    } else {
-        return 0;
-    }
-}
-
-template <class Constraint>
-Error invalidBareValue(const Constraint& constraint) {
-    return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
-                     quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
-                     "): expected a JSON number, true, false or null",
-                 ErrorCode::InvalidValue, valueOffset(constraint)};
-}
-
-inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {
-    return Error{"entity index " + std::to_string(index) +
-                     " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")",
-                 ErrorCode::IndexOutOfRange, offset};
-}
 
 // "n" and the index in decimal.
 class NodeName {

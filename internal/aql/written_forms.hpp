@@ -70,8 +70,4 @@ void appendStringContent(Out& out, std::string_view value) {
 // exponent) or one of the words true, false and null.
 bool isBareValue(std::string_view value) noexcept;
 
-// A JSON string literal, for messages: escapes for quote, backslash and
-// control characters, so the text never spans lines.
-std::string quoteForMessage(std::string_view text);
-
 }  // namespace aqlgen::aql

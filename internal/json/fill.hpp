@@ -22,6 +22,8 @@
 #include "json/cursor.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
+#include "json/key_match.hpp"
+#include "json/messages.hpp"
 #include "json/validate.hpp"
 #include "support/status.hpp"
 

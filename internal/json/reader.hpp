@@ -31,6 +31,8 @@
 #include "aqlgen/result.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
+#include "json/key_match.hpp"
+#include "json/messages.hpp"
 #include "json/position_list.hpp"
 #include "json/scan.hpp"
 #include "json/string_decoder.hpp"

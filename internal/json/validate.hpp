@@ -3,8 +3,6 @@
 // failure and the filler can trust what it reads.
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "aqlgen/result.hpp"
@@ -12,19 +10,8 @@
 
 namespace aqlgen::json {
 
-struct Verdict;
-
-inline constexpr std::string_view kUnexpectedEnd = "unexpected end of JSON input";
-
 // Ok for exactly one JSON value surrounded by nothing but whitespace; else
-// the first violation as "invalid character 'c' <place>" or kUnexpectedEnd.
+// the first violation (json/messages.hpp words it).
 Status validate(std::string_view text);
-
-// The error of a failed scan of text: kUnexpectedEnd, or the byte at and the
-// place, with its code and offset.
-Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* at);
-
-// How a byte is shown between the single quotes of a syntax error message.
-std::string displayByte(unsigned char byte);
 
 }  // namespace aqlgen::json

@@ -1,6 +1,4 @@
-#include "json/field_path.hpp"
-
-#include <vector>
+#include "json/key_match.hpp"
 
 namespace aqlgen::json {
 
@@ -11,29 +9,6 @@ constexpr char asciiLower(char c) noexcept {
 }
 
 }  // namespace
-
-std::string describePath(const FieldPath* path) {
-    std::vector<std::string_view> fields;
-    for (const FieldPath* at = path; at != nullptr; at = at->parent) {
-        fields.insert(fields.begin(), at->field);
-    }
-    std::string text;
-    for (const std::string_view field : fields) {
-        if (!text.empty()) {
-            text.push_back('.');
-        }
-        text.append(field);
-    }
-    text.append(" (").append(path->record).append(")");
-    return text;
-}
-
-Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found, std::size_t offset) {
-    std::string message = "type mismatch at ";
-    message.append(path == nullptr ? "the top level" : describePath(path));
-    message.append(": expected ").append(expected).append(", found ").append(found);
-    return Error{std::move(message), ErrorCode::TypeMismatch, offset};
-}
 
 namespace {
 

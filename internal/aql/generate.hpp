@@ -1,5 +1,6 @@
-// The steps of the conversion, for the converter and the tests: decoding,
-// and the generation of the query text from the records.
+// The generation's three operations on decoded records. Each rules out its
+// failures before it writes, so a failing call builds no text; their errors
+// know no place in the document (offset 0), since the records own their texts.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,9 @@
 #include <vector>
 
 #include "aql/records.hpp"
-#include "aqlgen/aql.hpp"
 #include "aqlgen/result.hpp"
 
 namespace aqlgen::aql {
-
-// Decodes the document into a new record, or gives the reader's error.
-Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg);
 
 // One node block per entry of the return list, each led in by a blank and a
 // line feed. Fails on an index that names no entity or on a value that has no

@@ -1,4 +1,4 @@
-#include "support/read_file.hpp"
+#include "read_file.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>

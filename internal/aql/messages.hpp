@@ -1,0 +1,51 @@
+// Every message of the generation, in one place: a value without written form
+// and an index that names no entity, each with its code and offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "aqlgen/result.hpp"
+
+namespace aqlgen::aql {
+
+// A JSON string literal, for messages: escapes for quote, backslash and
+// control characters, so the text never spans lines.
+std::string quoteForMessage(std::string_view text);
+
+// Records that refer to the document know where their values came from;
+// records that own their texts do not, and their errors have offset 0.
+template <class Constraint>
+std::size_t valueOffset(const Constraint& constraint) noexcept {
+    if constexpr (requires { constraint.Value.at; }) {
+        return constraint.Value.at;
+    } else {
+        return 0;
+    }
+}
+template <class ReturnList>
+std::size_t indexOffset(const ReturnList& returnEntitiesIndices, std::size_t k) noexcept {
+    if constexpr (requires { returnEntitiesIndices.offset(k); }) {
+        return returnEntitiesIndices.offset(k);
+    } else {
+        return 0;
+    }
+}
+
+template <class Constraint>
+Error invalidBareValue(const Constraint& constraint) {
+    return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
+                     quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
+                     "): expected a JSON number, true, false or null",
+                 ErrorCode::InvalidValue, valueOffset(constraint)};
+}
+
+inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {
+    return Error{"entity index " + std::to_string(index) +
+                     " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")",
+                 ErrorCode::IndexOutOfRange, offset};
+}
+
+}  // namespace aqlgen::aql

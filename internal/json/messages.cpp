@@ -1,0 +1,65 @@
+#include "json/messages.hpp"
+
+#include <vector>
+
+#include "json/byte_classes.hpp"
+#include "json/scan.hpp"
+
+namespace aqlgen::json {
+
+Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* at) {
+    if (verdict.kind == Verdict::End) {
+        return Error{std::string(kUnexpectedEnd), ErrorCode::UnexpectedEnd, text.size()};
+    }
+    const auto offset = static_cast<std::size_t>(at - reinterpret_cast<const unsigned char*>(text.data()));
+    // Compared as text: the same literal may stand at different addresses in different files.
+    const ErrorCode code =
+        std::string_view(verdict.place) == kDepthPlace ? ErrorCode::DepthExceeded : ErrorCode::InvalidCharacter;
+    return Error{"invalid character '" + displayByte(*at) + "' " + verdict.place, code, offset};
+}
+
+std::string displayByte(unsigned char byte) {
+    switch (byte) {
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\'':
+            return "\\'";
+        case '\\':
+            return "\\\\";
+        default:
+            break;
+    }
+    if (byte >= 0x20 && byte <= 0x7E) {
+        return {static_cast<char>(byte)};
+    }
+    return std::string{'\\', 'x', kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0xF]};
+}
+
+std::string describePath(const FieldPath* path) {
+    std::vector<std::string_view> fields;
+    for (const FieldPath* at = path; at != nullptr; at = at->parent) {
+        fields.insert(fields.begin(), at->field);
+    }
+    std::string text;
+    for (const std::string_view field : fields) {
+        if (!text.empty()) {
+            text.push_back('.');
+        }
+        text.append(field);
+    }
+    text.append(" (").append(path->record).append(")");
+    return text;
+}
+
+Error typeMismatch(const FieldPath* path, const std::string& expected, std::string_view found, std::size_t offset) {
+    std::string message = "type mismatch at ";
+    message.append(path == nullptr ? "the top level" : describePath(path));
+    message.append(": expected ").append(expected).append(", found ").append(found);
+    return Error{std::move(message), ErrorCode::TypeMismatch, offset};
+}
+
+}  // namespace aqlgen::json
