@@ -10,6 +10,7 @@
 #include "aql/decode.hpp"
 #include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
+#include "printers.hpp"
 
 namespace {
 
@@ -17,8 +18,7 @@ using aqlgen::aql::ConvertJSONToAQL;
 using aqlgen::aql::GenerateAQL;
 
 std::string outcome(const std::string& document) {
-    const auto result = GenerateAQL(document);
-    return result.has_value() ? result.value() : "error: " + result.error().message;
+    return testing_support::textOrError(GenerateAQL(document));
 }
 
 TEST(Convert, DocumentToQuery) {

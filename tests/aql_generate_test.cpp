@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "aql/generate.hpp"
+#include "printers.hpp"
 
 namespace {
 
@@ -16,8 +17,7 @@ using aqlgen::aql::createQueryConstraint;
 using aqlgen::aql::entityStruct;
 
 std::string expression(const constraintStruct& constraint) {
-    const auto result = createQueryConstraint(constraint);
-    return result.has_value() ? result.value() : "error: " + result.error().message;
+    return testing_support::textOrError(createQueryConstraint(constraint));
 }
 
 TEST(Generate, OperatorAndValueFormFollowDataAndMatchType) {

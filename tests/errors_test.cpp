@@ -7,6 +7,7 @@
 
 #include "aqlgen/aql.hpp"
 #include "aqlgen/locate.hpp"
+#include "printers.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "aql/decode.hpp"
 #include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
+#include "printers.hpp"
 
 namespace {
 
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 std::string describe(const aqlgen::Error& error) {
     const bool placed =
         error.code != aqlgen::ErrorCode::InvalidValue && error.code != aqlgen::ErrorCode::IndexOutOfRange;
-    return "error " + std::to_string(static_cast<int>(error.code)) +
-           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
+    return std::string("error ") + aqlgen::codeName(error.code) + (placed ? " @" + std::to_string(error.offset) : "") +
+           ": " + error.message;
 }
 
 std::string outcome(const aqlgen::Result<std::string>& result) {
