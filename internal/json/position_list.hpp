@@ -15,63 +15,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "json/growing_array.hpp"
+
 namespace aqlgen::json {
 
-// An array of offsets grown with realloc, so a large one grows by remapping
-// its pages rather than by copying them into a second array.
-class OffsetArray {
-public:
-    OffsetArray() = default;
-    OffsetArray(const OffsetArray&) = delete;
-    OffsetArray& operator=(const OffsetArray&) = delete;
-    OffsetArray(OffsetArray&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
-    OffsetArray& operator=(OffsetArray&& other) noexcept {
-        std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(capacity_, other.capacity_);
-        return *this;
-    }
-    ~OffsetArray() { std::free(data_); }
-
-    [[nodiscard]] std::size_t size() const noexcept { return size_; }
-    std::uint64_t& operator[](std::size_t i) noexcept { return data_[i]; }
-    const std::uint64_t& operator[](std::size_t i) const noexcept { return data_[i]; }
-
-    void push_back(std::uint64_t value) {
-        if (size_ == capacity_) {
-            grow();
-        }
-        data_[size_++] = value;
-    }
-    void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
-
-private:
-    void grow() {
-        const std::size_t larger = capacity_ == 0 ? 16 : 2 * capacity_;
-        if (larger > SIZE_MAX / sizeof(std::uint64_t)) {
-            throw std::bad_alloc();
-        }
-        void* grown = std::realloc(data_, larger * sizeof(std::uint64_t));
-        if (grown == nullptr) {
-            throw std::bad_alloc();
-        }
-        data_ = static_cast<std::uint64_t*>(grown);
-        capacity_ = larger;
-    }
-
-    std::uint64_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
+using OffsetArray = GrowingArray<std::uint64_t>;
 
 class PositionList {
 public:

@@ -24,11 +24,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string_view>
 #include <utility>
+
+#include "json/growing_array.hpp"
 
 namespace aqlgen::json::tape {
 
@@ -46,59 +45,20 @@ enum Code : std::uint8_t {
 inline constexpr std::uint8_t kSimple = 1;
 inline constexpr std::size_t kMaxVarint = 10;
 
-// The bytes of a tape, grown with realloc (large tapes grow by remapping).
-class Bytes {
+// The bytes of a tape: a growing array with varints.
+class Bytes : public GrowingArray<std::uint8_t> {
 public:
-    Bytes() = default;
-    Bytes(const Bytes&) = delete;
-    Bytes& operator=(const Bytes&) = delete;
-    ~Bytes() { std::free(data_); }
-
-    [[nodiscard]] std::size_t size() const noexcept { return size_; }
-    [[nodiscard]] const std::uint8_t* data() const noexcept { return data_; }
-    std::uint8_t& operator[](std::size_t i) noexcept { return data_[i]; }
-
-    void push_back(std::uint8_t byte) {
-        reserve(1);
-        pushReserved(byte);
-    }
     void varint(std::uint64_t value) {
         reserve(kMaxVarint);
         varintReserved(value);
     }
-    // Room for bytes more, so that the next writes of that many need no check.
-    void reserve(std::size_t bytes) {
-        if (capacity_ - size_ < bytes) {
-            grow(bytes);
-        }
-    }
-    void pushReserved(std::uint8_t byte) noexcept { data_[size_++] = byte; }
     void varintReserved(std::uint64_t value) noexcept {
         while (value >= 0x80) {
-            data_[size_++] = static_cast<std::uint8_t>(value | 0x80);
+            pushReserved(static_cast<std::uint8_t>(value | 0x80));
             value >>= 7;
         }
-        data_[size_++] = static_cast<std::uint8_t>(value);
+        pushReserved(static_cast<std::uint8_t>(value));
     }
-    void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
-
-private:
-    [[gnu::noinline]] void grow(std::size_t atLeast) {
-        std::size_t larger = capacity_ == 0 ? 256 : 2 * capacity_;
-        if (larger < capacity_ || larger - size_ < atLeast) {
-            throw std::bad_alloc();
-        }
-        void* grown = std::realloc(data_, larger);
-        if (grown == nullptr) {
-            throw std::bad_alloc();
-        }
-        data_ = static_cast<std::uint8_t*>(grown);
-        capacity_ = larger;
-    }
-
-    std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
 };
 
 inline std::uint64_t zigzag(std::int64_t value) noexcept {

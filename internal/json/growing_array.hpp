@@ -1,0 +1,77 @@
+// An array of trivially copyable elements grown with realloc, so that a large
+// one grows by remapping its pages rather than by copying them into a second
+// array (std::vector would hold both at once while it grows). The lists the
+// reader keeps, which may hold tens of millions of elements, are these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace aqlgen::json {
+
+template <class T>
+class GrowingArray {
+    static_assert(std::is_trivially_copyable_v<T>, "realloc moves the elements as bytes");
+
+public:
+    GrowingArray() = default;
+    GrowingArray(const GrowingArray&) = delete;
+    GrowingArray& operator=(const GrowingArray&) = delete;
+    GrowingArray(GrowingArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    GrowingArray& operator=(GrowingArray&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        return *this;
+    }
+    ~GrowingArray() { std::free(data_); }
+
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] const T* data() const noexcept { return data_; }
+    T& operator[](std::size_t i) noexcept { return data_[i]; }
+    const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+
+    void push_back(T value) {
+        reserve(1);
+        pushReserved(value);
+    }
+    // Room for count elements more, so that the next pushes of that many need no check.
+    void reserve(std::size_t count) {
+        if (capacity_ - size_ < count) {
+            grow(count);
+        }
+    }
+    void pushReserved(T value) noexcept { data_[size_++] = value; }
+    void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
+
+private:
+    [[gnu::noinline]] void grow(std::size_t atLeast) {
+        constexpr std::size_t kFirst = 256 / sizeof(T) == 0 ? 1 : 256 / sizeof(T);
+        std::size_t larger = capacity_ == 0 ? kFirst : 2 * capacity_;
+        if (larger < size_ + atLeast) {
+            larger = size_ + atLeast;
+        }
+        if (larger < capacity_ || larger > SIZE_MAX / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        void* grown = std::realloc(data_, larger * sizeof(T));
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<T*>(grown);
+        capacity_ = larger;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace aqlgen::json
