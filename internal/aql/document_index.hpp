@@ -261,11 +261,8 @@ private:
     void replay(std::size_t i) {
         replayed_.Type = {};
         replayed_.Constraints.clear();
-        positions_.forEachObject(i, [&](std::uint64_t offset) {
-            json::tape::Cursor cursor(tape_, static_cast<std::size_t>(offset));
-            (void)cursor.beginEntry();
-            filler_.fill(cursor, replayed_);
-        });
+        positions_.forEachObject(
+            i, [&](std::uint64_t entry) { filler_.fillEntry(tape_, static_cast<std::size_t>(entry), replayed_); });
         record_.Type = replayed_.Type;
         record_.Constraints.held(replayed_.Constraints);
     }

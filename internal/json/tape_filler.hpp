@@ -46,6 +46,17 @@ class TapeFiller {
 public:
     TapeFiller(std::string_view document, TextPool& pool) noexcept : document_(document), pool_(pool) {}
 
+    // Fills target from the tape entry at entry (json/tape.hpp); the
+    // element the entry was made from is where target came from.
+    template <class T>
+    void fillEntry(const tape::Bytes& bytes, std::size_t entry, T& target) {
+        tape::Cursor cursor(bytes, entry);
+        (void)cursor.beginEntry();
+        const auto base = static_cast<std::size_t>(cursor.at());
+        fill(cursor, target);
+        noteOrigin(target, base);
+    }
+
     // Fills target from the value at the cursor, whose code is next.
     void fill(tape::Cursor& cursor, std::string_view& target) { fillAfter(cursor, cursor.next(), target); }
     template <class T>
