@@ -44,3 +44,16 @@ TEST(Result, WithoutValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultDeathTest, ReadingTheWrongAlternativeStopsWithAMessage) {
+    const Result<std::string> failed = aqlgen::aql::GenerateAQL("[");
+    EXPECT_DEATH((void)*failed, "operator\\* or -> on an error");
+    const Result<std::string> query = aqlgen::aql::GenerateAQL("{}");
+    EXPECT_DEATH((void)query.error(), "error\\(\\) on a value");
+    const Result<void> ok;
+    EXPECT_DEATH((void)ok.error(), "error\\(\\) on a value");
+}
+
+}  // namespace

@@ -13,11 +13,13 @@
 //
 // Misuse is defined: value() on an error throws BadResultAccess, as
 // std::expected's value() throws; operator* and error() on the wrong
-// alternative stop the program with an assertion.
+// alternative stop the program with a message, in every build (where
+// std::expected leaves them undefined).
 #pragma once
 
-#include <cassert>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -51,6 +53,20 @@ struct Error {
     ErrorCode code = ErrorCode::InvalidCharacter;
     std::size_t offset = 0;
 };
+
+namespace detail {
+
+// The check behind operator* and error(): always on, since reading the wrong
+// alternative would read memory that holds something else.
+inline void require(bool holds, const char* what) noexcept {
+    if (!holds) {
+        std::fputs(what, stderr);
+        std::fputc('\n', stderr);
+        std::abort();
+    }
+}
+
+}  // namespace detail
 
 // An error on its way into a Result, as std::unexpected.
 template <class E = Error>
@@ -105,19 +121,19 @@ public:
 
 private:
     T* get() noexcept {
-        assert(has_value() && "Result: no value");
+        detail::require(has_value(), "aqlgen::Result: operator* or -> on an error");
         return std::get_if<0>(&state_);
     }
     [[nodiscard]] const T* get() const noexcept {
-        assert(has_value() && "Result: no value");
+        detail::require(has_value(), "aqlgen::Result: operator* or -> on an error");
         return std::get_if<0>(&state_);
     }
     Error* errorPointer() noexcept {
-        assert(!has_value() && "Result: no error");
+        detail::require(!has_value(), "aqlgen::Result: error() on a value");
         return std::get_if<1>(&state_);
     }
     [[nodiscard]] const Error* errorPointer() const noexcept {
-        assert(!has_value() && "Result: no error");
+        detail::require(!has_value(), "aqlgen::Result: error() on a value");
         return std::get_if<1>(&state_);
     }
     T& checked() {
@@ -149,11 +165,11 @@ public:
     }
 
     [[nodiscard]] const Error& error() const& noexcept {
-        assert(!has_value() && "Result: no error");
+        detail::require(!has_value(), "aqlgen::Result: error() on a value");
         return *error_;
     }
     [[nodiscard]] Error&& error() && noexcept {
-        assert(!has_value() && "Result: no error");
+        detail::require(!has_value(), "aqlgen::Result: error() on a value");
         return std::move(*error_);
     }
 
