@@ -97,9 +97,10 @@ void appendQueryConstraint(Out& out, const Constraint& constraint) {
 }
 
 // "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
-// single expression is followed by one blank.
-template <class Out, class Constraints>
-void appendFilterLine(Out& out, const Constraints& constraints) {
+// single expression is followed by one blank. expression(out, constraint)
+// writes each filter expression.
+template <class Out, class Constraints, class Expression>
+void appendFilterLine(Out& out, const Constraints& constraints, Expression expression) {
     out.append("\tFILTER ");
     bool first = true;
     bool second = false;
@@ -109,7 +110,7 @@ void appendFilterLine(Out& out, const Constraints& constraints) {
         } else {
             out.append(second ? "AND\n\t\t" : " AND\n\t\t");
         }
-        appendQueryConstraint(out, constraint);
+        expression(out, constraint);
         if (first) {
             out.push_back(' ');
         }
@@ -119,20 +120,30 @@ void appendFilterLine(Out& out, const Constraints& constraints) {
     out.push_back('\n');
 }
 
-// The node block of an entity that checkNodeQuery let pass.
-template <class Out, class Entity>
-void appendNodeQuery(Out& out, const Entity& node, std::string_view name) {
+// The layout of a node block around its collection and its filter
+// expressions, which collection(out) and expression(out, constraint) write.
+template <class Out, class Entity, class Collection, class Expression>
+void appendNodeBlock(Out& out, const Entity& node, std::string_view name, Collection collection,
+                     Expression expression) {
     out.append("LET ");
     out.append(name);
     out.append(" = (\n\tFOR x IN ");
-    appendName(out, node.Type);
+    collection(out);
     out.append(" \n");
     if (!node.Constraints.empty()) {
-        appendFilterLine(out, node.Constraints);
+        appendFilterLine(out, node.Constraints, expression);
     }
     out.append("\tRETURN x\n)\nFOR n in ");
     out.append(name);
     out.append("\nRETURN n");
+}
+
+// The node block of an entity that checkNodeQuery let pass.
+template <class Out, class Entity>
+void appendNodeQuery(Out& out, const Entity& node, std::string_view name) {
+    appendNodeBlock(
+        out, node, name, [&](Out& o) { appendName(o, node.Type); },
+        [](Out& o, const auto& constraint) { appendQueryConstraint(o, constraint); });
 }
 
 inline constexpr std::string_view kBlockLeadIn = " \n";
