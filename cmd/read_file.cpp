@@ -45,7 +45,8 @@ FileContents::FileContents(FileContents&& other) noexcept
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
       mapped_(other.mapped_),
-      complete_(other.complete_) {}
+      complete_(other.complete_),
+      error_(other.error_) {}
 
 FileContents& FileContents::operator=(FileContents&& other) noexcept {
     if (this != &other) {
@@ -55,6 +56,7 @@ FileContents& FileContents::operator=(FileContents&& other) noexcept {
         capacity_ = std::exchange(other.capacity_, 0);
         mapped_ = other.mapped_;
         complete_ = other.complete_;
+        error_ = other.error_;
     }
     return *this;
 }
@@ -120,17 +122,23 @@ void FileContents::grow() {
 }
 
 FileContents readWholeFile(const char* path) {
-    FileContents contents;
     const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
+        FileContents contents;
+        contents.error_ = errno;
         return contents;
     }
+    return readWholeDescriptor(file.get());
+}
+
+FileContents readWholeDescriptor(int fd) {
+    FileContents contents;
     // A regular file's size is known up front, so it is read into a buffer of
     // that size (plus one byte, to notice a file that grew); anything else
     // grows the buffer as it goes.
     struct stat info {};
     std::size_t capacity = kMinimumCapacity;
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
         capacity = static_cast<std::size_t>(info.st_size) + 1;
     }
     contents.allocate(capacity);
@@ -138,7 +146,7 @@ FileContents readWholeFile(const char* path) {
         if (contents.size_ == contents.capacity_) {
             contents.grow();
         }
-        const ssize_t got = ::read(file.get(), contents.data_ + contents.size_, contents.capacity_ - contents.size_);
+        const ssize_t got = ::read(fd, contents.data_ + contents.size_, contents.capacity_ - contents.size_);
         if (got == 0) {
             contents.complete_ = true;
             return contents;
@@ -147,6 +155,7 @@ FileContents readWholeFile(const char* path) {
             if (errno == EINTR) {
                 continue;
             }
+            contents.error_ = errno;
             return contents;
         }
         contents.size_ += static_cast<std::size_t>(got);

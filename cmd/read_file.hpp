@@ -20,9 +20,15 @@ public:
     // False when the file could not be opened or reading broke off; bytes()
     // then holds what was read until then, possibly nothing.
     [[nodiscard]] bool complete() const noexcept { return complete_; }
+    // The errno of the failed open or read, 0 when the end was reached.
+    [[nodiscard]] int error() const noexcept { return error_; }
 
 private:
     friend FileContents readWholeFile(const char* path);
+
+// The same for what an open descriptor yields until its end (standard input).
+FileContents readWholeDescriptor(int fd);
+    friend FileContents readWholeDescriptor(int fd);
     void allocate(std::size_t capacity);
     void grow();
     void release() noexcept;
@@ -32,11 +38,15 @@ private:
     std::size_t capacity_ = 0;
     bool mapped_ = false;  // from mmap, else from new[]
     bool complete_ = false;
+    int error_ = 0;
 };
 
 // Reads the whole file; anything that is no regular file (a pipe, a device,
 // a /proc file) is read until its end as well. Throws std::bad_alloc when
 // the bytes do not fit in memory.
 FileContents readWholeFile(const char* path);
+
+// The same for what an open descriptor yields until its end (standard input).
+FileContents readWholeDescriptor(int fd);
 
 }  // namespace aqlgen

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "aqlgen/result.hpp"
 
 namespace aqlgen {
 
@@ -20,5 +23,10 @@ struct Position {
 // sequence is one character and every other byte is one. An offset beyond the
 // document counts as its end.
 Position locate(std::string_view document, std::size_t offset) noexcept;
+
+// For a type mismatch inside the document: the path to the value, with list
+// positions counted from 0, such as "Entities[1].Constraints[0].Value".
+// Empty for a mismatch at the top level and for every other error.
+std::string mismatchPath(std::string_view document, const Error& error);
 
 }  // namespace aqlgen

@@ -23,6 +23,17 @@ public:
     // The text in one string of exactly its length.
     [[nodiscard]] std::string text();
 
+    // Calls visit(entityIndex, entity) for each entry of the return list, in
+    // order; the entity is valid until the next call.
+    template <class Visit>
+    void forEachEntry(Visit visit) {
+        const IndexedReturnList returned(document_, *index_);
+        for (std::size_t k = 0; k < returned.size(); ++k) {
+            const std::int64_t entityIndex = returned[k];
+            visit(entityIndex, entities_->entity(static_cast<std::size_t>(entityIndex)));
+        }
+    }
+
 private:
     friend Result<Query> prepareQuery(std::string_view jsonMsg);
     Query(std::string_view document, std::unique_ptr<DocumentIndex> index)

@@ -1,0 +1,162 @@
+// aqlgen-convert: the converter for people and servers.
+//   aqlgen-convert [--json | --bind] [FILE]     FILE absent or "-": standard input
+// Default output: the bytes aqlgen writes on success. --json: one JSON object
+// {"queries":[...]}, one complete query per returned entity. --bind: the same
+// with bind parameters. Errors go to standard error as FILE:LINE:COLUMN: error:
+// MESSAGE, with nothing on standard output.
+//
+// Exit status: 0 after the output was written in full; 1 after a failed
+// conversion, a refused write or running out of memory; 2 for a usage error
+// or a FILE that cannot be read.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aql/query.hpp"
+#include "aqlgen/locate.hpp"
+#include "aqlgen/queries.hpp"
+#include "aqlgen/version.hpp"
+#include "read_file.hpp"
+#include "support/output.hpp"
+
+namespace {
+
+constexpr std::string_view kProgram = "aqlgen-convert";
+constexpr std::string_view kUsageLine = "usage: aqlgen-convert [-h] [--version] [--json | --bind] [FILE]";
+constexpr std::string_view kHelp =
+    "usage: aqlgen-convert [-h] [--version] [--json | --bind] [FILE]\n"
+    "\n"
+    "Prints the AQL query of a query description document (FILE, or standard\n"
+    "input when FILE is absent or -).\n"
+    "\n"
+    "  --json      one JSON object: {\"queries\":[...]}, one complete query per\n"
+    "              entry of Return.Entities\n"
+    "  --bind      as --json, each query with bind parameters:\n"
+    "              {\"queries\":[{\"query\":...,\"bindVars\":{...}},...]}\n"
+    "  --version   the version\n"
+    "  -h, --help  this text\n"
+    "\n"
+    "Errors: FILE:LINE:COLUMN: error: MESSAGE on standard error, status 1.\n";
+
+enum class Output { Text, Json, Bind };
+
+struct Options {
+    Output output = Output::Text;
+    std::string file;  // empty: standard input
+    bool fileGiven = false;
+};
+
+void say(int fd, std::initializer_list<std::string_view> pieces) noexcept {
+    (void)aqlgen::writeAll(fd, pieces);
+}
+
+int usageError(std::string_view why) {
+    say(STDERR_FILENO, {kUsageLine, " (", why, ")\n"});
+    return 2;
+}
+
+// The name errors are reported under.
+std::string_view displayName(const Options& options) {
+    return options.file.empty() ? std::string_view("<stdin>") : std::string_view(options.file);
+}
+
+int reportError(const Options& options, std::string_view document, const aqlgen::Error& error) {
+    const aqlgen::Position at = aqlgen::locate(document, error.offset);
+    const std::string line = std::to_string(at.line);
+    const std::string column = std::to_string(at.column);
+    const std::string path = aqlgen::mismatchPath(document, error);
+    say(STDERR_FILENO, {displayName(options), ":", line, ":", column, ": error: ", error.message,
+                        path.empty() ? "" : " (at ", path, path.empty() ? "" : ")", "\n"});
+    return 1;
+}
+
+int reportWriteFailure(int error) {
+    say(STDERR_FILENO, {kProgram, ": cannot write to standard output: ", std::strerror(error), "\n"});
+    return 1;
+}
+
+int writeJson(const std::string& json) {
+    if (!aqlgen::writeAll(STDOUT_FILENO, {json, "\n"})) {
+        return reportWriteFailure(errno);
+    }
+    return 0;
+}
+
+int convert(const Options& options, std::string_view document) {
+    switch (options.output) {
+        case Output::Text: {
+            aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::prepareQuery(document);
+            if (!query) {
+                return reportError(options, document, query.error());
+            }
+            static aqlgen::OutputBuffer out(STDOUT_FILENO);
+            query->write(out);
+            out.push_back('\n');
+            return out.finish() ? 0 : reportWriteFailure(out.error());
+        }
+        case Output::Json: {
+            const auto queries = aqlgen::aql::GenerateQueries(document);
+            return queries ? writeJson(aqlgen::aql::queriesJson(*queries))
+                           : reportError(options, document, queries.error());
+        }
+        case Output::Bind: {
+            const auto queries = aqlgen::aql::GenerateBoundQueries(document);
+            return queries ? writeJson(aqlgen::aql::boundQueriesJson(*queries))
+                           : reportError(options, document, queries.error());
+        }
+    }
+    return 1;
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            say(STDOUT_FILENO, {kHelp});
+            return 0;
+        }
+        if (argument == "--version") {
+            say(STDOUT_FILENO, {kProgram, " ", AQLGEN_VERSION_STRING, "\n"});
+            return 0;
+        }
+        if (argument == "--json") {
+            options.output = options.output == Output::Bind ? Output::Bind : Output::Json;
+        } else if (argument == "--bind") {
+            options.output = Output::Bind;  // implies --json
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return usageError("unknown option " + std::string(argument));
+        } else if (options.fileGiven) {
+            return usageError("one FILE at most");
+        } else {
+            options.fileGiven = true;
+            options.file = argument == "-" ? "" : std::string(argument);
+        }
+    }
+    const aqlgen::FileContents contents =
+        options.file.empty() ? aqlgen::readWholeDescriptor(STDIN_FILENO) : aqlgen::readWholeFile(options.file.c_str());
+    if (!contents.complete()) {
+        say(STDERR_FILENO, {kProgram, ": ", displayName(options), ": ", std::strerror(contents.error()), "\n"});
+        return 2;
+    }
+    return convert(options, contents.bytes());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        say(STDERR_FILENO, {"aqlgen-convert: out of memory\n"});
+    } catch (const std::length_error&) {
+        say(STDERR_FILENO, {"aqlgen-convert: out of memory\n"});
+    }
+    return 1;
+}

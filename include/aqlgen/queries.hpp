@@ -1,0 +1,54 @@
+// One complete AQL query per entry of the return list, as text or in bound
+// form (the query with bind parameters, and their values), for servers and
+// for aqlgen-convert. Pure functions: no state, nothing written, any number
+// of threads at once. Failures are those of GenerateAQL, with the same
+// message, code and offset; std::bad_alloc may propagate, nothing else.
+//
+//   auto queries = aqlgen::aql::GenerateBoundQueries(document);
+//   for (const aqlgen::aql::BoundQuery& q : *queries) {
+//       db.query(q.query, q.bindVars);   // each value is JSON text
+//   }
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aqlgen/result.hpp"
+
+namespace aqlgen::aql {
+
+// Each entry's node block, exactly as GenerateAQL writes it, without the
+// blank and line feed that lead it in there.
+Result<std::vector<std::string>> GenerateQueries(std::string_view document);
+
+// A bind parameter: its name without the @ of the query ("@collection" for
+// the collection, "a0", "v0", ...), and its value as JSON text: a string, or
+// a bare value as the document wrote it (a JSON number, true, false or null).
+struct BindVariable {
+    std::string name;
+    std::string value;
+};
+
+// An entry's node block with the collection as @@collection, each part of
+// each attribute path as @a0, @a1, ... and each value as @v0, @v1, ...,
+// numbered in writing order from 0 in each block. Putting each value back in
+// its written form gives GenerateQueries' block byte for byte.
+struct BoundQuery {
+    std::string query;
+    std::vector<BindVariable> bindVars;
+};
+
+Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
+
+// {"queries":["...","..."]}: compact, with only the escapes JSON requires.
+std::string queriesJson(const std::vector<std::string>& queries);
+
+// {"queries":[{"query":"...","bindVars":{...}},...]}
+std::string boundQueriesJson(const std::vector<BoundQuery>& queries);
+
+// text as a JSON string: a backslash before " and \, \b \f \n \r \t, \u00XX
+// (lower-case hex) for the other bytes below 0x20, every other byte as it is.
+std::string jsonString(std::string_view text);
+
+}  // namespace aqlgen::aql
