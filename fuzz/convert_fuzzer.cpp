@@ -1,6 +1,7 @@
 // Any bytes in: the conversion gives either a query text in the written forms
 // or exactly one error line, the same every time, and the same as the road
 // through the decoded records (the decoding call, then the generation).
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include <string_view>
 
 #include "aql/decode.hpp"
+#include "aql/text_writer.hpp"
+#include "aql/written_forms.hpp"
+#include "aqlgen/queries.hpp"
 #include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
 #include "query_checker.hpp"
@@ -86,6 +90,92 @@ void checkCodeAndOffset(const aqlgen::Error& error, std::size_t size) {
     }
 }
 
+// The text a JSON string of the bound form stands for (only the escapes
+// jsonString writes occur).
+std::string fromJsonString(std::string_view json) {
+    std::string text;
+    for (std::size_t i = 1; i + 1 < json.size(); ++i) {
+        if (json[i] != '\\') {
+            text.push_back(json[i]);
+            continue;
+        }
+        const char c = json[++i];
+        switch (c) {
+            case 'b': text.push_back('\b'); break;
+            case 'f': text.push_back('\f'); break;
+            case 'n': text.push_back('\n'); break;
+            case 'r': text.push_back('\r'); break;
+            case 't': text.push_back('\t'); break;
+            case 'u':
+                text.push_back(static_cast<char>(std::stoi(std::string(json.substr(i + 1, 4)), nullptr, 16)));
+                i += 4;
+                break;
+            default: text.push_back(c); break;
+        }
+    }
+    return text;
+}
+
+// The bound query with every parameter put back in its written form: names
+// as names, string values as string literals, bare values as they stand.
+std::string substitute(const aqlgen::aql::BoundQuery& bound) {
+    std::string out;
+    aqlgen::aql::TextWriter writer(out);
+    const std::string_view query = bound.query;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+        if (query[i] != '@') {
+            writer.push_back(query[i]);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < query.size() && (query[end] == '@' || std::isalnum(static_cast<unsigned char>(query[end])))) {
+            ++end;
+        }
+        const std::string name(query.substr(i + 1, end - i - 1));
+        const aqlgen::aql::BindVariable* variable = nullptr;
+        for (const auto& v : bound.bindVars) {
+            if (v.name == name) {
+                variable = &v;
+            }
+        }
+        if (variable == nullptr) {
+            finding("a bind parameter without a value", name);
+        }
+        if (name[0] == '@' || name[0] == 'a') {
+            aqlgen::aql::appendName(writer, fromJsonString(variable->value));
+        } else if (variable->value[0] == '"') {
+            writer.push_back('"');
+            aqlgen::aql::appendStringContent(writer, fromJsonString(variable->value));
+            writer.push_back('"');
+        } else {
+            writer.append(variable->value);
+        }
+        i = end - 1;
+    }
+    writer.finish();
+    return out;
+}
+
+// One query per entry, joined as the text joins them; each bound query put
+// back is its block.
+void checkQueriesAndBindings(std::string_view document, const std::string& text) {
+    const auto blocks = aqlgen::aql::GenerateQueries(document);
+    const auto bound = aqlgen::aql::GenerateBoundQueries(document);
+    if (!blocks || !bound || blocks->size() != bound->size()) {
+        finding("the per-entry forms fail where the text does not", std::string(document));
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < blocks->size(); ++i) {
+        joined.append(" \n").append((*blocks)[i]);
+        if (substitute((*bound)[i]) != (*blocks)[i]) {
+            finding("a bound query does not give back its block", (*bound)[i].query + "\n" + (*blocks)[i]);
+        }
+    }
+    if (joined != text) {
+        finding("the per-entry blocks do not make the text", text);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -117,5 +207,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!aqlgen::fuzz::isValidUtf8(query)) {
         finding("query is not valid UTF-8", query);
     }
+    checkQueriesAndBindings(document, query);
     return 0;
 }

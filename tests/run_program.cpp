@@ -49,6 +49,10 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
                 ::_exit(125);
             }
         }
+        const int input = ::open(limits.stdinFile.empty() ? "/dev/null" : limits.stdinFile.c_str(), O_RDONLY);
+        if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) {
+            ::_exit(124);
+        }
         if (stdoutMode == Stdout::Captured || stdoutMode == Stdout::LateNonBlocking) {
             ::dup2(outPipe[1], STDOUT_FILENO);
         } else if (stdoutMode == Stdout::DevFull || stdoutMode == Stdout::File) {

@@ -24,6 +24,7 @@ enum class Stdout { Captured, DevFull, Closed, File, LateNonBlocking };
 
 struct RunLimits {
     unsigned long addressSpaceBytes = 0;  // RLIMIT_AS of the child; 0 for none
+    std::string stdinFile;                // standard input from this file; empty: /dev/null
 };
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,0 +1,136 @@
+// aqlgen-convert, the real program: its options and usage errors, its three
+// outputs, and errors with line and column.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_program.hpp"
+
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::RunLimits;
+using testing_support::runProgram;
+using testing_support::Stdout;
+using testing_support::TempDir;
+
+const std::string kDocument =
+    R"({"Return":{"Entities":[0,1]},"Entities":[{"Type":"Person","Constraints":[)"
+    R"({"Attribute":"address.city","Value":"B\"o","DataType":"text","MatchType":"startswith"},)"
+    R"({"Attribute":"age","Value":"-3e1","DataType":"number","MatchType":"GT"}]},)"
+    R"({"Type":"for"}]})";
+const std::string kBlock0 =
+    "LET n0 = (\n\tFOR x IN Person \n\tFILTER \tx.address.city LIKE \"B\\\"o%\" AND\n\t\tx.age > -3e1\n\tRETURN "
+    "x\n)\nFOR n in n0\nRETURN n";
+const std::string kBlock1 = "LET n1 = (\n\tFOR x IN `for` \n\tRETURN x\n)\nFOR n in n1\nRETURN n";
+
+ProgramRun convert(const std::vector<std::string>& arguments, const std::string& directory,
+                   const std::string& stdinFile = "") {
+    return runProgram(AQLGEN_CONVERT_BINARY, arguments, directory, Stdout::Captured, "", RunLimits{0, stdinFile});
+}
+
+TEST(ConvertProgram, TextJsonAndBoundForms) {
+    TempDir dir;
+    dir.write("doc.json", kDocument);
+    const std::string file = dir.path() + "/doc.json";
+
+    const ProgramRun text = convert({file}, dir.path());
+    EXPECT_EQ(text.out, " \n" + kBlock0 + " \n" + kBlock1 + "\n");
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.status, 0);
+
+    const ProgramRun fromStdin = convert({"-"}, dir.path(), file);
+    EXPECT_EQ(fromStdin.out, text.out);
+    EXPECT_EQ(convert({}, dir.path(), file).out, text.out);
+
+    const ProgramRun json = convert({"--json", file}, dir.path());
+    EXPECT_EQ(json.out, R"({"queries":["LET n0 = (\n\tFOR x IN Person \n\tFILTER \tx.address.city LIKE \"B\\\"o%\" )"
+                        R"(AND\n\t\tx.age > -3e1\n\tRETURN x\n)\nFOR n in n0\nRETURN n","LET n1 = (\n\tFOR x IN )"
+                        R"(`for` \n\tRETURN x\n)\nFOR n in n1\nRETURN n"]})"
+                        "\n");
+    EXPECT_EQ(json.status, 0);
+
+    const ProgramRun bound = convert({"--bind", file}, dir.path());
+    EXPECT_EQ(bound.out,
+              R"({"queries":[{"query":"LET n0 = (\n\tFOR x IN @@collection \n\tFILTER \tx.@a0.@a1 LIKE @v0 AND\n\t\t)"
+              R"(x.@a2 > @v1\n\tRETURN x\n)\nFOR n in n0\nRETURN n","bindVars":{"@collection":"Person",)"
+              R"("a0":"address","a1":"city","v0":"B\"o%","a2":"age","v1":-3e1}},{"query":"LET n1 = (\n\tFOR x IN )"
+              R"(@@collection \n\tRETURN x\n)\nFOR n in n1\nRETURN n","bindVars":{"@collection":"for"}}]})"
+              "\n");
+    EXPECT_EQ(bound.status, 0);
+
+    TempDir empty;
+    empty.write("empty.json", "{}");
+    EXPECT_EQ(convert({"--json", empty.path() + "/empty.json"}, empty.path()).out, "{\"queries\":[]}\n");
+    EXPECT_EQ(convert({"--bind", empty.path() + "/empty.json"}, empty.path()).out, "{\"queries\":[]}\n");
+}
+
+TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
+    struct Case {
+        std::string document;
+        std::string line;  // after "FILE:"
+    };
+    const Case cases[] = {
+        {"", "1:1: error: unexpected end of JSON input"},
+        {"{\n  \"Entities\": [\n    {\"Type\": \"A\"},\n  ]\n}",
+         "4:3: error: invalid character ']' looking for beginning of value"},
+        {"{\r\n \"Entities\": [{\"Type\": 7}]}",
+         "2:24: error: type mismatch at Entities.Type (entityStruct): expected text, found number 7 (at "
+         "Entities[0].Type)"},
+        {"{\"Entities\": [{}, {\"Type\": \"\xC3\xA9\xC3\xA9\", \"Constraints\": [{\"Value\": true}]}]}",
+         "1:60: error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found boolean "
+         "(at Entities[1].Constraints[0].Value)"},
+        {"[]", "1:1: error: type mismatch at the top level: expected parsedJSON, found array"},
+        {"{\"Return\": {\"Entities\": [0,\n 3]}, \"Entities\": [{}]}",
+         "2:2: error: entity index 3 in Return.Entities is out of range (entity count: 1)"},
+        {"{\"Return\": {\"Entities\": [0]}, \"Entities\": [{\"Constraints\": [{\"Value\": \"x\"}]}]}",
+         "1:71: error: invalid value \"x\" for attribute \"\" (data type \"\"): expected a JSON number, true, false or "
+         "null"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("in.json", c.document);
+        for (const std::string& option : {std::string("--json"), std::string("--bind"), std::string("-")}) {
+            const bool fromStdin = option == "-";
+            const ProgramRun run = fromStdin ? convert({"-"}, dir.path(), dir.path() + "/in.json")
+                                             : convert({option, "in.json"}, dir.path());
+            EXPECT_EQ(run.err, (fromStdin ? "<stdin>:" : "in.json:") + c.line + "\n") << c.document;
+            EXPECT_EQ(run.out, "") << c.document;
+            EXPECT_EQ(run.status, 1) << c.document;
+        }
+    }
+}
+
+TEST(ConvertProgram, OptionsAndUsageErrors) {
+    TempDir dir;
+    dir.write("doc.json", "{}");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStart;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: aqlgen-convert ", ""},
+        {{"-h", "doc.json"}, 0, "usage: aqlgen-convert ", ""},
+        {{"--version"}, 0, "aqlgen-convert 0.1.0\n", ""},
+        {{"--frobnicate"}, 2, "", "usage: aqlgen-convert "},
+        {{"doc.json", "doc.json"}, 2, "", "usage: aqlgen-convert "},
+        {{"missing.json"}, 2, "", "aqlgen-convert: missing.json: No such file or directory\n"},
+        {{"."}, 2, "", "aqlgen-convert: .: Is a directory\n"},
+        {{"doc.json"}, 0, "\n", ""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = convert(c.arguments, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.arguments[0];
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << c.arguments[0];
+        EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << c.arguments[0];
+        if (c.status == 2 && c.errStart.starts_with("usage")) {
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one usage line";
+        }
+    }
+}
+
+}  // namespace
