@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -28,9 +29,9 @@
 namespace {
 
 constexpr std::string_view kProgram = "aqlgen-convert";
-constexpr std::string_view kUsageLine = "usage: aqlgen-convert [-h] [--version] [--json | --bind] [FILE]";
+constexpr std::string_view kUsageLine = "usage: aqlgen-convert [-h] [--version] [--json | --bind] [--strict] [FILE]";
 constexpr std::string_view kHelp =
-    "usage: aqlgen-convert [-h] [--version] [--json | --bind] [FILE]\n"
+    "usage: aqlgen-convert [-h] [--version] [--json | --bind] [--strict] [FILE]\n"
     "\n"
     "Prints the AQL query of a query description document (FILE, or standard\n"
     "input when FILE is absent or -).\n"
@@ -39,16 +40,19 @@ constexpr std::string_view kHelp =
     "              entry of Return.Entities\n"
     "  --bind      as --json, each query with bind parameters:\n"
     "              {\"queries\":[{\"query\":...,\"bindVars\":{...}},...]}\n"
+    "  --strict    every warning is an error\n"
     "  --version   the version\n"
     "  -h, --help  this text\n"
     "\n"
-    "Errors: FILE:LINE:COLUMN: error: MESSAGE on standard error, status 1.\n";
+    "Errors: FILE:LINE:COLUMN: error: MESSAGE on standard error, status 1;\n"
+    "warnings: FILE:LINE:COLUMN: warning: TEXT, status still 0.\n";
 
 enum class Output { Text, Json, Bind };
 
 struct Options {
     Output output = Output::Text;
-    std::string file;  // empty: standard input
+    bool strict = false;  // every warning is an error
+    std::string file;     // empty: standard input
     bool fileGiven = false;
 };
 
@@ -66,13 +70,39 @@ std::string_view displayName(const Options& options) {
     return options.file.empty() ? std::string_view("<stdin>") : std::string_view(options.file);
 }
 
-int reportError(const Options& options, std::string_view document, const aqlgen::Error& error) {
-    const aqlgen::Position at = aqlgen::locate(document, error.offset);
+// FILE:LINE:COLUMN: KIND: MESSAGE
+void reportAt(const Options& options, std::string_view document, std::size_t offset, std::string_view kind,
+              std::string_view message, std::string_view path = {}) {
+    const aqlgen::Position at = aqlgen::locate(document, offset);
     const std::string line = std::to_string(at.line);
     const std::string column = std::to_string(at.column);
-    const std::string path = aqlgen::mismatchPath(document, error);
-    say(STDERR_FILENO, {displayName(options), ":", line, ":", column, ": error: ", error.message,
+    say(STDERR_FILENO, {displayName(options), ":", line, ":", column, ": ", kind, ": ", message,
                         path.empty() ? "" : " (at ", path, path.empty() ? "" : ")", "\n"});
+}
+
+// The warnings before offset (all of them for SIZE_MAX), in document order.
+// With --strict each is an error; true when any was.
+bool reportWarnings(const Options& options, std::string_view document,
+                    const std::vector<aqlgen::aql::Warning>& warnings, std::size_t before) {
+    bool any = false;
+    for (const aqlgen::aql::Warning& warning : warnings) {
+        if (warning.offset >= before) {
+            break;
+        }
+        reportAt(options, document, warning.offset, options.strict ? "error" : "warning", warning.message);
+        any = true;
+    }
+    return any && options.strict;
+}
+
+int reportError(const Options& options, std::string_view document, const aqlgen::Error& error) {
+    // Warnings met before the failure come first; after a failure of the
+    // generation the whole document has been read.
+    const auto warnings = aqlgen::aql::DocumentWarnings(document);
+    const bool generation =
+        error.code == aqlgen::ErrorCode::InvalidValue || error.code == aqlgen::ErrorCode::IndexOutOfRange;
+    (void)reportWarnings(options, document, warnings, generation ? SIZE_MAX : error.offset);
+    reportAt(options, document, error.offset, "error", error.message, aqlgen::mismatchPath(document, error));
     return 1;
 }
 
@@ -88,12 +118,21 @@ int writeJson(const std::string& json) {
     return 0;
 }
 
+// Warnings of a document that converted: written before the output; with
+// --strict they are errors and nothing goes to standard output.
+bool warnedStrictly(const Options& options, std::string_view document) {
+    return reportWarnings(options, document, aqlgen::aql::DocumentWarnings(document), SIZE_MAX);
+}
+
 int convert(const Options& options, std::string_view document) {
     switch (options.output) {
         case Output::Text: {
             aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::prepareQuery(document);
             if (!query) {
                 return reportError(options, document, query.error());
+            }
+            if (warnedStrictly(options, document)) {
+                return 1;
             }
             static aqlgen::OutputBuffer out(STDOUT_FILENO);
             query->write(out);
@@ -102,13 +141,17 @@ int convert(const Options& options, std::string_view document) {
         }
         case Output::Json: {
             const auto queries = aqlgen::aql::GenerateQueries(document);
-            return queries ? writeJson(aqlgen::aql::queriesJson(*queries))
-                           : reportError(options, document, queries.error());
+            if (!queries) {
+                return reportError(options, document, queries.error());
+            }
+            return warnedStrictly(options, document) ? 1 : writeJson(aqlgen::aql::queriesJson(*queries));
         }
         case Output::Bind: {
             const auto queries = aqlgen::aql::GenerateBoundQueries(document);
-            return queries ? writeJson(aqlgen::aql::boundQueriesJson(*queries))
-                           : reportError(options, document, queries.error());
+            if (!queries) {
+                return reportError(options, document, queries.error());
+            }
+            return warnedStrictly(options, document) ? 1 : writeJson(aqlgen::aql::boundQueriesJson(*queries));
         }
     }
     return 1;
@@ -126,7 +169,9 @@ int run(int argc, char** argv) {
             say(STDOUT_FILENO, {kProgram, " ", AQLGEN_VERSION_STRING, "\n"});
             return 0;
         }
-        if (argument == "--json") {
+        if (argument == "--strict") {
+            options.strict = true;
+        } else if (argument == "--json") {
             options.output = options.output == Output::Bind ? Output::Bind : Output::Json;
         } else if (argument == "--bind") {
             options.output = Output::Bind;  // implies --json

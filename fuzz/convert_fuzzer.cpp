@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "aql/decode.hpp"
+#include "aql/generate.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
-#include "aqlgen/queries.hpp"
-#include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
 #include "query_checker.hpp"
 
 namespace {
@@ -101,16 +101,28 @@ std::string fromJsonString(std::string_view json) {
         }
         const char c = json[++i];
         switch (c) {
-            case 'b': text.push_back('\b'); break;
-            case 'f': text.push_back('\f'); break;
-            case 'n': text.push_back('\n'); break;
-            case 'r': text.push_back('\r'); break;
-            case 't': text.push_back('\t'); break;
+            case 'b':
+                text.push_back('\b');
+                break;
+            case 'f':
+                text.push_back('\f');
+                break;
+            case 'n':
+                text.push_back('\n');
+                break;
+            case 'r':
+                text.push_back('\r');
+                break;
+            case 't':
+                text.push_back('\t');
+                break;
             case 'u':
                 text.push_back(static_cast<char>(std::stoi(std::string(json.substr(i + 1, 4)), nullptr, 16)));
                 i += 4;
                 break;
-            default: text.push_back(c); break;
+            default:
+                text.push_back(c);
+                break;
         }
     }
     return text;

@@ -79,14 +79,14 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
         {"{\r\n \"Entities\": [{\"Type\": 7}]}",
          "2:24: error: type mismatch at Entities.Type (entityStruct): expected text, found number 7 (at "
          "Entities[0].Type)"},
-        {"{\"Entities\": [{}, {\"Type\": \"\xC3\xA9\xC3\xA9\", \"Constraints\": [{\"Value\": true}]}]}",
-         "1:60: error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found boolean "
+        {"{\"Entities\": [{\"Type\": \"B\"}, {\"Type\": \"\xC3\xA9\xC3\xA9\", \"Constraints\": [{\"Value\": true}]}]}",
+         "1:71: error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found boolean "
          "(at Entities[1].Constraints[0].Value)"},
         {"[]", "1:1: error: type mismatch at the top level: expected parsedJSON, found array"},
-        {"{\"Return\": {\"Entities\": [0,\n 3]}, \"Entities\": [{}]}",
+        {"{\"Return\": {\"Entities\": [0,\n 3]}, \"Entities\": [{\"Type\": \"A\"}]}",
          "2:2: error: entity index 3 in Return.Entities is out of range (entity count: 1)"},
-        {"{\"Return\": {\"Entities\": [0]}, \"Entities\": [{\"Constraints\": [{\"Value\": \"x\"}]}]}",
-         "1:71: error: invalid value \"x\" for attribute \"\" (data type \"\"): expected a JSON number, true, false or "
+        {"{\"Return\": {\"Entities\": [0]}, \"Entities\": [{\"Type\": \"A\", \"Constraints\": [{\"Value\": \"x\"}]}]}",
+         "1:84: error: invalid value \"x\" for attribute \"\" (data type \"\"): expected a JSON number, true, false or "
          "null"},
     };
     for (const Case& c : cases) {
@@ -131,6 +131,73 @@ TEST(ConvertProgram, OptionsAndUsageErrors) {
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one usage line";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConvertProgram, WarningsAndTheirPlaces) {
+    struct Case {
+        std::string document;
+        std::string at;       // the warning's place: where this text first occurs...
+        std::size_t from;     // ...at or after this offset
+        std::string warning;  // the start of the warning's text
+    };
+    const std::string ok = R"("Return":{"Entities":[0]},"Entities":[{"Type":"A"}])";
+    const Case cases[] = {
+        {"{" + ok + R"(,"Relation":[]})", "\"Relation\"", 0,
+         "member \"Relation\" matches no field of parsedJSON; did you mean \"Relations\"?"},
+        {"{" + ok + R"(,"Comment":"x"})", "\"Comment\"", 0, "member \"Comment\" matches no field of parsedJSON"},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
+         R"("DataType":"number","MatchType":"gt"}]}]})",
+         "\"gt\"", 0, "MatchType \"gt\" is compared exactly and selects the default ==; did you mean \"GT\"?"},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
+         R"("DataType":"Text"}]}]})",
+         "\"Text\"", 0, "DataType \"Text\" is compared exactly"},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":""}]})", "\"\"", 0, "entity 0 has an empty Type"},
+        {R"({"Return":{"Entities":[0]},"Entities":[{}]})", "{}", 0, "entity 0 has an empty Type"},
+        {R"({"Entities":[{"Type":"A"}]})", "{", 0, "the document has no Return"},
+        {R"({"Return":{"Entities":[]},"Entities":[{"Type":"A"}]})", "[]", 0, "Return.Entities is empty"},
+        {"{" + ok + R"(,"Relations":[{"EntityFrom":0,"EntityTo":2}]})", "2}", 0,
+         "relation 0: EntityTo 2 names no entity (entity count: 1)"},
+        {"{" + ok + R"(,"Relations":[{"Depth":{"Min":2,"Max":1}}]})", "{\"Min\"", 0,
+         "relation 0: Depth.Min 2 exceeds Depth.Max 1"},
+        {R"({"Return":{"Entities":[0],"Relations":[1]},"Entities":[{"Type":"A"}],"Relations":[{}]})", "1]", 0,
+         "relation index 1 in Return.Relations names no relation (relation count: 1)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("in.json", c.document);
+        const std::size_t offset = c.document.find(c.at, c.from);
+        ASSERT_NE(offset, std::string::npos) << c.document;
+        const std::string place = "in.json:1:" + std::to_string(offset + 1) + ": ";
+
+        const ProgramRun run = convert({"in.json"}, dir.path());
+        EXPECT_EQ(run.err.substr(0, place.size() + 9 + c.warning.size()), place + "warning: " + c.warning)
+            << c.document << "\n"
+            << run.err;
+        EXPECT_EQ(run.status, 0) << c.document;
+        EXPECT_FALSE(run.out.empty()) << c.document;
+
+        const ProgramRun strict = convert({"--strict", "in.json"}, dir.path());
+        EXPECT_EQ(strict.err.substr(0, place.size() + 7 + c.warning.size()), place + "error: " + c.warning)
+            << c.document << "\n"
+            << strict.err;
+        EXPECT_EQ(strict.status, 1) << c.document;
+        EXPECT_EQ(strict.out, "") << c.document;
+    }
+}
+
+TEST(ConvertProgram, WarningsBeforeTheFailureComeFirst) {
+    TempDir dir;
+    dir.write("in.json", R"({"Typo":1,"Entities":[{"Type":5}],"Later":2})");
+    const ProgramRun run = convert({"in.json"}, dir.path());
+    EXPECT_EQ(run.err,
+              "in.json:1:2: warning: member \"Typo\" matches no field of parsedJSON\n"
+              "in.json:1:31: error: type mismatch at Entities.Type (entityStruct): expected text, found number 5 "
+              "(at Entities[0].Type)\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

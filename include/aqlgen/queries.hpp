@@ -10,6 +10,7 @@
 //   }
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,21 @@ struct BoundQuery {
 };
 
 Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
+
+// What a document holds that is no error but most likely not meant: a
+// member that matches no field (with the field it may have meant), a
+// DataType or MatchType that differs from a listed one only in letter case or
+// blanks, an entity with an empty Type, no Return or an empty return list, a
+// relation's index that names no entity or a Depth.Min above its Max, a
+// Return.Relations index that names no relation. In document order, each
+// with its offset (aqlgen/locate.hpp turns it into a line and a column).
+// Empty for a document that fails the validity scan.
+struct Warning {
+    std::string message;
+    std::size_t offset = 0;
+};
+
+std::vector<Warning> DocumentWarnings(std::string_view document);
 
 // {"queries":["...","..."]}: compact, with only the escapes JSON requires.
 std::string queriesJson(const std::vector<std::string>& queries);

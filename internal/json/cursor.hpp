@@ -33,6 +33,9 @@ public:
     // decoding (no escape, ASCII only), else of a decoded copy in pool.
     void readString(std::string_view& out, TextPool& pool);
 
+    // Where the key that nextMember read last began: its opening quote.
+    [[nodiscard]] std::size_t keyOffset() const noexcept { return keyOffset_; }
+
     // Moves to offset bytes from the start of the text.
     void seek(std::size_t offset) noexcept { p_ = begin_ + offset; }
     // Where the cursor stands, in bytes from the start of the text.
@@ -66,6 +69,7 @@ private:
     const unsigned char* begin_;
     const unsigned char* p_;
     const unsigned char* end_;
+    std::size_t keyOffset_ = 0;
 };
 
 namespace detail {
@@ -174,6 +178,7 @@ inline bool Cursor::nextMember(std::string_view& key, std::string& scratch) {
         ++p_;
         skipWhitespace();
     }
+    keyOffset_ = static_cast<std::size_t>(p_ - begin_);
     const unsigned char* start = p_ + 1;
     const unsigned char* stop = skipAsciiStringBytes(start, end_);
     if (*stop == '"') {

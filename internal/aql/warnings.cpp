@@ -1,0 +1,390 @@
+// The warnings of aqlgen-convert: what a document holds that is no error but
+// most likely not what its author meant. A walk over a document that passed
+// the scan, with the trusting cursor; each warning has its place.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "aql/comparison.hpp"
+#include "aql/decode.hpp"
+#include "aql/messages.hpp"
+#include "aql/records.hpp"
+#include "aqlgen/queries.hpp"
+#include "json/cursor.hpp"
+#include "json/key_match.hpp"
+#include "json/validate.hpp"
+
+namespace aqlgen::aql {
+
+namespace {
+
+constexpr std::size_t kNoField = ~std::size_t{0};
+
+template <class R>
+std::vector<std::string_view> fieldNames() {
+    return std::apply([](const auto&... fields) { return std::vector<std::string_view>{fields.name...}; },
+                      json::Describe<R>::fields);
+}
+
+// The field a key names: byte for byte first, then under case folding.
+template <class R>
+std::size_t fieldIndex(std::string_view key) {
+    const std::vector<std::string_view> names = fieldNames<R>();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (key == names[i]) {
+            return i;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (json::keyMatchesField(key, names[i])) {
+            return i;
+        }
+    }
+    return kNoField;
+}
+
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Edits (insert, delete, replace) between a and b, letter case aside.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// text without blanks around it, in lower case.
+std::string folded(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
+        text.remove_suffix(1);
+    }
+    std::string result;
+    for (const char c : text) {
+        result.push_back(lower(c));
+    }
+    return result;
+}
+
+// The listed text that value differs from only in letter case or blanks, if any.
+std::string_view nearMiss(std::string_view value, std::initializer_list<std::string_view> listed) {
+    for (const std::string_view word : listed) {
+        if (value != word && folded(value) == folded(word)) {
+            return word;
+        }
+    }
+    return {};
+}
+
+class Walker {
+public:
+    explicit Walker(std::string_view document) : document_(document), cursor_(document) {}
+
+    std::vector<Warning> run() {
+        const json::ValueKind kind = cursor_.peekKind();
+        const std::size_t top = cursor_.offset();
+        bool sawReturn = false;
+        if (kind == json::ValueKind::Object) {
+            members<parsedJSON>([&](std::size_t field) {
+                if (field == 0) {
+                    sawReturn = returnRecord() || sawReturn;
+                } else if (field == 1) {
+                    list([&] { entity(); });
+                } else {
+                    list([&] { relation(); });
+                }
+            });
+        }
+        finish(top, sawReturn);
+        std::stable_sort(warnings_.begin(), warnings_.end(),
+                         [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
+        return std::move(warnings_);
+    }
+
+private:
+    void warn(std::size_t offset, std::string message) { warnings_.push_back({std::move(message), offset}); }
+
+    // Walks an object's members: each named field goes to visit(index), each
+    // other member is a warning and is passed over.
+    template <class R, class Visit>
+    void members(Visit visit) {
+        cursor_.enter();
+        std::string_view key;
+        std::string scratch;
+        while (cursor_.nextMember(key, scratch)) {
+            const std::size_t field = fieldIndex<R>(key);
+            if (field != kNoField) {
+                visit(field);
+                continue;
+            }
+            std::string message =
+                "member " + quoteForMessage(key) + " matches no field of " + std::string(json::Describe<R>::name);
+            for (const std::string_view name : fieldNames<R>()) {
+                if (editDistance(key, name) <= 2) {
+                    message.append("; did you mean ").append(quoteForMessage(name)).append("?");
+                    break;
+                }
+            }
+            warn(cursor_.keyOffset(), std::move(message));
+            cursor_.skipValue();
+        }
+    }
+
+    // An array's elements, each to visit(); anything else is passed over.
+    template <class Visit>
+    void list(Visit visit) {
+        if (cursor_.peekKind() != json::ValueKind::Array) {
+            cursor_.skipValue();
+            return;
+        }
+        cursor_.enter();
+        while (cursor_.nextElement()) {
+            visit();
+        }
+    }
+
+    // A string value: its text and where it stands, or nothing for null.
+    bool text(std::string& out, std::size_t& at) {
+        if (cursor_.peekKind() != json::ValueKind::String) {
+            cursor_.skipValue();
+            return false;
+        }
+        at = cursor_.offset();
+        cursor_.readString(out);
+        return true;
+    }
+
+    bool integer(std::int64_t& out, std::size_t& at) {
+        if (cursor_.peekKind() != json::ValueKind::Number) {
+            cursor_.skipValue();
+            return false;
+        }
+        at = cursor_.offset();
+        const std::string_view number = cursor_.peekNumber();
+        (void)std::from_chars(number.data(), number.data() + number.size(), out);
+        cursor_.skipPeeked(number);
+        return true;
+    }
+
+    bool returnRecord() {
+        if (cursor_.peekKind() != json::ValueKind::Object) {
+            cursor_.skipValue();
+            return false;
+        }
+        returnAt_ = cursor_.offset();
+        members<returnStruct>([&](std::size_t field) {
+            if (field == 0) {
+                returnListAt_ = cursor_.offset();
+                cursor_.skipValue();
+                return;
+            }
+            list([&] {
+                std::int64_t index = 0;
+                std::size_t at = 0;
+                if (integer(index, at)) {
+                    relationIndices_.push_back({index, at});
+                }
+            });
+        });
+        return true;
+    }
+
+    void entity() {
+        if (cursor_.peekKind() != json::ValueKind::Object) {
+            cursor_.skipValue();
+            return;
+        }
+        const std::size_t brace = cursor_.offset();
+        const std::size_t number = entities_++;
+        std::string type;
+        std::size_t typeAt = kNoField;
+        bool typeRefused = false;  // a Type of the wrong kind is an error, not an empty Type
+        members<entityStruct>([&](std::size_t field) {
+            if (field != 0) {
+                list([&] { constraint(); });
+                return;
+            }
+            const json::ValueKind kind = cursor_.peekKind();
+            if (kind == json::ValueKind::Null) {
+                if (typeAt == kNoField) {
+                    typeAt = cursor_.offset();
+                }
+                cursor_.skipValue();
+                return;
+            }
+            std::string value;
+            std::size_t at = 0;
+            if (text(value, at)) {
+                type = value;
+                typeAt = at;
+            } else {
+                typeRefused = true;
+            }
+        });
+        if (type.empty() && !typeRefused) {
+            warn(typeAt == kNoField ? brace : typeAt,
+                 "entity " + std::to_string(number) + " has an empty Type: its collection is written as ``");
+        }
+    }
+
+    void constraint() {
+        if (cursor_.peekKind() != json::ValueKind::Object) {
+            cursor_.skipValue();
+            return;
+        }
+        std::string dataType;
+        std::string matchType;
+        std::size_t dataTypeAt = kNoField;
+        std::size_t matchTypeAt = kNoField;
+        members<constraintStruct>([&](std::size_t field) {
+            std::string value;
+            std::size_t at = 0;
+            if (!text(value, at)) {
+                return;
+            }
+            if (field == 2) {
+                dataType = value;
+                dataTypeAt = at;
+            } else if (field == 3) {
+                matchType = value;
+                matchTypeAt = at;
+            }
+        });
+        if (dataTypeAt != kNoField) {
+            if (const std::string_view word = nearMiss(dataType, {"text", "number"}); !word.empty()) {
+                warn(dataTypeAt, "DataType " + quoteForMessage(dataType) +
+                                     " is compared exactly and is neither \"text\" nor \"number\"; did you mean " +
+                                     quoteForMessage(word) + "?");
+            }
+        }
+        if (matchTypeAt != kNoField && chooseComparison(dataType, matchType).op == "==") {
+            const std::string_view word =
+                nearMiss(matchType, {"contains", "startswith", "endswith", "GT", "LT", "GET", "LET", "NEQ"});
+            if (!word.empty()) {
+                warn(matchTypeAt, "MatchType " + quoteForMessage(matchType) +
+                                      " is compared exactly and selects the default ==; did you mean " +
+                                      quoteForMessage(word) + "?");
+            }
+        }
+    }
+
+    void relation() {
+        if (cursor_.peekKind() != json::ValueKind::Object) {
+            cursor_.skipValue();
+            return;
+        }
+        const std::size_t number = relations_++;
+        members<relationStruct>([&](std::size_t field) {
+            std::int64_t index = 0;
+            std::size_t at = 0;
+            if (field == 1 || field == 2) {
+                if (integer(index, at)) {
+                    ends_.push_back({number, field == 1 ? "EntityFrom" : "EntityTo", index, at});
+                }
+            } else if (field == 3) {
+                depth(number);
+            } else if (field == 4) {
+                list([&] { constraint(); });
+            } else {
+                cursor_.skipValue();
+            }
+        });
+    }
+
+    void depth(std::size_t relation) {
+        if (cursor_.peekKind() != json::ValueKind::Object) {
+            cursor_.skipValue();
+            return;
+        }
+        const std::size_t brace = cursor_.offset();
+        std::int64_t bounds[2] = {0, 0};
+        members<searchDepthStruct>([&](std::size_t field) {
+            std::int64_t value = 0;
+            std::size_t at = 0;
+            if (integer(value, at)) {
+                bounds[field] = value;
+            }
+        });
+        if (bounds[0] > bounds[1]) {
+            warn(brace, "relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(bounds[0]) +
+                            " exceeds Depth.Max " + std::to_string(bounds[1]));
+        }
+    }
+
+    // What needs the whole document: the counts of entities and relations as
+    // decoding leaves them (repeated keys included), and the return list.
+    void finish(std::size_t top, bool sawReturn) {
+        const Result<parsedJSON> decoded = convertJSONToStruct(document_);
+        if (!decoded) {
+            return;
+        }
+        if (!sawReturn) {
+            warn(top, "the document has no Return: the query text is empty");
+        } else if (decoded->Return.Entities.empty()) {
+            warn(returnListAt_ != kNoField ? returnListAt_ : returnAt_,
+                 "Return.Entities is empty: the query text is empty");
+        }
+        const std::size_t entities = decoded->Entities.size();
+        for (const End& end : ends_) {
+            if (end.index < 0 || static_cast<std::uint64_t>(end.index) >= entities) {
+                warn(end.at, "relation " + std::to_string(end.relation) + ": " + end.field + " " +
+                                 std::to_string(end.index) +
+                                 " names no entity (entity count: " + std::to_string(entities) + ")");
+            }
+        }
+        const std::size_t relations = decoded->Relations.size();
+        for (const auto& [index, at] : relationIndices_) {
+            if (index < 0 || static_cast<std::uint64_t>(index) >= relations) {
+                warn(at, "relation index " + std::to_string(index) +
+                             " in Return.Relations names no relation (relation count: " + std::to_string(relations) +
+                             ")");
+            }
+        }
+    }
+
+    struct End {
+        std::size_t relation;
+        std::string field;
+        std::int64_t index;
+        std::size_t at;
+    };
+
+    std::string_view document_;
+    json::Cursor cursor_;
+    std::vector<Warning> warnings_;
+    std::size_t entities_ = 0;
+    std::size_t relations_ = 0;
+    std::size_t returnAt_ = kNoField;
+    std::size_t returnListAt_ = kNoField;
+    std::vector<End> ends_;
+    std::vector<std::pair<std::int64_t, std::size_t>> relationIndices_;
+};
+
+}  // namespace
+
+std::vector<Warning> DocumentWarnings(std::string_view document) {
+    if (!json::validate(document)) {
+        return {};
+    }
+    return Walker(document).run();
+}
+
+}  // namespace aqlgen::aql
