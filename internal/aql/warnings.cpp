@@ -200,7 +200,7 @@ private:
                 std::int64_t index = 0;
                 std::size_t at = 0;
                 if (integer(index, at)) {
-                    relationIndices_.push_back({index, at});
+                    relationIndices_.emplace_back(index, at);
                 }
             });
         });
@@ -271,7 +271,7 @@ private:
         if (dataTypeAt != kNoField) {
             if (const std::string_view word = nearMiss(dataType, {"text", "number"}); !word.empty()) {
                 warn(dataTypeAt, "DataType " + quoteForMessage(dataType) +
-                                     " is compared exactly and is neither \"text\" nor \"number\"; did you mean " +
+                                     R"( is compared exactly and is neither "text" nor "number"; did you mean )" +
                                      quoteForMessage(word) + "?");
             }
         }
