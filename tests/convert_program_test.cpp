@@ -28,7 +28,9 @@ const std::string kBlock1 = "LET n1 = (\n\tFOR x IN `for` \n\tRETURN x\n)\nFOR n
 
 ProgramRun convert(const std::vector<std::string>& arguments, const std::string& directory,
                    const std::string& stdinFile = "") {
-    return runProgram(AQLGEN_CONVERT_BINARY, arguments, directory, Stdout::Captured, "", RunLimits{0, stdinFile});
+    RunLimits limits;
+    limits.stdinFile = stdinFile;
+    return runProgram(AQLGEN_CONVERT_BINARY, arguments, directory, Stdout::Captured, "", limits);
 }
 
 TEST(ConvertProgram, TextJsonAndBoundForms) {

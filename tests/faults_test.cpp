@@ -35,6 +35,12 @@ constexpr bool kPlainBuild = false;  // sanitizers reserve terabytes of address 
 constexpr bool kPlainBuild = true;
 #endif
 
+RunLimits limitedTo(unsigned long addressSpaceBytes) {
+    RunLimits limits;
+    limits.addressSpaceBytes = addressSpaceBytes;
+    return limits;
+}
+
 std::string repeated(const std::string& element, std::size_t count) {
     std::string list;
     list.reserve((element.size() + 1) * count);
@@ -92,7 +98,7 @@ TEST(Faults, RunningOutOfMemoryIsReportedNotAborted) {
     TempDir dir;
     std::filesystem::create_directories(std::filesystem::path(dir.path()) / "internal/data");
     std::filesystem::create_symlink("/dev/zero", std::filesystem::path(dir.path()) / kDocumentPath);
-    const ProgramRun run = runProgram(AQLGEN_BINARY, {}, dir.path(), Stdout::Captured, "", RunLimits{kGiB});
+    const ProgramRun run = runProgram(AQLGEN_BINARY, {}, dir.path(), Stdout::Captured, "", limitedTo(kGiB));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "aqlgen: out of memory\n");
     EXPECT_EQ(run.status, 1);
@@ -106,7 +112,7 @@ TEST(Faults, TextLargerThanTheMemoryLimitIsWrittenInPieces) {
     // a 1 GiB address-space limit. The text is never held whole.
     TempDir dir;
     dir.write(kDocumentPath, bigEntityDocument(repeated("0", 12000)));
-    const ProgramRun run = runProgram(AQLGEN_BINARY, {}, dir.path(), Stdout::File, "/dev/null", RunLimits{kGiB});
+    const ProgramRun run = runProgram(AQLGEN_BINARY, {}, dir.path(), Stdout::File, "/dev/null", limitedTo(kGiB));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     EXPECT_LT(run.peakKilobytes, 32 * kMiB);

@@ -116,10 +116,11 @@ TEST(Limits, QueryFarLargerThanItsDocument) {
     std::string filter = "\tFILTER \t";
     for (int i = 0; i < kConstraints; ++i) {
         const std::string n = std::to_string(i);
-        constraints += (i == 0 ? "" : ",") + std::string(R"({"Attribute":"attr)") + n + R"(","Value":")" + n +
-                       R"(","DataType":"number","MatchType":"GET"})";
-        filter += i == 0 ? "" : i == 1 ? "AND\n\t\t" : " AND\n\t\t";
-        filter += "x.attr" + n + " >= " + n;
+        // Appended piece by piece: g++ 12 misreads some chains of + on strings (-Wrestrict).
+        constraints.append(i == 0 ? "" : ",").append(R"({"Attribute":"attr)").append(n);
+        constraints.append(R"(","Value":")").append(n).append(R"(","DataType":"number","MatchType":"GET"})");
+        filter.append(i == 0 ? "" : i == 1 ? "AND\n\t\t" : " AND\n\t\t");
+        filter.append("x.attr").append(n).append(" >= ").append(n);
         if (i == 0) {
             filter += " ";
         }
