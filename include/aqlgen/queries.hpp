@@ -50,9 +50,22 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
 // Return.Relations index that names no relation. In document order, each
 // with its offset (aqlgen/locate.hpp turns it into a line and a column).
 // Empty for a document that fails the validity scan.
+enum class WarningCode {
+    UnknownMember,            // the place: the member's key
+    NearMissDataType,         // the DataType's string
+    NearMissMatchType,        // the MatchType's string
+    EmptyType,                // the Type member's value, or the entity's opening brace
+    NoReturn,                 // the top-level value's first byte
+    EmptyReturnList,          // the Entities array of Return (or Return's brace)
+    EntityIndexOutOfRange,    // a relation's EntityFrom or EntityTo number
+    DepthMinAboveMax,         // the Depth value's opening brace
+    RelationIndexOutOfRange,  // the Return.Relations number
+};
+
 struct Warning {
     std::string message;
     std::size_t offset = 0;
+    WarningCode code = WarningCode::UnknownMember;
 };
 
 std::vector<Warning> DocumentWarnings(std::string_view document);

@@ -120,7 +120,9 @@ public:
     }
 
 private:
-    void warn(std::size_t offset, std::string message) { warnings_.push_back({std::move(message), offset}); }
+    void warn(WarningCode code, std::size_t offset, std::string message) {
+        warnings_.push_back({std::move(message), offset, code});
+    }
 
     // Walks an object's members: each named field goes to visit(index), each
     // other member is a warning and is passed over.
@@ -143,7 +145,7 @@ private:
                     break;
                 }
             }
-            warn(cursor_.keyOffset(), std::move(message));
+            warn(WarningCode::UnknownMember, cursor_.keyOffset(), std::move(message));
             cursor_.skipValue();
         }
     }
@@ -240,7 +242,7 @@ private:
             }
         });
         if (type.empty() && !typeRefused) {
-            warn(typeAt == kNoField ? brace : typeAt,
+            warn(WarningCode::EmptyType, typeAt == kNoField ? brace : typeAt,
                  "entity " + std::to_string(number) + " has an empty Type: its collection is written as ``");
         }
     }
@@ -270,18 +272,20 @@ private:
         });
         if (dataTypeAt != kNoField) {
             if (const std::string_view word = nearMiss(dataType, {"text", "number"}); !word.empty()) {
-                warn(dataTypeAt, "DataType " + quoteForMessage(dataType) +
-                                     R"( is compared exactly and is neither "text" nor "number"; did you mean )" +
-                                     quoteForMessage(word) + "?");
+                warn(WarningCode::NearMissDataType, dataTypeAt,
+                     "DataType " + quoteForMessage(dataType) +
+                         R"( is compared exactly and is neither "text" nor "number"; did you mean )" +
+                         quoteForMessage(word) + "?");
             }
         }
         if (matchTypeAt != kNoField && chooseComparison(dataType, matchType).op == "==") {
             const std::string_view word =
                 nearMiss(matchType, {"contains", "startswith", "endswith", "GT", "LT", "GET", "LET", "NEQ"});
             if (!word.empty()) {
-                warn(matchTypeAt, "MatchType " + quoteForMessage(matchType) +
-                                      " is compared exactly and selects the default ==; did you mean " +
-                                      quoteForMessage(word) + "?");
+                warn(WarningCode::NearMissMatchType, matchTypeAt,
+                     "MatchType " + quoteForMessage(matchType) +
+                         " is compared exactly and selects the default ==; did you mean " + quoteForMessage(word) +
+                         "?");
             }
         }
     }
@@ -324,8 +328,9 @@ private:
             }
         });
         if (bounds[0] > bounds[1]) {
-            warn(brace, "relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(bounds[0]) +
-                            " exceeds Depth.Max " + std::to_string(bounds[1]));
+            warn(WarningCode::DepthMinAboveMax, brace,
+                 "relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(bounds[0]) +
+                     " exceeds Depth.Max " + std::to_string(bounds[1]));
         }
     }
 
@@ -337,25 +342,25 @@ private:
             return;
         }
         if (!sawReturn) {
-            warn(top, "the document has no Return: the query text is empty");
+            warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
         } else if (decoded->Return.Entities.empty()) {
-            warn(returnListAt_ != kNoField ? returnListAt_ : returnAt_,
+            warn(WarningCode::EmptyReturnList, returnListAt_ != kNoField ? returnListAt_ : returnAt_,
                  "Return.Entities is empty: the query text is empty");
         }
         const std::size_t entities = decoded->Entities.size();
         for (const End& end : ends_) {
             if (end.index < 0 || static_cast<std::uint64_t>(end.index) >= entities) {
-                warn(end.at, "relation " + std::to_string(end.relation) + ": " + end.field + " " +
-                                 std::to_string(end.index) +
-                                 " names no entity (entity count: " + std::to_string(entities) + ")");
+                warn(WarningCode::EntityIndexOutOfRange, end.at,
+                     "relation " + std::to_string(end.relation) + ": " + end.field + " " + std::to_string(end.index) +
+                         " names no entity (entity count: " + std::to_string(entities) + ")");
             }
         }
         const std::size_t relations = decoded->Relations.size();
         for (const auto& [index, at] : relationIndices_) {
             if (index < 0 || static_cast<std::uint64_t>(index) >= relations) {
-                warn(at, "relation index " + std::to_string(index) +
-                             " in Return.Relations names no relation (relation count: " + std::to_string(relations) +
-                             ")");
+                warn(WarningCode::RelationIndexOutOfRange, at,
+                     "relation index " + std::to_string(index) +
+                         " in Return.Relations names no relation (relation count: " + std::to_string(relations) + ")");
             }
         }
     }

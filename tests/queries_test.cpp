@@ -1,0 +1,62 @@
+// The library's per-entry forms and warnings: one query per returned entry,
+// bind variables that put back give the block, and warnings with codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
+#include "printers.hpp"
+
+namespace {
+
+using aqlgen::aql::WarningCode;
+
+TEST(Queries, OneQueryPerEntryAndTheirBindVariables) {
+    const std::string document = R"({"Return":{"Entities":[1,0,1]},"Entities":[{"Type":"A b"},)"
+                                 R"({"Type":"B","Constraints":[{"Attribute":"x.`y","Value":"v","DataType":"text",)"
+                                 R"("MatchType":"contains"},{"Attribute":"n","Value":"true","DataType":"bool"}]}]})";
+    const auto text = aqlgen::aql::GenerateAQL(document);
+    const auto queries = aqlgen::aql::GenerateQueries(document);
+    const auto bound = aqlgen::aql::GenerateBoundQueries(document);
+    ASSERT_TRUE(text && queries && bound);
+    ASSERT_EQ(queries->size(), 3U);
+    EXPECT_EQ(" \n" + (*queries)[0] + " \n" + (*queries)[1] + " \n" + (*queries)[2], *text);
+    ASSERT_EQ(bound->size(), 3U);
+    EXPECT_EQ((*bound)[0].query,
+              "LET n1 = (\n\tFOR x IN @@collection \n\tFILTER \tx.@a0.@a1 LIKE @v0 AND\n\t\tx.@a2 == @v1\n\tRETURN "
+              "x\n)\nFOR n in n1\nRETURN n");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"@collection", "\"B\""}, {"a0", "\"x\""},
+                                                                       {"a1", "\"`y\""},         {"v0", "\"%v%\""},
+                                                                       {"a2", "\"n\""},          {"v1", "true"}};
+    ASSERT_EQ((*bound)[0].bindVars.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ((*bound)[0].bindVars[i].name, expected[i].first);
+        EXPECT_EQ((*bound)[0].bindVars[i].value, expected[i].second);
+    }
+    EXPECT_EQ((*bound)[1].bindVars.at(0).value, "\"A b\"");
+    EXPECT_EQ(aqlgen::aql::queriesJson({}), R"({"queries":[]})");
+    EXPECT_EQ(aqlgen::aql::jsonString("a\"\\\n\x01\x7f\xC3\xA9"), "\"a\\\"\\\\\\n\\u0001\x7f\xC3\xA9\"");
+
+    const auto failed = aqlgen::aql::GenerateBoundQueries(R"({"Return":{"Entities":[2]}})");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, aqlgen::ErrorCode::IndexOutOfRange);
+}
+
+TEST(Queries, WarningsHaveCodesAndComeInDocumentOrder) {
+    const std::string document = R"({"Entities":[{"Typ":"A"}],"Relations":[{"EntityTo":9}]})";
+    const std::vector<aqlgen::aql::Warning> warnings = aqlgen::aql::DocumentWarnings(document);
+    ASSERT_EQ(warnings.size(), 4U);
+    EXPECT_EQ(warnings[0].code, WarningCode::NoReturn);
+    EXPECT_EQ(warnings[0].offset, 0U);
+    EXPECT_EQ(warnings[1].code, WarningCode::EmptyType);
+    EXPECT_EQ(warnings[1].offset, document.find("{\"Typ\""));
+    EXPECT_EQ(warnings[2].code, WarningCode::UnknownMember);
+    EXPECT_EQ(warnings[2].offset, document.find("\"Typ\""));
+    EXPECT_EQ(warnings[3].code, WarningCode::EntityIndexOutOfRange);
+    EXPECT_EQ(warnings[3].offset, document.find('9'));
+    EXPECT_TRUE(aqlgen::aql::DocumentWarnings("{\"Typo\"").empty());  // no warnings without a valid text
+}
+
+}  // namespace
