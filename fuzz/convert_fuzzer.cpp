@@ -188,10 +188,23 @@ void checkQueriesAndBindings(std::string_view document, const std::string& text)
     }
 }
 
+// Warnings lie in the document, in document order, one line each.
+void checkWarnings(std::string_view document) {
+    std::size_t last = 0;
+    for (const aqlgen::aql::Warning& warning : aqlgen::aql::DocumentWarnings(document)) {
+        if (warning.offset >= document.size() || warning.offset < last || warning.message.empty() ||
+            warning.message.find('\n') != std::string::npos) {
+            finding("a warning out of place or spanning lines", warning.message);
+        }
+        last = warning.offset;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view document(reinterpret_cast<const char*>(data), size);
+    checkWarnings(document);
     const auto first = aqlgen::aql::GenerateAQL(document);
     const auto second = aqlgen::aql::GenerateAQL(document);
     if (first.has_value() != second.has_value()) {
