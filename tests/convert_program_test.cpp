@@ -200,6 +200,17 @@ TEST(ConvertProgram, WarningsBeforeTheFailureComeFirst) {
               "in.json:1:31: error: type mismatch at Entities.Type (entityStruct): expected text, found number 5 "
               "(at Entities[0].Type)\n");
     EXPECT_EQ(run.status, 1);
+
+    // Before a syntax error too: what came before it, and nothing of an
+    // object the error cut short (its DataType might have followed).
+    dir.write("cut.json", R"({"Typo":1,"Entities":[{"Type":"A","Constraints":[{"MatchType":"gt","DataType":"Text")");
+    const ProgramRun cut = convert({"cut.json"}, dir.path());
+    EXPECT_EQ(cut.err,
+              "cut.json:1:2: warning: member \"Typo\" matches no field of parsedJSON\n"
+              "cut.json:1:79: warning: DataType \"Text\" is compared exactly and is neither \"text\" nor \"number\"; "
+              "did you mean \"text\"?\n"
+              "cut.json:1:85: error: unexpected end of JSON input\n");
+    EXPECT_EQ(cut.status, 1);
 }
 
 }  // namespace

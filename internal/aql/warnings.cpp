@@ -17,6 +17,7 @@
 #include "json/cursor.hpp"
 #include "json/key_match.hpp"
 #include "json/validate.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 
@@ -98,6 +99,12 @@ class Walker {
 public:
     explicit Walker(std::string_view document) : document_(document), cursor_(document) {}
 
+    // A document cut short and closed (see DocumentWarnings): the objects
+    // whose braces are in cutOpen were closed early, so nothing is said of
+    // what they lack, nor of the document as a whole.
+    Walker(std::string_view closed, std::vector<std::size_t> cutOpen)
+        : document_(closed), cursor_(closed), cutOpen_(std::move(cutOpen)), partial_(true) {}
+
     std::vector<Warning> run() {
         const json::ValueKind kind = cursor_.peekKind();
         const std::size_t top = cursor_.offset();
@@ -113,13 +120,19 @@ public:
                 }
             });
         }
-        finish(top, sawReturn);
+        if (!partial_) {
+            finish(top, sawReturn);
+        }
         std::stable_sort(warnings_.begin(), warnings_.end(),
                          [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
         return std::move(warnings_);
     }
 
 private:
+    [[nodiscard]] bool cutShort(std::size_t brace) const {
+        return std::find(cutOpen_.begin(), cutOpen_.end(), brace) != cutOpen_.end();
+    }
+
     void warn(WarningCode code, std::size_t offset, std::string message) {
         warnings_.push_back({std::move(message), offset, code});
     }
@@ -241,7 +254,7 @@ private:
                 typeRefused = true;
             }
         });
-        if (type.empty() && !typeRefused) {
+        if (type.empty() && !typeRefused && !cutShort(brace)) {
             warn(WarningCode::EmptyType, typeAt == kNoField ? brace : typeAt,
                  "entity " + std::to_string(number) + " has an empty Type: its collection is written as ``");
         }
@@ -252,6 +265,7 @@ private:
             cursor_.skipValue();
             return;
         }
+        const std::size_t brace = cursor_.offset();
         std::string dataType;
         std::string matchType;
         std::size_t dataTypeAt = kNoField;
@@ -278,7 +292,8 @@ private:
                          quoteForMessage(word) + "?");
             }
         }
-        if (matchTypeAt != kNoField && chooseComparison(dataType, matchType).op == "==") {
+        // Cut short, the object may have named its DataType later.
+        if (matchTypeAt != kNoField && !cutShort(brace) && chooseComparison(dataType, matchType).op == "==") {
             const std::string_view word =
                 nearMiss(matchType, {"contains", "startswith", "endswith", "GT", "LT", "GET", "LET", "NEQ"});
             if (!word.empty()) {
@@ -327,7 +342,7 @@ private:
                 bounds[field] = value;
             }
         });
-        if (bounds[0] > bounds[1]) {
+        if (bounds[0] > bounds[1] && !cutShort(brace)) {
             warn(WarningCode::DepthMinAboveMax, brace,
                  "relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(bounds[0]) +
                      " exceeds Depth.Max " + std::to_string(bounds[1]));
@@ -381,15 +396,102 @@ private:
     std::size_t returnListAt_ = kNoField;
     std::vector<End> ends_;
     std::vector<std::pair<std::int64_t, std::size_t>> relationIndices_;
+    std::vector<std::size_t> cutOpen_;
+    bool partial_ = false;
 };
+
+// The part of text before its syntax error at stop, closed into a whole JSON
+// text: cut after the last complete value (or opening bracket) before stop,
+// and followed by the brackets still open there. The bytes kept are the
+// document's own, so every offset stays where it was.
+struct ClosedPrefix {
+    std::string text;
+    std::vector<std::size_t> cutOpen;  // the openings of the objects closed early
+};
+
+ClosedPrefix closePrefix(std::string_view text, std::size_t stop) {
+    struct Open {
+        bool isObject;
+        std::size_t at;
+        bool expectKey;
+    };
+    std::vector<Open> open;
+    std::size_t cut = 0;
+    std::size_t cutDepth = 0;
+    const auto safePoint = [&](std::size_t after) {
+        cut = after;
+        cutDepth = open.size();
+    };
+    std::size_t i = 0;
+    while (i < stop) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':') {
+            if (c == ',' && !open.empty() && open.back().isObject) {
+                open.back().expectKey = true;
+            }
+            ++i;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            open.push_back({c == '{', i, c == '{'});
+            safePoint(++i);
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            open.pop_back();
+            safePoint(++i);
+            continue;
+        }
+        std::size_t end = i + 1;
+        if (c == '"') {
+            while (end < stop && text[end] != '"') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            if (end >= stop) {
+                break;  // the string is cut
+            }
+            ++end;
+        } else {
+            while (end < stop && std::string_view(",]}: \t\n\r").find(text[end]) == std::string_view::npos) {
+                ++end;
+            }
+            if (end >= stop) {
+                break;  // the number or literal may be cut
+            }
+        }
+        const bool isKey = !open.empty() && open.back().isObject && open.back().expectKey;
+        if (isKey) {
+            open.back().expectKey = false;
+        } else {
+            safePoint(end);
+        }
+        i = end;
+    }
+    ClosedPrefix closed{std::string(text.substr(0, cut)), {}};
+    for (std::size_t d = cutDepth; d > 0; --d) {
+        closed.text.push_back(open[d - 1].isObject ? '}' : ']');
+        if (open[d - 1].isObject) {
+            closed.cutOpen.push_back(open[d - 1].at);
+        }
+    }
+    return closed;
+}
 
 }  // namespace
 
 std::vector<Warning> DocumentWarnings(std::string_view document) {
-    if (!json::validate(document)) {
+    const Status valid = json::validate(document);
+    if (valid) {
+        return Walker(document).run();
+    }
+    // Before a syntax error: the warnings of what came before it.
+    const ClosedPrefix closed = closePrefix(document, std::min(valid.error().offset, document.size()));
+    if (!json::validate(closed.text)) {
         return {};
     }
-    return Walker(document).run();
+    std::vector<Warning> warnings = Walker(closed.text, closed.cutOpen).run();
+    std::erase_if(warnings, [&](const Warning& w) { return w.offset >= valid.error().offset; });
+    return warnings;
 }
 
 }  // namespace aqlgen::aql
