@@ -7,15 +7,18 @@
 #include <charconv>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "aql/comparison.hpp"
-#include "aql/decode.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/cursor.hpp"
 #include "json/key_match.hpp"
+#include "json/position_list.hpp"
+#include "json/reader.hpp"
+#include "json/tape.hpp"
 #include "json/validate.hpp"
 #include "support/status.hpp"
 
@@ -94,6 +97,33 @@ std::string_view nearMiss(std::string_view value, std::initializer_list<std::str
     }
     return {};
 }
+
+// The lengths of the three lists as decoding leaves them (repeated keys
+// included), from one pass of the reader that keeps only their elements'
+// places: no records are made.
+class ListLengths {
+public:
+    template <class R, class M>
+    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
+        if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Entities)>) {
+            return &entities;
+        } else if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Relations)>) {
+            return &relations;
+        } else if constexpr (std::is_same_v<R, returnStruct> && std::is_same_v<M, decltype(returnStruct::Entities)>) {
+            return field.member == &returnStruct::Entities ? &returned : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+    json::tape::Bytes& tape() noexcept { return unused_; }  // Replace lists put nothing on a tape
+
+    json::PositionList entities{json::PositionList::Merge::Replace};
+    json::PositionList relations{json::PositionList::Merge::Replace};
+    json::PositionList returned{json::PositionList::Merge::Replace};
+
+private:
+    json::tape::Bytes unused_;
+};
 
 class Walker {
 public:
@@ -352,17 +382,18 @@ private:
     // What needs the whole document: the counts of entities and relations as
     // decoding leaves them (repeated keys included), and the return list.
     void finish(std::size_t top, bool sawReturn) {
-        const Result<parsedJSON> decoded = convertJSONToStruct(document_);
-        if (!decoded) {
+        ListLengths lengths;
+        json::Reader<ListLengths> reader(document_, lengths);
+        if (!reader.read<parsedJSON>()) {
             return;
         }
         if (!sawReturn) {
             warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
-        } else if (decoded->Return.Entities.empty()) {
+        } else if (lengths.returned.size() == 0) {
             warn(WarningCode::EmptyReturnList, returnListAt_ != kNoField ? returnListAt_ : returnAt_,
                  "Return.Entities is empty: the query text is empty");
         }
-        const std::size_t entities = decoded->Entities.size();
+        const std::size_t entities = lengths.entities.size();
         for (const End& end : ends_) {
             if (end.index < 0 || static_cast<std::uint64_t>(end.index) >= entities) {
                 warn(WarningCode::EntityIndexOutOfRange, end.at,
@@ -370,7 +401,7 @@ private:
                          " names no entity (entity count: " + std::to_string(entities) + ")");
             }
         }
-        const std::size_t relations = decoded->Relations.size();
+        const std::size_t relations = lengths.relations.size();
         for (const auto& [index, at] : relationIndices_) {
             if (index < 0 || static_cast<std::uint64_t>(index) >= relations) {
                 warn(WarningCode::RelationIndexOutOfRange, at,
