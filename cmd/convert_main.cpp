@@ -73,7 +73,7 @@ std::string_view displayName(const Options& options) {
 // FILE:LINE:COLUMN: KIND: MESSAGE
 void reportAt(const Options& options, std::string_view document, std::size_t offset, std::string_view kind,
               std::string_view message, std::string_view path = {}) {
-    const aqlgen::Position at = aqlgen::locate(document, offset);
+    const aqlgen::aql::Position at = aqlgen::aql::Locate(document, offset);
     const std::string line = std::to_string(at.line);
     const std::string column = std::to_string(at.column);
     say(STDERR_FILENO, {displayName(options), ":", line, ":", column, ": ", kind, ": ", message,
@@ -95,14 +95,13 @@ bool reportWarnings(const Options& options, std::string_view document,
     return any && options.strict;
 }
 
-int reportError(const Options& options, std::string_view document, const aqlgen::Error& error) {
+int reportError(const Options& options, std::string_view document, const aqlgen::aql::Error& error) {
     // Warnings met before the failure come first; after a failure of the
     // generation the whole document has been read.
     const auto warnings = aqlgen::aql::DocumentWarnings(document);
-    const bool generation =
-        error.code == aqlgen::ErrorCode::InvalidValue || error.code == aqlgen::ErrorCode::IndexOutOfRange;
+    const bool generation = aqlgen::aql::StageOf(error.code) == aqlgen::aql::ErrorStage::Generation;
     (void)reportWarnings(options, document, warnings, generation ? SIZE_MAX : error.offset);
-    reportAt(options, document, error.offset, "error", error.message, aqlgen::mismatchPath(document, error));
+    reportAt(options, document, error.offset, "error", error.message, aqlgen::aql::MismatchPath(document, error));
     return 1;
 }
 
@@ -127,7 +126,7 @@ bool warnedStrictly(const Options& options, std::string_view document) {
 int convert(const Options& options, std::string_view document) {
     switch (options.output) {
         case Output::Text: {
-            aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::prepareQuery(document);
+            aqlgen::aql::Result<aqlgen::aql::Query> query = aqlgen::aql::prepareQuery(document);
             if (!query) {
                 return reportError(options, document, query.error());
             }
@@ -144,14 +143,14 @@ int convert(const Options& options, std::string_view document) {
             if (!queries) {
                 return reportError(options, document, queries.error());
             }
-            return warnedStrictly(options, document) ? 1 : writeJson(aqlgen::aql::queriesJson(*queries));
+            return warnedStrictly(options, document) ? 1 : writeJson(aqlgen::aql::QueriesJSON(*queries));
         }
         case Output::Bind: {
             const auto queries = aqlgen::aql::GenerateBoundQueries(document);
             if (!queries) {
                 return reportError(options, document, queries.error());
             }
-            return warnedStrictly(options, document) ? 1 : writeJson(aqlgen::aql::boundQueriesJson(*queries));
+            return warnedStrictly(options, document) ? 1 : writeJson(aqlgen::aql::BoundQueriesJSON(*queries));
         }
     }
     return 1;

@@ -33,7 +33,7 @@ void reportOutOfMemory() noexcept {
 
 int run() {
     const aqlgen::FileContents file = aqlgen::readWholeFile(kDocumentPath);
-    aqlgen::Result<aqlgen::aql::Query> query = aqlgen::aql::convertJSONToQuery(file.bytes());
+    aqlgen::aql::Result<aqlgen::aql::Query> query = aqlgen::aql::convertJSONToQuery(file.bytes());
     if (!query) {
         return 1;  // the converter has written the error line
     }

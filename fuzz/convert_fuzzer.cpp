@@ -42,8 +42,8 @@ void checkErrorLine(const std::string& message) {
 
 // The error with its code, and its offset where both roads know it: the
 // decoding knows every place, the generation from owned records none.
-std::string describe(const aqlgen::Error& error) {
-    using aqlgen::ErrorCode;
+std::string describe(const aqlgen::aql::Error& error) {
+    using aqlgen::aql::ErrorCode;
     const bool placed = error.code != ErrorCode::InvalidValue && error.code != ErrorCode::IndexOutOfRange;
     return "error " + std::to_string(static_cast<int>(error.code)) +
            (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
@@ -61,8 +61,8 @@ std::string throughRecords(std::string_view document) {
 
 // The code names the kind the message shows, and the offset lies in the
 // document (at its end only for an early end).
-void checkCodeAndOffset(const aqlgen::Error& error, std::size_t size) {
-    using aqlgen::ErrorCode;
+void checkCodeAndOffset(const aqlgen::aql::Error& error, std::size_t size) {
+    using aqlgen::aql::ErrorCode;
     const std::string& m = error.message;
     bool agrees = false;
     switch (error.code) {
@@ -91,7 +91,7 @@ void checkCodeAndOffset(const aqlgen::Error& error, std::size_t size) {
 }
 
 // The text a JSON string of the bound form stands for (only the escapes
-// jsonString writes occur).
+// JSONString writes occur).
 std::string fromJsonString(std::string_view json) {
     std::string text;
     for (std::size_t i = 1; i + 1 < json.size(); ++i) {

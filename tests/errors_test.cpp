@@ -11,7 +11,7 @@
 
 namespace {
 
-using aqlgen::ErrorCode;
+using aqlgen::aql::ErrorCode;
 
 struct Case {
     std::string document;
@@ -88,7 +88,7 @@ TEST(Errors, LocateCountsLinesAndCharacters) {
         {"abc", 99, 1, 4},  // beyond the end: the end
     };
     for (const Place& p : places) {
-        const aqlgen::Position at = aqlgen::locate(p.document, p.offset);
+        const aqlgen::aql::Position at = aqlgen::aql::Locate(p.document, p.offset);
         EXPECT_EQ(at.line, p.line) << p.document << " @" << p.offset;
         EXPECT_EQ(at.column, p.column) << p.document << " @" << p.offset;
     }

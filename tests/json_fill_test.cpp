@@ -15,13 +15,13 @@ using aqlgen::aql::convertJSONToStruct;
 using aqlgen::aql::parsedJSON;
 
 parsedJSON decodeOk(const std::string& document) {
-    aqlgen::Result<parsedJSON> result = convertJSONToStruct(document);
+    aqlgen::aql::Result<parsedJSON> result = convertJSONToStruct(document);
     EXPECT_TRUE(result.has_value()) << document << "\n" << (result.has_value() ? "" : result.error().message);
     return result.has_value() ? std::move(result).value() : parsedJSON{};
 }
 
 std::string decodeError(const std::string& document) {
-    aqlgen::Result<parsedJSON> result = convertJSONToStruct(document);
+    aqlgen::aql::Result<parsedJSON> result = convertJSONToStruct(document);
     EXPECT_FALSE(result.has_value()) << document;
     return result.has_value() ? std::string() : result.error().message;
 }

@@ -8,32 +8,14 @@
 
 #include "aqlgen/result.hpp"
 
-namespace aqlgen {
-
-inline const char* codeName(ErrorCode code) {
-    switch (code) {
-        case ErrorCode::UnexpectedEnd:
-            return "UnexpectedEnd";
-        case ErrorCode::InvalidCharacter:
-            return "InvalidCharacter";
-        case ErrorCode::DepthExceeded:
-            return "DepthExceeded";
-        case ErrorCode::TypeMismatch:
-            return "TypeMismatch";
-        case ErrorCode::InvalidValue:
-            return "InvalidValue";
-        case ErrorCode::IndexOutOfRange:
-            return "IndexOutOfRange";
-    }
-    return "?";
-}
+namespace aqlgen::aql {
 
 inline void PrintTo(ErrorCode code, std::ostream* out) {
-    *out << codeName(code);
+    *out << Name(code);
 }
 
 inline void PrintTo(const Error& error, std::ostream* out) {
-    *out << codeName(error.code) << " @" << error.offset << ": " << error.message;
+    *out << Name(error.code) << " @" << error.offset << ": " << error.message;
 }
 
 template <class T>
@@ -45,12 +27,12 @@ void PrintTo(const Result<T>& result, std::ostream* out) {
     }
 }
 
-}  // namespace aqlgen
+}  // namespace aqlgen::aql
 
 namespace testing_support {
 
 // The text, or "error: " and the error's message.
-inline std::string textOrError(const aqlgen::Result<std::string>& result) {
+inline std::string textOrError(const aqlgen::aql::Result<std::string>& result) {
     return result ? *result : "error: " + result.error().message;
 }
 

@@ -36,12 +36,12 @@ TEST(Queries, OneQueryPerEntryAndTheirBindVariables) {
         EXPECT_EQ((*bound)[0].bindVars[i].value, expected[i].second);
     }
     EXPECT_EQ((*bound)[1].bindVars.at(0).value, "\"A b\"");
-    EXPECT_EQ(aqlgen::aql::queriesJson({}), R"({"queries":[]})");
-    EXPECT_EQ(aqlgen::aql::jsonString("a\"\\\n\x01\x7f\xC3\xA9"), "\"a\\\"\\\\\\n\\u0001\x7f\xC3\xA9\"");
+    EXPECT_EQ(aqlgen::aql::QueriesJSON({}), R"({"queries":[]})");
+    EXPECT_EQ(aqlgen::aql::JSONString("a\"\\\n\x01\x7f\xC3\xA9"), "\"a\\\"\\\\\\n\\u0001\x7f\xC3\xA9\"");
 
     const auto failed = aqlgen::aql::GenerateBoundQueries(R"({"Return":{"Entities":[2]}})");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().code, aqlgen::ErrorCode::IndexOutOfRange);
+    EXPECT_EQ(failed.error().code, aqlgen::aql::ErrorCode::IndexOutOfRange);
 }
 
 TEST(Queries, WarningsHaveCodesAndComeInDocumentOrder) {

@@ -9,9 +9,9 @@
 
 namespace {
 
-using aqlgen::BadResultAccess;
-using aqlgen::ErrorCode;
-using aqlgen::Result;
+using aqlgen::aql::BadResultAccess;
+using aqlgen::aql::ErrorCode;
+using aqlgen::aql::Result;
 
 TEST(Result, HoldsTheValueOrTheError) {
     Result<std::string> query = aqlgen::aql::GenerateAQL(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}]})");
@@ -37,7 +37,7 @@ TEST(Result, WithoutValue) {
     const Result<void> ok;
     EXPECT_TRUE(ok.has_value());
     EXPECT_NO_THROW(ok.value());
-    const Result<void> failed = aqlgen::unexpected({"no", ErrorCode::InvalidValue, 3});
+    const Result<void> failed = aqlgen::aql::unexpected({"no", ErrorCode::InvalidValue, 3, {}, {}});
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.error().offset, 3U);
     EXPECT_THROW(failed.value(), BadResultAccess);

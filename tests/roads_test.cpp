@@ -23,14 +23,14 @@ namespace fs = std::filesystem;
 
 // The text, or the error with its code, and its offset where both roads know
 // it: the decoding knows every place, the generation from owned records none.
-std::string describe(const aqlgen::Error& error) {
+std::string describe(const aqlgen::aql::Error& error) {
     const bool placed =
-        error.code != aqlgen::ErrorCode::InvalidValue && error.code != aqlgen::ErrorCode::IndexOutOfRange;
-    return std::string("error ") + aqlgen::codeName(error.code) + (placed ? " @" + std::to_string(error.offset) : "") +
-           ": " + error.message;
+        error.code != aqlgen::aql::ErrorCode::InvalidValue && error.code != aqlgen::aql::ErrorCode::IndexOutOfRange;
+    return std::string("error ") + std::string(aqlgen::aql::Name(error.code)) +
+           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
 }
 
-std::string outcome(const aqlgen::Result<std::string>& result) {
+std::string outcome(const aqlgen::aql::Result<std::string>& result) {
     return result ? "text:" + result.value() : describe(result.error());
 }
 

@@ -2,7 +2,7 @@
 //
 //   #include <aqlgen/aql.hpp>
 //
-//   aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(documentBytes);
+//   aqlgen::aql::Result<std::string> query = aqlgen::aql::GenerateAQL(documentBytes);
 //   if (query) {
 //       send(*query);
 //   } else {

@@ -1,7 +1,7 @@
 // Where a byte offset of a document stands, as a person counts: lines and
 // columns from 1. Pairs with Error::offset:
 //
-//   aqlgen::Position at = aqlgen::locate(document, error.offset);
+//   aqlgen::aql::Position at = aqlgen::aql::Locate(document, error.offset);
 //   std::fprintf(stderr, "%s:%zu:%zu: error: %s\n", name, at.line, at.column, error.message.c_str());
 #pragma once
 
@@ -11,7 +11,7 @@
 
 #include "aqlgen/result.hpp"
 
-namespace aqlgen {
+namespace aqlgen::aql {
 
 struct Position {
     std::size_t line = 1;
@@ -22,11 +22,11 @@ struct Position {
 // characters between the line's start and offset, where a well-formed UTF-8
 // sequence is one character and every other byte is one. An offset beyond the
 // document counts as its end.
-Position locate(std::string_view document, std::size_t offset) noexcept;
+Position Locate(std::string_view document, std::size_t offset) noexcept;
 
 // For a type mismatch inside the document: the path to the value, with list
 // positions counted from 0, such as "Entities[1].Constraints[0].Value".
 // Empty for a mismatch at the top level and for every other error.
-std::string mismatchPath(std::string_view document, const Error& error);
+std::string MismatchPath(std::string_view document, const Error& error);
 
-}  // namespace aqlgen
+}  // namespace aqlgen::aql

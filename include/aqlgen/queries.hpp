@@ -70,14 +70,17 @@ struct Warning {
 
 std::vector<Warning> DocumentWarnings(std::string_view document);
 
+// The code's name as it is spelt here ("UnknownMember").
+std::string_view Name(WarningCode code) noexcept;
+
 // {"queries":["...","..."]}: compact, with only the escapes JSON requires.
-std::string queriesJson(const std::vector<std::string>& queries);
+std::string QueriesJSON(const std::vector<std::string>& queries);
 
 // {"queries":[{"query":"...","bindVars":{...}},...]}
-std::string boundQueriesJson(const std::vector<BoundQuery>& queries);
+std::string BoundQueriesJSON(const std::vector<BoundQuery>& queries);
 
 // text as a JSON string: a backslash before " and \, \b \f \n \r \t, \u00XX
 // (lower-case hex) for the other bytes below 0x20, every other byte as it is.
-std::string jsonString(std::string_view text);
+std::string JSONString(std::string_view text);
 
 }  // namespace aqlgen::aql

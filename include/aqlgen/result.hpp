@@ -4,7 +4,7 @@
 // errors made with unexpected), so that where std::expected is available it
 // can take its place; this project's toolchains do not all have it.
 //
-//   aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(document);
+//   aqlgen::aql::Result<std::string> query = aqlgen::aql::GenerateAQL(document);
 //   if (query) {
 //       use(*query);
 //   } else {
@@ -23,10 +23,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
-namespace aqlgen {
+namespace aqlgen::aql {
 
 // What kind of failure an error is, for callers that act on it rather than
 // show it.
@@ -48,11 +49,61 @@ enum class ErrorCode {
 // that made it); IndexOutOfRange, the first byte of the index's number (or the
 // null that made that position). Errors of the generation from records that
 // own their texts (createAllNodesQuery and the like) know no place: offset 0.
+//
+// path: for a type mismatch inside the document, where the value stands,
+// with list positions counted from 0, such as
+// "Entities[1].Constraints[0].Value"; empty for every other error and for a
+// mismatch of the top-level value. hint: empty, or the likely fix where it is
+// plain (`did you mean DataType "text"?`); the message never includes it.
 struct Error {
     std::string message;
     ErrorCode code = ErrorCode::InvalidCharacter;
     std::size_t offset = 0;
+    std::string path;
+    std::string hint;
 };
+
+// The code's name as it is spelt here ("TypeMismatch"), for logs and for
+// machines that read diagnostics.
+constexpr std::string_view Name(ErrorCode code) noexcept {
+    switch (code) {
+        case ErrorCode::UnexpectedEnd:
+            return "UnexpectedEnd";
+        case ErrorCode::InvalidCharacter:
+            return "InvalidCharacter";
+        case ErrorCode::DepthExceeded:
+            return "DepthExceeded";
+        case ErrorCode::TypeMismatch:
+            return "TypeMismatch";
+        case ErrorCode::InvalidValue:
+            return "InvalidValue";
+        case ErrorCode::IndexOutOfRange:
+            return "IndexOutOfRange";
+    }
+    return "";
+}
+
+// Which step found an error: the JSON text itself breaks the grammar, a value
+// does not fit its field, or the records decoded but the query cannot be
+// written from them. Every error of the generation is found only after the
+// whole document has been read, so whatever a caller reports about the
+// document (its warnings, say) holds for all of it.
+enum class ErrorStage { Syntax, Decoding, Generation };
+
+constexpr ErrorStage StageOf(ErrorCode code) noexcept {
+    switch (code) {
+        case ErrorCode::UnexpectedEnd:
+        case ErrorCode::InvalidCharacter:
+        case ErrorCode::DepthExceeded:
+            return ErrorStage::Syntax;
+        case ErrorCode::TypeMismatch:
+            return ErrorStage::Decoding;
+        case ErrorCode::InvalidValue:
+        case ErrorCode::IndexOutOfRange:
+            return ErrorStage::Generation;
+    }
+    return ErrorStage::Syntax;
+}
 
 namespace detail {
 
@@ -88,7 +139,7 @@ inline Unexpected<Error> unexpected(Error error) {
 class BadResultAccess : public std::exception {
 public:
     explicit BadResultAccess(Error error) : error_(std::move(error)) {}
-    [[nodiscard]] const char* what() const noexcept override { return "aqlgen::Result holds an error"; }
+    [[nodiscard]] const char* what() const noexcept override { return "aqlgen::aql::Result holds an error"; }
     [[nodiscard]] const Error& error() const noexcept { return error_; }
 
 private:
@@ -121,19 +172,19 @@ public:
 
 private:
     T* get() noexcept {
-        detail::require(has_value(), "aqlgen::Result: operator* or -> on an error");
+        detail::require(has_value(), "aqlgen::aql::Result: operator* or -> on an error");
         return std::get_if<0>(&state_);
     }
     [[nodiscard]] const T* get() const noexcept {
-        detail::require(has_value(), "aqlgen::Result: operator* or -> on an error");
+        detail::require(has_value(), "aqlgen::aql::Result: operator* or -> on an error");
         return std::get_if<0>(&state_);
     }
     Error* errorPointer() noexcept {
-        detail::require(!has_value(), "aqlgen::Result: error() on a value");
+        detail::require(!has_value(), "aqlgen::aql::Result: error() on a value");
         return std::get_if<1>(&state_);
     }
     [[nodiscard]] const Error* errorPointer() const noexcept {
-        detail::require(!has_value(), "aqlgen::Result: error() on a value");
+        detail::require(!has_value(), "aqlgen::aql::Result: error() on a value");
         return std::get_if<1>(&state_);
     }
     T& checked() {
@@ -165,11 +216,11 @@ public:
     }
 
     [[nodiscard]] const Error& error() const& noexcept {
-        detail::require(!has_value(), "aqlgen::Result: error() on a value");
+        detail::require(!has_value(), "aqlgen::aql::Result: error() on a value");
         return *error_;
     }
     [[nodiscard]] Error&& error() && noexcept {
-        detail::require(!has_value(), "aqlgen::Result: error() on a value");
+        detail::require(!has_value(), "aqlgen::aql::Result: error() on a value");
         return std::move(*error_);
     }
 
@@ -177,4 +228,4 @@ private:
     std::unique_ptr<Error> error_;
 };
 
-}  // namespace aqlgen
+}  // namespace aqlgen::aql

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "aql/records.hpp"
-#include "aqlgen/result.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 

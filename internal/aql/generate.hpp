@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "aql/records.hpp"
-#include "aqlgen/result.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 

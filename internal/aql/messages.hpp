@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "aqlgen/result.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 
@@ -39,13 +39,19 @@ Error invalidBareValue(const Constraint& constraint) {
     return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
                      quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
                      "): expected a JSON number, true, false or null",
-                 ErrorCode::InvalidValue, valueOffset(constraint)};
+                 ErrorCode::InvalidValue,
+                 valueOffset(constraint),
+                 {},
+                 {}};
 }
 
 inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {
     return Error{"entity index " + std::to_string(index) +
                      " in Return.Entities is out of range (entity count: " + std::to_string(entityCount) + ")",
-                 ErrorCode::IndexOutOfRange, offset};
+                 ErrorCode::IndexOutOfRange,
+                 offset,
+                 {},
+                 {}};
 }
 
 }  // namespace aqlgen::aql

@@ -17,7 +17,7 @@ public:
 
     void write(const EntityRecord& node, std::string_view name) {
         TextWriter out(bound_.query);
-        bound_.bindVars.push_back({"@collection", jsonString(node.Type)});
+        bound_.bindVars.push_back({"@collection", JSONString(node.Type)});
         appendNodeBlock(
             out, node, name, [](TextWriter& o) { o.append("@@collection"); },
             [this](TextWriter& o, const auto& constraint) { expression(o, constraint); });
@@ -32,7 +32,7 @@ private:
         std::string_view path = constraint.Attribute;
         for (;;) {
             const std::size_t point = path.find('.');
-            parameter(out, 'a', attributes_++, jsonString(path.substr(0, point)));
+            parameter(out, 'a', attributes_++, JSONString(path.substr(0, point)));
             if (point == std::string_view::npos) {
                 break;
             }
@@ -59,7 +59,7 @@ private:
         if (form == ValueForm::Prefix || form == ValueForm::Substring) {
             content.push_back('%');
         }
-        return jsonString(content);
+        return JSONString(content);
     }
 
     void parameter(TextWriter& out, char kind, std::size_t number, std::string json) {
@@ -104,34 +104,34 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) 
     return blocks;
 }
 
-std::string jsonString(std::string_view text) {
+std::string JSONString(std::string_view text) {
     return quoteForMessage(text);  // the same escapes: only those JSON requires
 }
 
-std::string queriesJson(const std::vector<std::string>& queries) {
+std::string QueriesJSON(const std::vector<std::string>& queries) {
     std::string json = "{\"queries\":[";
     for (std::size_t i = 0; i < queries.size(); ++i) {
         if (i != 0) {
             json.push_back(',');
         }
-        json.append(jsonString(queries[i]));
+        json.append(JSONString(queries[i]));
     }
     json.append("]}");
     return json;
 }
 
-std::string boundQueriesJson(const std::vector<BoundQuery>& queries) {
+std::string BoundQueriesJSON(const std::vector<BoundQuery>& queries) {
     std::string json = "{\"queries\":[";
     for (std::size_t i = 0; i < queries.size(); ++i) {
         if (i != 0) {
             json.push_back(',');
         }
-        json.append("{\"query\":").append(jsonString(queries[i].query)).append(",\"bindVars\":{");
+        json.append("{\"query\":").append(JSONString(queries[i].query)).append(",\"bindVars\":{");
         for (std::size_t v = 0; v < queries[i].bindVars.size(); ++v) {
             if (v != 0) {
                 json.push_back(',');
             }
-            json.append(jsonString(queries[i].bindVars[v].name)).push_back(':');
+            json.append(JSONString(queries[i].bindVars[v].name)).push_back(':');
             json.append(queries[i].bindVars[v].value);
         }
         json.append("}}");

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "aql/document_index.hpp"
-#include "aqlgen/result.hpp"
 #include "support/output.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::aql {
 

@@ -36,7 +36,6 @@
 #include "aql/messages.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
-#include "aqlgen/result.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {

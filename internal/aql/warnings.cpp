@@ -525,4 +525,28 @@ std::vector<Warning> DocumentWarnings(std::string_view document) {
     return warnings;
 }
 
+std::string_view Name(WarningCode code) noexcept {
+    switch (code) {
+        case WarningCode::UnknownMember:
+            return "UnknownMember";
+        case WarningCode::NearMissDataType:
+            return "NearMissDataType";
+        case WarningCode::NearMissMatchType:
+            return "NearMissMatchType";
+        case WarningCode::EmptyType:
+            return "EmptyType";
+        case WarningCode::NoReturn:
+            return "NoReturn";
+        case WarningCode::EmptyReturnList:
+            return "EmptyReturnList";
+        case WarningCode::EntityIndexOutOfRange:
+            return "EntityIndexOutOfRange";
+        case WarningCode::DepthMinAboveMax:
+            return "DepthMinAboveMax";
+        case WarningCode::RelationIndexOutOfRange:
+            return "RelationIndexOutOfRange";
+    }
+    return "";
+}
+
 }  // namespace aqlgen::aql

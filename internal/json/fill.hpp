@@ -18,7 +18,6 @@
 #include <tuple>
 #include <vector>
 
-#include "aqlgen/result.hpp"
 #include "json/cursor.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"

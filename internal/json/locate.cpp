@@ -5,9 +5,9 @@
 #include "json/cursor.hpp"
 #include "json/string_decoder.hpp"
 
-namespace aqlgen {
+namespace aqlgen::aql {
 
-Position locate(std::string_view document, std::size_t offset) noexcept {
+Position Locate(std::string_view document, std::size_t offset) noexcept {
     if (offset > document.size()) {
         offset = document.size();
     }
@@ -53,7 +53,7 @@ std::vector<std::string_view> fieldsOf(std::string_view message) {
 // the walk can trust the grammar: it descends into the member or element
 // whose value holds the offset, naming members by the fields the message
 // names (whatever the keys' letter case) and elements by their position.
-std::string mismatchPath(std::string_view document, const Error& error) {
+std::string MismatchPath(std::string_view document, const Error& error) {
     if (error.code != ErrorCode::TypeMismatch || error.offset >= document.size()) {
         return {};
     }
@@ -98,4 +98,4 @@ std::string mismatchPath(std::string_view document, const Error& error) {
     }
 }
 
-}  // namespace aqlgen
+}  // namespace aqlgen::aql

@@ -9,13 +9,13 @@ namespace aqlgen::json {
 
 Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* at) {
     if (verdict.kind == Verdict::End) {
-        return Error{std::string(kUnexpectedEnd), ErrorCode::UnexpectedEnd, text.size()};
+        return Error{std::string(kUnexpectedEnd), ErrorCode::UnexpectedEnd, text.size(), {}, {}};
     }
     const auto offset = static_cast<std::size_t>(at - reinterpret_cast<const unsigned char*>(text.data()));
     // Compared as text: the same literal may stand at different addresses in different files.
     const ErrorCode code =
         std::string_view(verdict.place) == kDepthPlace ? ErrorCode::DepthExceeded : ErrorCode::InvalidCharacter;
-    return Error{"invalid character '" + displayByte(*at) + "' " + verdict.place, code, offset};
+    return Error{"invalid character '" + displayByte(*at) + "' " + verdict.place, code, offset, {}, {}};
 }
 
 std::string displayByte(unsigned char byte) {
@@ -59,7 +59,7 @@ Error typeMismatch(const FieldPath* path, const std::string& expected, std::stri
     std::string message = "type mismatch at ";
     message.append(path == nullptr ? "the top level" : describePath(path));
     message.append(": expected ").append(expected).append(", found ").append(found);
-    return Error{std::move(message), ErrorCode::TypeMismatch, offset};
+    return Error{std::move(message), ErrorCode::TypeMismatch, offset, {}, {}};
 }
 
 }  // namespace aqlgen::json

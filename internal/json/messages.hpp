@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "aqlgen/result.hpp"
 #include "json/field_path.hpp"
+#include "support/status.hpp"
 
 namespace aqlgen::json {
 

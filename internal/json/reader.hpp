@@ -28,7 +28,6 @@
 #include <tuple>
 #include <vector>
 
-#include "aqlgen/result.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
 #include "json/key_match.hpp"

@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "aqlgen/result.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::json {

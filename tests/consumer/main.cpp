@@ -11,10 +11,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view document = argv[1];
-    const aqlgen::Result<std::string> query = aqlgen::aql::GenerateAQL(document);
+    const aqlgen::aql::Result<std::string> query = aqlgen::aql::GenerateAQL(document);
     if (!query) {
-        const aqlgen::Error& error = query.error();
-        const aqlgen::Position at = aqlgen::locate(document, error.offset);
+        const aqlgen::aql::Error& error = query.error();
+        const aqlgen::aql::Position at = aqlgen::aql::Locate(document, error.offset);
         std::printf("%zu:%zu: error %d: %s\n", at.line, at.column, static_cast<int>(error.code), error.message.c_str());
         return 1;
     }
