@@ -101,7 +101,7 @@ int reportError(const Options& options, std::string_view document, const aqlgen:
     const auto warnings = aqlgen::aql::DocumentWarnings(document);
     const bool generation = aqlgen::aql::StageOf(error.code) == aqlgen::aql::ErrorStage::Generation;
     (void)reportWarnings(options, document, warnings, generation ? SIZE_MAX : error.offset);
-    reportAt(options, document, error.offset, "error", error.message, aqlgen::aql::MismatchPath(document, error));
+    reportAt(options, document, error.offset, "error", error.message, error.path);
     return 1;
 }
 

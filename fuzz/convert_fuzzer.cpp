@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "aql/decode.hpp"
-#include "aql/generate.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
 #include "aqlgen/queries.hpp"
 #include "query_checker.hpp"
+#include "reference/decode.hpp"
+#include "reference/generate.hpp"
 
 namespace {
 
@@ -51,11 +51,11 @@ std::string describe(const aqlgen::aql::Error& error) {
 
 // The text or the error through records that own their texts.
 std::string throughRecords(std::string_view document) {
-    auto records = aqlgen::aql::convertJSONToStruct(document);
+    auto records = aqlgen::reference::convertJSONToStruct(document);
     if (!records) {
         return describe(records.error());
     }
-    auto query = aqlgen::aql::createAllNodesQuery(records.value().Return.Entities, records.value().Entities);
+    auto query = aqlgen::reference::createAllNodesQuery(records.value().Return.Entities, records.value().Entities);
     return query ? "text:" + query.value() : describe(query.error());
 }
 

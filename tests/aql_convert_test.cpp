@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "aql/decode.hpp"
-#include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
 #include "printers.hpp"
+#include "reference/decode.hpp"
+#include "reference/generate.hpp"
 
 namespace {
 

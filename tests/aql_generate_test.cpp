@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "aql/generate.hpp"
 #include "printers.hpp"
+#include "reference/generate.hpp"
 
 namespace {
 
 using aqlgen::aql::constraintStruct;
-using aqlgen::aql::createAllNodesQuery;
-using aqlgen::aql::createNodeQuery;
-using aqlgen::aql::createQueryConstraint;
 using aqlgen::aql::entityStruct;
+using aqlgen::reference::createAllNodesQuery;
+using aqlgen::reference::createNodeQuery;
+using aqlgen::reference::createQueryConstraint;
 
 std::string expression(const constraintStruct& constraint) {
     return testing_support::textOrError(createQueryConstraint(constraint));

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "aql/decode.hpp"
-#include "json/fill.hpp"
+#include "reference/decode.hpp"
+#include "reference/fill.hpp"
 #include "support/status.hpp"
 
 namespace {
 
-using aqlgen::aql::convertJSONToStruct;
 using aqlgen::aql::parsedJSON;
+using aqlgen::reference::convertJSONToStruct;
 
 parsedJSON decodeOk(const std::string& document) {
     aqlgen::aql::Result<parsedJSON> result = convertJSONToStruct(document);

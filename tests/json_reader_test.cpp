@@ -8,13 +8,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "json/consumer.hpp"
 #include "json/describe.hpp"
-#include "json/fill.hpp"
 #include "json/located_text.hpp"
 #include "json/reader.hpp"
 #include "json/tape_filler.hpp"
 #include "json/text_pool.hpp"
 #include "printers.hpp"
+#include "reference/fill.hpp"
 
 namespace {
 
@@ -57,7 +58,7 @@ namespace {
 
 using aqlgen::json::PositionList;
 
-struct Keeper {
+struct Keeper : aqlgen::json::BaseConsumer {
     PositionList books{PositionList::Merge::Chain};
     PositionList ranks{PositionList::Merge::Replace};
     aqlgen::json::tape::Bytes bytes;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "aql/decode.hpp"
+#include "reference/decode.hpp"
 
 namespace {
 
@@ -11,7 +11,7 @@ const std::string kFFFD = "\xEF\xBF\xBD";
 
 // The text that a string written as body (between the quotes) decodes to.
 std::string decoded(const std::string& body) {
-    const auto result = aqlgen::aql::convertJSONToStruct(R"({"Entities":[{"Type":")" + body + R"("}]})");
+    const auto result = aqlgen::reference::convertJSONToStruct(R"({"Entities":[{"Type":")" + body + R"("}]})");
     EXPECT_TRUE(result.has_value()) << body;
     return result.has_value() ? result.value().Entities.at(0).Type : std::string("<failed>");
 }
@@ -91,7 +91,7 @@ TEST(Strings, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart) {
 }
 
 TEST(Strings, KeysAreDecodedBeforeMatching) {
-    const auto result = aqlgen::aql::convertJSONToStruct(R"({"\u0045nt\u0069ties":[{"Ty\u0070e":"A"}]})");
+    const auto result = aqlgen::reference::convertJSONToStruct(R"({"\u0045nt\u0069ties":[{"Ty\u0070e":"A"}]})");
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result.value().Entities.at(0).Type, "A");
 }

@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include "aql/decode.hpp"
 #include "aqlgen/aql.hpp"
 #include "json/validate.hpp"
+#include "reference/decode.hpp"
 #include "support/status.hpp"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "aql/decode.hpp"
-#include "aql/generate.hpp"
 #include "aqlgen/aql.hpp"
 #include "printers.hpp"
+#include "reference/decode.hpp"
+#include "reference/generate.hpp"
 
 namespace {
 
@@ -35,11 +35,11 @@ std::string outcome(const aqlgen::aql::Result<std::string>& result) {
 }
 
 std::string throughRecords(std::string_view document) {
-    auto records = aqlgen::aql::convertJSONToStruct(document);
+    auto records = aqlgen::reference::convertJSONToStruct(document);
     if (!records) {
         return describe(records.error());
     }
-    return outcome(aqlgen::aql::createAllNodesQuery(records.value().Return.Entities, records.value().Entities));
+    return outcome(aqlgen::reference::createAllNodesQuery(records.value().Return.Entities, records.value().Entities));
 }
 
 std::string throughIndex(std::string_view document) {

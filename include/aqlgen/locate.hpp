@@ -24,9 +24,4 @@ struct Position {
 // document counts as its end.
 Position Locate(std::string_view document, std::size_t offset) noexcept;
 
-// For a type mismatch inside the document: the path to the value, with list
-// positions counted from 0, such as "Entities[1].Constraints[0].Value".
-// Empty for a mismatch at the top level and for every other error.
-std::string MismatchPath(std::string_view document, const Error& error);
-
 }  // namespace aqlgen::aql

@@ -68,7 +68,13 @@ struct Warning {
     WarningCode code = WarningCode::UnknownMember;
 };
 
-std::vector<Warning> DocumentWarnings(std::string_view document);
+// boundValues: the values go out as bind parameters (GenerateBoundQueries),
+// read by JSON readers that may hold numbers as doubles.
+struct WarningOptions {
+    bool boundValues = false;
+};
+
+std::vector<Warning> DocumentWarnings(std::string_view document, const WarningOptions& options = {});
 
 // The code's name as it is spelt here ("UnknownMember").
 std::string_view Name(WarningCode code) noexcept;

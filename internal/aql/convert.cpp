@@ -1,10 +1,7 @@
 #include <unistd.h>
 
-#include "aql/decode.hpp"
-#include "aql/generate.hpp"
 #include "aql/query.hpp"
 #include "aql/query_text.hpp"
-#include "json/fill.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
@@ -19,14 +16,6 @@ void writeErrorLine(const Error& error) {
 }
 
 }  // namespace
-
-Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg) {
-    parsedJSON jsonStruct;
-    if (Status status = json::decode(jsonMsg, jsonStruct); !status) {
-        return unexpected(std::move(status).error());
-    }
-    return jsonStruct;
-}
 
 void Query::write(OutputBuffer& out) {
     appendAllNodesQuery(out, IndexedReturnList(document_, *index_), *entities_);

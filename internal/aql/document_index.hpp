@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "aql/records.hpp"
+#include "json/consumer.hpp"
 #include "json/position_list.hpp"
 #include "json/reader.hpp"
 #include "json/tape.hpp"
@@ -26,9 +27,9 @@
 
 namespace aqlgen::aql {
 
-class DocumentIndex {
+class DocumentIndex : public json::BaseConsumer {
 public:
-    // The reader's keeper: the top-level Entities and Return's Entities.
+    // What the reader keeps: the top-level Entities and Return's Entities.
     template <class R, class M>
     json::PositionList* kept(const json::Field<R, M>& field) noexcept {
         if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Entities)>) {
@@ -229,10 +230,8 @@ public:
     }
 
 private:
-    static constexpr std::uint8_t kType = 0;
-    static constexpr std::uint8_t kConstraints = 1;
-    static_assert(std::get<kType>(json::Describe<entityView>::fields).name == "Type");
-    static_assert(std::get<kConstraints>(json::Describe<entityView>::fields).name == "Constraints");
+    static constexpr std::uint8_t kType = json::indexOf<entityView>("Type");
+    static constexpr std::uint8_t kConstraints = json::indexOf<entityView>("Constraints");
 
     // An entry that names each field at most once: the Type is read and the
     // conditions are left on the tape for the generation to walk.

@@ -1,10 +1,12 @@
 #include "aql/messages.hpp"
 
+#include "aqlgen/queries.hpp"
+
 #include "json/byte_classes.hpp"
 
 namespace aqlgen::aql {
 
-std::string quoteForMessage(std::string_view text) {
+std::string JSONString(std::string_view text) {
     constexpr const char* kHex = json::kLowerHexDigits;
     std::string quoted;
     quoted.reserve(text.size() + 2);

@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "aqlgen/queries.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
-
-// A JSON string literal, for messages: escapes for quote, backslash and
-// control characters, so the text never spans lines.
-std::string quoteForMessage(std::string_view text);
 
 // Records that refer to the document know where their values came from;
 // records that own their texts do not, and their errors have offset 0.
@@ -36,8 +33,8 @@ std::size_t indexOffset(const ReturnList& returnEntitiesIndices, std::size_t k) 
 
 template <class Constraint>
 Error invalidBareValue(const Constraint& constraint) {
-    return Error{"invalid value " + quoteForMessage(constraint.Value) + " for attribute " +
-                     quoteForMessage(constraint.Attribute) + " (data type " + quoteForMessage(constraint.DataType) +
+    return Error{"invalid value " + JSONString(constraint.Value) + " for attribute " +
+                     JSONString(constraint.Attribute) + " (data type " + JSONString(constraint.DataType) +
                      "): expected a JSON number, true, false or null",
                  ErrorCode::InvalidValue,
                  valueOffset(constraint),

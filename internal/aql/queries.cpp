@@ -104,10 +104,6 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) 
     return blocks;
 }
 
-std::string JSONString(std::string_view text) {
-    return quoteForMessage(text);  // the same escapes: only those JSON requires
-}
-
 std::string QueriesJSON(const std::vector<std::string>& queries) {
     std::string json = "{\"queries\":[";
     for (std::size_t i = 0; i < queries.size(); ++i) {

@@ -1,58 +1,44 @@
-// The warnings of aqlgen-convert: what a document holds that is no error but
-// most likely not what its author meant. A walk over a document that passed
-// the scan, with the trusting cursor; each warning has its place.
+// The warnings of a document: what it holds that is no error but most likely
+// not what its author meant. A consumer of the reader's one walk, so each
+// warning has its place; before a syntax error, the warnings of what came
+// before it.
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
-#include "aql/comparison.hpp"
+#include "aql/condition_warnings.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
 #include "aqlgen/queries.hpp"
-#include "json/cursor.hpp"
-#include "json/key_match.hpp"
-#include "json/position_list.hpp"
+#include "json/byte_classes.hpp"
+#include "json/consumer.hpp"
 #include "json/reader.hpp"
-#include "json/tape.hpp"
-#include "json/validate.hpp"
-#include "support/status.hpp"
+#include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
 
 namespace {
 
-constexpr std::size_t kNoField = ~std::size_t{0};
+using json::indexOf;
+using json::ValueSeen;
+using Kind = json::ValueSeen::Kind;
 
-template <class R>
-std::vector<std::string_view> fieldNames() {
-    return std::apply([](const auto&... fields) { return std::vector<std::string_view>{fields.name...}; },
-                      json::Describe<R>::fields);
-}
-
-// The field a key names: byte for byte first, then under case folding.
-template <class R>
-std::size_t fieldIndex(std::string_view key) {
-    const std::vector<std::string_view> names = fieldNames<R>();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (key == names[i]) {
-            return i;
-        }
+// The decoded text of a string value.
+std::string textOf(const ValueSeen& value) {
+    if (value.plain) {
+        return std::string(value.body);
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (json::keyMatchesField(key, names[i])) {
-            return i;
-        }
-    }
-    return kNoField;
+    std::string text;
+    const auto* body = reinterpret_cast<const unsigned char*>(value.body.data());
+    json::decodeStringBody(body, body + value.body.size() + 1, text);
+    return text;
 }
 
 char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 // Edits (insert, delete, replace) between a and b, letter case aside.
@@ -73,456 +59,297 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-// text without blanks around it, in lower case.
-std::string folded(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
-        text.remove_suffix(1);
-    }
-    std::string result;
-    for (const char c : text) {
-        result.push_back(lower(c));
-    }
-    return result;
-}
-
-// The listed text that value differs from only in letter case or blanks, if any.
-std::string_view nearMiss(std::string_view value, std::initializer_list<std::string_view> listed) {
-    for (const std::string_view word : listed) {
-        if (value != word && folded(value) == folded(word)) {
-            return word;
+std::string unknownMemberMessage(std::string_view key, std::string_view record,
+                                 const std::vector<std::string_view>& fields) {
+    std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
+    for (const std::string_view name : fields) {
+        if (editDistance(key, name) <= 2) {
+            message.append("; did you mean ").append(JSONString(name)).append("?");
+            break;
         }
     }
-    return {};
+    return message;
 }
 
-// The lengths of the three lists as decoding leaves them (repeated keys
-// included), from one pass of the reader that keeps only their elements'
-// places: no records are made.
-class ListLengths {
-public:
-    template <class R, class M>
-    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
-        if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Entities)>) {
-            return &entities;
-        } else if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Relations)>) {
-            return &relations;
-        } else if constexpr (std::is_same_v<R, returnStruct> && std::is_same_v<M, decltype(returnStruct::Entities)>) {
-            return field.member == &returnStruct::Entities ? &returned : nullptr;
-        } else {
-            return nullptr;
-        }
-    }
-    json::tape::Bytes& tape() noexcept { return unused_; }  // Replace lists put nothing on a tape
+std::string emptyTypeMessage(std::size_t entity) {
+    return "entity " + std::to_string(entity) + " has an empty Type: its collection is written as ``";
+}
 
-    json::PositionList entities{json::PositionList::Merge::Replace};
-    json::PositionList relations{json::PositionList::Merge::Replace};
-    json::PositionList returned{json::PositionList::Merge::Replace};
+std::string depthMessage(std::size_t relation, std::int64_t min, std::int64_t max) {
+    return "relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(min) + " exceeds Depth.Max " +
+           std::to_string(max);
+}
 
-private:
-    json::tape::Bytes unused_;
+// A warning about a member that names no field, with what it takes for the
+// member to count as read when a syntax error follows: a value that is an
+// array or object counts once it has begun, any other once it is whole and
+// something stands between it and the error.
+struct UnknownMember {
+    std::size_t warning;  // its index in the list
+    std::size_t valueAt;
+    std::size_t valueEnd;  // json::kNotRead when the error stopped inside the value
+    bool container;
 };
 
-class Walker {
+class WarningsConsumer : public json::BaseConsumer {
 public:
-    explicit Walker(std::string_view document) : document_(document), cursor_(document) {}
+    explicit WarningsConsumer(std::string_view document, const WarningOptions& options)
+        : document_(document), options_(options) {}
 
-    // A document cut short and closed (see DocumentWarnings): the objects
-    // whose braces are in cutOpen were closed early, so nothing is said of
-    // what they lack, nor of the document as a whole.
-    Walker(std::string_view closed, std::vector<std::size_t> cutOpen)
-        : document_(closed), cursor_(closed), cutOpen_(std::move(cutOpen)), partial_(true) {}
+    template <class R>
+    void beginRecord(std::size_t brace) {
+        if constexpr (std::is_same_v<R, entityStruct>) {
+            entity_ = {brace, entities_++};
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            condition_ = SeenCondition{};
+            condition_.brace = brace;
+            inCondition_ = true;
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            relation_ = relations_++;
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            depth_ = {brace, {0, 0}};
+        } else if constexpr (std::is_same_v<R, returnStruct>) {
+            returnAt_ = brace;
+            sawReturn_ = true;
+        }
+    }
 
-    std::vector<Warning> run() {
-        const json::ValueKind kind = cursor_.peekKind();
-        const std::size_t top = cursor_.offset();
-        bool sawReturn = false;
-        if (kind == json::ValueKind::Object) {
-            members<parsedJSON>([&](std::size_t field) {
-                if (field == 0) {
-                    sawReturn = returnRecord() || sawReturn;
-                } else if (field == 1) {
-                    list([&] { entity(); });
-                } else {
-                    list([&] { relation(); });
-                }
-            });
+    template <class R>
+    void endRecord() {
+        if constexpr (std::is_same_v<R, entityStruct>) {
+            if (entity_.typeEmpty && !entity_.typeRefused) {
+                warn(WarningCode::EmptyType, entity_.typeAt == json::kNotRead ? entity_.brace : entity_.typeAt,
+                     emptyTypeMessage(entity_.number));
+            }
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            inCondition_ = false;
+            conditionWarnings(condition_, options_.boundValues, warnings_);
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            if (depth_.bounds[0] > depth_.bounds[1]) {
+                warn(WarningCode::DepthMinAboveMax, depth_.brace,
+                     depthMessage(relation_, depth_.bounds[0], depth_.bounds[1]));
+            }
         }
-        if (!partial_) {
-            finish(top, sawReturn);
+    }
+
+    template <class R, std::size_t I>
+    void fieldValue(const ValueSeen& value) {
+        if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
+            typeValue(value);
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            conditionValue<I>(value);
+        } else if constexpr (std::is_same_v<R, relationStruct> &&
+                             (I == indexOf<relationStruct>("EntityFrom") || I == indexOf<relationStruct>("EntityTo"))) {
+            if (value.kind == Kind::Integer) {
+                ends_.push_back({relation_, std::get<I>(json::Describe<R>::fields).name, value.integer, value.at});
+            }
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            boundValue(I, value);
+        } else if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Entities")) {
+            returnListAt_ = value.at;
+            returned_.fieldValue(value);
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Entities")) {
+            entityList_.fieldValue(value);
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
+            relationList_.fieldValue(value);
         }
+    }
+
+    template <class R, std::size_t I>
+    void elementValue(const ValueSeen& value) {
+        if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Entities")) {
+            returned_.element();
+        } else if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Relations")) {
+            if (value.kind == Kind::Integer) {
+                relationIndices_.push_back({value.integer, value.at});
+            }
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Entities")) {
+            entityList_.element();
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
+            relationList_.element();
+        }
+    }
+
+    template <class R>
+    void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
+        const char first = valueAt < document_.size() ? document_[valueAt] : ' ';
+        unknown_.push_back({warnings_.size(), valueAt, valueEnd, first == '[' || first == '{'});
+        warn(WarningCode::UnknownMember, keyAt, unknownMemberMessage(key, json::Describe<R>::name, fieldNames<R>()));
+    }
+
+    // The whole document read, every value of the right kind: what needs all
+    // of it.
+    void finish(std::size_t top) {
+        if (!sawReturn_) {
+            warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
+        } else if (returned_.length == 0) {
+            warn(WarningCode::EmptyReturnList, returnListAt_ != json::kNotRead ? returnListAt_ : returnAt_,
+                 "Return.Entities is empty: the query text is empty");
+        }
+        for (const End& end : ends_) {
+            if (end.index < 0 || static_cast<std::uint64_t>(end.index) >= entityList_.length) {
+                warn(WarningCode::EntityIndexOutOfRange, end.at,
+                     "relation " + std::to_string(end.relation) + ": " + std::string(end.field) + " " +
+                         std::to_string(end.index) +
+                         " names no entity (entity count: " + std::to_string(entityList_.length) + ")");
+            }
+        }
+        for (const auto& [index, at] : relationIndices_) {
+            if (index < 0 || static_cast<std::uint64_t>(index) >= relationList_.length) {
+                warn(WarningCode::RelationIndexOutOfRange, at,
+                     "relation index " + std::to_string(index) +
+                         " in Return.Relations names no relation (relation count: " +
+                         std::to_string(relationList_.length) + ")");
+            }
+        }
+    }
+
+    // A syntax error at stop ended the walk: the conditions still open are
+    // judged on what they hold (nothing on what they lack), and members whose
+    // values the error cut are not counted as read.
+    void stopped(std::size_t stop) {
+        if (inCondition_) {
+            condition_.cutShort = true;
+            conditionWarnings(condition_, options_.boundValues, warnings_);
+        }
+        std::vector<bool> dropped(warnings_.size());
+        for (const UnknownMember& member : unknown_) {
+            const bool read = member.valueEnd == json::kNotRead
+                                  ? member.container && member.valueAt < stop
+                                  : member.container || member.valueEnd < stop || document_[member.valueAt] == '"';
+            dropped[member.warning] = !read;
+        }
+        std::size_t i = 0;
+        std::erase_if(warnings_, [&](const Warning& w) { return dropped[i++] || w.offset >= stop; });
+    }
+
+    std::vector<Warning> take() {
         std::stable_sort(warnings_.begin(), warnings_.end(),
                          [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
         return std::move(warnings_);
     }
 
 private:
-    [[nodiscard]] bool cutShort(std::size_t brace) const {
-        return std::find(cutOpen_.begin(), cutOpen_.end(), brace) != cutOpen_.end();
+    // A list's length as decoding leaves it: the last array's, none after a null.
+    struct Length {
+        std::uint64_t length = 0;
+        std::uint64_t counted = 0;
+        void element() noexcept { ++counted; }
+        void fieldValue(const ValueSeen& value) noexcept {
+            if (value.kind == Kind::List) {
+                length = counted;
+            } else if (value.kind == Kind::Null) {
+                length = 0;
+            }
+            counted = 0;
+        }
+    };
+    struct Entity {
+        std::size_t brace = 0;
+        std::size_t number = 0;
+        bool typeEmpty = true;
+        std::size_t typeAt = json::kNotRead;
+        bool typeRefused = false;  // a Type of the wrong kind is an error, not an empty Type
+    };
+    struct Depth {
+        std::size_t brace = 0;
+        std::int64_t bounds[2];
+    };
+    struct End {
+        std::size_t relation;
+        std::string_view field;
+        std::int64_t index;
+        std::size_t at;
+    };
+
+    template <class R>
+    static std::vector<std::string_view> fieldNames() {
+        return std::apply([](const auto&... fields) { return std::vector<std::string_view>{fields.name...}; },
+                          json::Describe<R>::fields);
     }
 
     void warn(WarningCode code, std::size_t offset, std::string message) {
         warnings_.push_back({std::move(message), offset, code});
     }
 
-    // Walks an object's members: each named field goes to visit(index), each
-    // other member is a warning and is passed over.
-    template <class R, class Visit>
-    void members(Visit visit) {
-        cursor_.enter();
-        std::string_view key;
-        std::string scratch;
-        while (cursor_.nextMember(key, scratch)) {
-            const std::size_t field = fieldIndex<R>(key);
-            if (field != kNoField) {
-                visit(field);
-                continue;
+    void typeValue(const ValueSeen& value) {
+        if (value.kind == Kind::Null) {
+            if (entity_.typeAt == json::kNotRead) {
+                entity_.typeAt = value.at;
             }
-            std::string message =
-                "member " + quoteForMessage(key) + " matches no field of " + std::string(json::Describe<R>::name);
-            for (const std::string_view name : fieldNames<R>()) {
-                if (editDistance(key, name) <= 2) {
-                    message.append("; did you mean ").append(quoteForMessage(name)).append("?");
-                    break;
-                }
-            }
-            warn(WarningCode::UnknownMember, cursor_.keyOffset(), std::move(message));
-            cursor_.skipValue();
+        } else if (value.kind == Kind::String) {
+            entity_.typeEmpty = value.body.empty();  // every escape stands for at least one byte
+            entity_.typeAt = value.at;
+        } else {
+            entity_.typeRefused = true;
         }
     }
 
-    // An array's elements, each to visit(); anything else is passed over.
-    template <class Visit>
-    void list(Visit visit) {
-        if (cursor_.peekKind() != json::ValueKind::Array) {
-            cursor_.skipValue();
-            return;
+    template <std::size_t I>
+    void conditionValue(const ValueSeen& value) {
+        SeenText* text = nullptr;
+        if constexpr (I == indexOf<constraintStruct>("Attribute")) {
+            text = &condition_.attribute;
+        } else if constexpr (I == indexOf<constraintStruct>("Value")) {
+            condition_.valueMember = true;
+            text = &condition_.value;
+        } else if constexpr (I == indexOf<constraintStruct>("DataType")) {
+            text = &condition_.dataType;
+        } else {
+            text = &condition_.matchType;
         }
-        cursor_.enter();
-        while (cursor_.nextElement()) {
-            visit();
-        }
-    }
-
-    // A string value: its text and where it stands, or nothing for null.
-    bool text(std::string& out, std::size_t& at) {
-        if (cursor_.peekKind() != json::ValueKind::String) {
-            cursor_.skipValue();
-            return false;
-        }
-        at = cursor_.offset();
-        cursor_.readString(out);
-        return true;
-    }
-
-    bool integer(std::int64_t& out, std::size_t& at) {
-        if (cursor_.peekKind() != json::ValueKind::Number) {
-            cursor_.skipValue();
-            return false;
-        }
-        at = cursor_.offset();
-        const std::string_view number = cursor_.peekNumber();
-        (void)std::from_chars(number.data(), number.data() + number.size(), out);
-        cursor_.skipPeeked(number);
-        return true;
-    }
-
-    bool returnRecord() {
-        if (cursor_.peekKind() != json::ValueKind::Object) {
-            cursor_.skipValue();
-            return false;
-        }
-        returnAt_ = cursor_.offset();
-        members<returnStruct>([&](std::size_t field) {
-            if (field == 0) {
-                returnListAt_ = cursor_.offset();
-                cursor_.skipValue();
-                return;
-            }
-            list([&] {
-                std::int64_t index = 0;
-                std::size_t at = 0;
-                if (integer(index, at)) {
-                    relationIndices_.emplace_back(index, at);
-                }
-            });
-        });
-        return true;
-    }
-
-    void entity() {
-        if (cursor_.peekKind() != json::ValueKind::Object) {
-            cursor_.skipValue();
-            return;
-        }
-        const std::size_t brace = cursor_.offset();
-        const std::size_t number = entities_++;
-        std::string type;
-        std::size_t typeAt = kNoField;
-        bool typeRefused = false;  // a Type of the wrong kind is an error, not an empty Type
-        members<entityStruct>([&](std::size_t field) {
-            if (field != 0) {
-                list([&] { constraint(); });
-                return;
-            }
-            const json::ValueKind kind = cursor_.peekKind();
-            if (kind == json::ValueKind::Null) {
-                if (typeAt == kNoField) {
-                    typeAt = cursor_.offset();
-                }
-                cursor_.skipValue();
-                return;
-            }
-            std::string value;
-            std::size_t at = 0;
-            if (text(value, at)) {
-                type = value;
-                typeAt = at;
-            } else {
-                typeRefused = true;
-            }
-        });
-        if (type.empty() && !typeRefused && !cutShort(brace)) {
-            warn(WarningCode::EmptyType, typeAt == kNoField ? brace : typeAt,
-                 "entity " + std::to_string(number) + " has an empty Type: its collection is written as ``");
+        if (value.kind == Kind::String) {
+            *text = {true, textOf(value), value.at};
+        } else if (value.kind == Kind::Null && I == indexOf<constraintStruct>("Value")) {
+            condition_.valueNullAt = value.at;
         }
     }
 
-    void constraint() {
-        if (cursor_.peekKind() != json::ValueKind::Object) {
-            cursor_.skipValue();
-            return;
-        }
-        const std::size_t brace = cursor_.offset();
-        std::string dataType;
-        std::string matchType;
-        std::size_t dataTypeAt = kNoField;
-        std::size_t matchTypeAt = kNoField;
-        members<constraintStruct>([&](std::size_t field) {
-            std::string value;
-            std::size_t at = 0;
-            if (!text(value, at)) {
-                return;
-            }
-            if (field == 2) {
-                dataType = value;
-                dataTypeAt = at;
-            } else if (field == 3) {
-                matchType = value;
-                matchTypeAt = at;
-            }
-        });
-        if (dataTypeAt != kNoField) {
-            if (const std::string_view word = nearMiss(dataType, {"text", "number"}); !word.empty()) {
-                warn(WarningCode::NearMissDataType, dataTypeAt,
-                     "DataType " + quoteForMessage(dataType) +
-                         R"( is compared exactly and is neither "text" nor "number"; did you mean )" +
-                         quoteForMessage(word) + "?");
-            }
-        }
-        // Cut short, the object may have named its DataType later.
-        if (matchTypeAt != kNoField && !cutShort(brace) && chooseComparison(dataType, matchType).op == "==") {
-            const std::string_view word =
-                nearMiss(matchType, {"contains", "startswith", "endswith", "GT", "LT", "GET", "LET", "NEQ"});
-            if (!word.empty()) {
-                warn(WarningCode::NearMissMatchType, matchTypeAt,
-                     "MatchType " + quoteForMessage(matchType) +
-                         " is compared exactly and selects the default ==; did you mean " + quoteForMessage(word) +
-                         "?");
-            }
+    // An integer, or the leading digits of a number written otherwise (the
+    // document then fails to convert; its Depth is judged all the same).
+    void boundValue(std::size_t bound, const ValueSeen& value) {
+        if (value.kind == Kind::Integer) {
+            depth_.bounds[bound] = value.integer;
+        } else if (value.kind == Kind::Mismatch && (document_[value.at] == '-' || json::isDigit(document_[value.at]))) {
+            std::int64_t leading = 0;
+            (void)std::from_chars(document_.data() + value.at, document_.data() + value.end, leading);
+            depth_.bounds[bound] = leading;
         }
     }
-
-    void relation() {
-        if (cursor_.peekKind() != json::ValueKind::Object) {
-            cursor_.skipValue();
-            return;
-        }
-        const std::size_t number = relations_++;
-        members<relationStruct>([&](std::size_t field) {
-            std::int64_t index = 0;
-            std::size_t at = 0;
-            if (field == 1 || field == 2) {
-                if (integer(index, at)) {
-                    ends_.push_back({number, field == 1 ? "EntityFrom" : "EntityTo", index, at});
-                }
-            } else if (field == 3) {
-                depth(number);
-            } else if (field == 4) {
-                list([&] { constraint(); });
-            } else {
-                cursor_.skipValue();
-            }
-        });
-    }
-
-    void depth(std::size_t relation) {
-        if (cursor_.peekKind() != json::ValueKind::Object) {
-            cursor_.skipValue();
-            return;
-        }
-        const std::size_t brace = cursor_.offset();
-        std::int64_t bounds[2] = {0, 0};
-        members<searchDepthStruct>([&](std::size_t field) {
-            std::int64_t value = 0;
-            std::size_t at = 0;
-            if (integer(value, at)) {
-                bounds[field] = value;
-            }
-        });
-        if (bounds[0] > bounds[1] && !cutShort(brace)) {
-            warn(WarningCode::DepthMinAboveMax, brace,
-                 "relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(bounds[0]) +
-                     " exceeds Depth.Max " + std::to_string(bounds[1]));
-        }
-    }
-
-    // What needs the whole document: the counts of entities and relations as
-    // decoding leaves them (repeated keys included), and the return list.
-    void finish(std::size_t top, bool sawReturn) {
-        ListLengths lengths;
-        json::Reader<ListLengths> reader(document_, lengths);
-        if (!reader.read<parsedJSON>()) {
-            return;
-        }
-        if (!sawReturn) {
-            warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
-        } else if (lengths.returned.size() == 0) {
-            warn(WarningCode::EmptyReturnList, returnListAt_ != kNoField ? returnListAt_ : returnAt_,
-                 "Return.Entities is empty: the query text is empty");
-        }
-        const std::size_t entities = lengths.entities.size();
-        for (const End& end : ends_) {
-            if (end.index < 0 || static_cast<std::uint64_t>(end.index) >= entities) {
-                warn(WarningCode::EntityIndexOutOfRange, end.at,
-                     "relation " + std::to_string(end.relation) + ": " + end.field + " " + std::to_string(end.index) +
-                         " names no entity (entity count: " + std::to_string(entities) + ")");
-            }
-        }
-        const std::size_t relations = lengths.relations.size();
-        for (const auto& [index, at] : relationIndices_) {
-            if (index < 0 || static_cast<std::uint64_t>(index) >= relations) {
-                warn(WarningCode::RelationIndexOutOfRange, at,
-                     "relation index " + std::to_string(index) +
-                         " in Return.Relations names no relation (relation count: " + std::to_string(relations) + ")");
-            }
-        }
-    }
-
-    struct End {
-        std::size_t relation;
-        std::string field;
-        std::int64_t index;
-        std::size_t at;
-    };
 
     std::string_view document_;
-    json::Cursor cursor_;
+    const WarningOptions& options_;
     std::vector<Warning> warnings_;
+    std::vector<UnknownMember> unknown_;
+    Entity entity_;
+    SeenCondition condition_;
+    bool inCondition_ = false;
+    Depth depth_{};
     std::size_t entities_ = 0;
     std::size_t relations_ = 0;
-    std::size_t returnAt_ = kNoField;
-    std::size_t returnListAt_ = kNoField;
+    std::size_t relation_ = 0;
+    std::size_t returnAt_ = json::kNotRead;
+    std::size_t returnListAt_ = json::kNotRead;
+    bool sawReturn_ = false;
+    Length returned_;
+    Length entityList_;
+    Length relationList_;
     std::vector<End> ends_;
     std::vector<std::pair<std::int64_t, std::size_t>> relationIndices_;
-    std::vector<std::size_t> cutOpen_;
-    bool partial_ = false;
 };
-
-// The part of text before its syntax error at stop, closed into a whole JSON
-// text: cut after the last complete value (or opening bracket) before stop,
-// and followed by the brackets still open there. The bytes kept are the
-// document's own, so every offset stays where it was.
-struct ClosedPrefix {
-    std::string text;
-    std::vector<std::size_t> cutOpen;  // the openings of the objects closed early
-};
-
-ClosedPrefix closePrefix(std::string_view text, std::size_t stop) {
-    struct Open {
-        bool isObject;
-        std::size_t at;
-        bool expectKey;
-    };
-    std::vector<Open> open;
-    std::size_t cut = 0;
-    std::size_t cutDepth = 0;
-    const auto safePoint = [&](std::size_t after) {
-        cut = after;
-        cutDepth = open.size();
-    };
-    std::size_t i = 0;
-    while (i < stop) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':') {
-            if (c == ',' && !open.empty() && open.back().isObject) {
-                open.back().expectKey = true;
-            }
-            ++i;
-            continue;
-        }
-        if (c == '{' || c == '[') {
-            open.push_back({c == '{', i, c == '{'});
-            safePoint(++i);
-            continue;
-        }
-        if (c == '}' || c == ']') {
-            open.pop_back();
-            safePoint(++i);
-            continue;
-        }
-        std::size_t end = i + 1;
-        if (c == '"') {
-            while (end < stop && text[end] != '"') {
-                end += text[end] == '\\' ? 2 : 1;
-            }
-            if (end >= stop) {
-                break;  // the string is cut
-            }
-            ++end;
-        } else {
-            while (end < stop && std::string_view(",]}: \t\n\r").find(text[end]) == std::string_view::npos) {
-                ++end;
-            }
-            if (end >= stop) {
-                break;  // the number or literal may be cut
-            }
-        }
-        const bool isKey = !open.empty() && open.back().isObject && open.back().expectKey;
-        if (isKey) {
-            open.back().expectKey = false;
-        } else {
-            safePoint(end);
-        }
-        i = end;
-    }
-    ClosedPrefix closed{std::string(text.substr(0, cut)), {}};
-    for (std::size_t d = cutDepth; d > 0; --d) {
-        closed.text.push_back(open[d - 1].isObject ? '}' : ']');
-        if (open[d - 1].isObject) {
-            closed.cutOpen.push_back(open[d - 1].at);
-        }
-    }
-    return closed;
-}
 
 }  // namespace
 
-std::vector<Warning> DocumentWarnings(std::string_view document) {
-    const Status valid = json::validate(document);
-    if (valid) {
-        return Walker(document).run();
+std::vector<Warning> DocumentWarnings(std::string_view document, const WarningOptions& options) {
+    WarningsConsumer consumer(document, options);
+    const Status status = json::Reader<WarningsConsumer>(document, consumer).read<parsedJSON>();
+    if (status) {
+        const auto* begin = reinterpret_cast<const unsigned char*>(document.data());
+        consumer.finish(static_cast<std::size_t>(json::skipWhitespace(begin, begin + document.size()) - begin));
+    } else if (StageOf(status.error().code) == ErrorStage::Syntax) {
+        consumer.stopped(status.error().offset);
     }
-    // Before a syntax error: the warnings of what came before it.
-    const ClosedPrefix closed = closePrefix(document, std::min(valid.error().offset, document.size()));
-    if (!json::validate(closed.text)) {
-        return {};
-    }
-    std::vector<Warning> warnings = Walker(closed.text, closed.cutOpen).run();
-    std::erase_if(warnings, [&](const Warning& w) { return w.offset >= valid.error().offset; });
-    return warnings;
+    return consumer.take();
 }
 
 std::string_view Name(WarningCode code) noexcept {

@@ -113,19 +113,21 @@ struct EitherOf {
 
 }  // namespace detail
 
-// The first double quote, backslash or byte below 0x20 at or after p, or end.
-inline const unsigned char* skipPlainStringBytes(const unsigned char* p, const unsigned char* end) noexcept {
+// The first double quote, backslash or byte below 0x20 at or after p, or end:
+// the end of a run of string bytes the grammar allows as they stand.
+inline const unsigned char* findStringSpecial(const unsigned char* p, const unsigned char* end) noexcept {
     return findFirst(p, end, detail::StringSpecial{});
 }
 
-// As skipPlainStringBytes, stopping at any byte from 0x80 up as well.
-inline const unsigned char* skipPlainAsciiBytes(const unsigned char* p, const unsigned char* end) noexcept {
+// As findStringSpecial, stopping at any byte from 0x80 up as well: the end of
+// a run that is its own text, with nothing to decode.
+inline const unsigned char* findStringSpecialOrHigh(const unsigned char* p, const unsigned char* end) noexcept {
     return findFirst(p, end, detail::StringOrHigh{});
 }
 
 // For text that has passed the scan, where control bytes no longer occur in
 // strings: the first double quote, backslash or byte from 0x80 up.
-inline const unsigned char* skipAsciiStringBytes(const unsigned char* p, const unsigned char* end) noexcept {
+inline const unsigned char* findQuoteBackslashOrHigh(const unsigned char* p, const unsigned char* end) noexcept {
     return findFirst(p, end, detail::QuoteBackslashOrHigh{});
 }
 

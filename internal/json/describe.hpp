@@ -8,9 +8,11 @@
 //   };
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace aqlgen::json {
@@ -45,6 +47,27 @@ concept Described = requires {
     { Describe<T>::name } -> std::convertible_to<std::string_view>;
     Describe<T>::fields;
 };
+
+template <Described R>
+inline constexpr std::size_t kFieldCount = std::tuple_size_v<decltype(Describe<R>::fields)>;
+
+// The index of R's field called name, for code that must know one field:
+// indexOf<constraintStruct>("DataType"). A name R does not have does not
+// compile.
+template <Described R>
+consteval std::size_t indexOf(std::string_view name) {
+    std::size_t index = kFieldCount<R>;
+    std::apply(
+        [&](const auto&... fields) {
+            std::size_t i = 0;
+            ((index = fields.name == name && index == kFieldCount<R> ? i : index, ++i), ...);
+        },
+        Describe<R>::fields);
+    if (index == kFieldCount<R>) {
+        throw "no field of that name";
+    }
+    return index;
+}
 
 // What a field of type T expects, as messages name it.
 template <class T>

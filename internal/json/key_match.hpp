@@ -1,9 +1,14 @@
-// Key matching: whether a member's decoded key names a field. Keys written
-// exactly as a field's name are compared byte for byte by the callers; this
-// is the second step, Unicode simple case folding.
+// Key matching: which field of a record a member's decoded key names. A key
+// names the field whose name it equals byte for byte; failing that, the field
+// whose name it equals under Unicode simple case folding. No two fields of a
+// record fold alike, so at most one qualifies.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <tuple>
+
+#include "json/describe.hpp"
 
 namespace aqlgen::json {
 
@@ -12,5 +17,25 @@ namespace aqlgen::json {
 // other characters that fold onto ASCII letters are U+017F (to s) and U+212A
 // (to k).
 bool keyMatchesField(std::string_view key, std::string_view fieldName) noexcept;
+
+inline constexpr std::size_t kNoField = ~std::size_t{0};
+
+// The index of the field of R that key names, or kNoField.
+template <Described R>
+std::size_t fieldNamed(std::string_view key) noexcept {
+    return std::apply(
+        [&](const auto&... fields) {
+            std::size_t index = kNoField;
+            std::size_t i = 0;
+            (void)(((fields.name == key ? (index = i, true) : (++i, false)) || ...));
+            if (index != kNoField) {
+                return index;
+            }
+            i = 0;
+            (void)(((keyMatchesField(key, fields.name) ? (index = i, true) : (++i, false)) || ...));
+            return index;
+        },
+        Describe<R>::fields);
+}
 
 }  // namespace aqlgen::json

@@ -1,8 +1,5 @@
 #include "aqlgen/locate.hpp"
 
-#include <vector>
-
-#include "json/cursor.hpp"
 #include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
@@ -26,76 +23,6 @@ Position Locate(std::string_view document, std::size_t offset) noexcept {
         p += length == 0 ? 1 : length;
     }
     return position;
-}
-
-namespace {
-
-// The field names of "type mismatch at A.B.C (record): ...", in order.
-std::vector<std::string_view> fieldsOf(std::string_view message) {
-    constexpr std::string_view kLead = "type mismatch at ";
-    std::vector<std::string_view> fields;
-    const std::size_t end = message.find(" (");
-    if (message.substr(0, kLead.size()) != kLead || end == std::string_view::npos) {
-        return fields;
-    }
-    std::string_view path = message.substr(kLead.size(), end - kLead.size());
-    for (std::size_t point = path.find('.'); point != std::string_view::npos; point = path.find('.')) {
-        fields.push_back(path.substr(0, point));
-        path.remove_prefix(point + 1);
-    }
-    fields.push_back(path);
-    return fields;
-}
-
-}  // namespace
-
-// A type mismatch is reported only for a document that passed the scan, so
-// the walk can trust the grammar: it descends into the member or element
-// whose value holds the offset, naming members by the fields the message
-// names (whatever the keys' letter case) and elements by their position.
-std::string MismatchPath(std::string_view document, const Error& error) {
-    if (error.code != ErrorCode::TypeMismatch || error.offset >= document.size()) {
-        return {};
-    }
-    const std::vector<std::string_view> fields = fieldsOf(error.message);
-    if (fields.empty()) {
-        return {};  // at the top level
-    }
-    json::Cursor cursor(document);
-    std::string path;
-    std::size_t field = 0;
-    std::string_view key;
-    std::string scratch;
-    for (;;) {
-        const json::ValueKind kind = cursor.peekKind();
-        if (cursor.offset() == error.offset || (kind != json::ValueKind::Object && kind != json::ValueKind::Array)) {
-            return path;
-        }
-        const bool isObject = kind == json::ValueKind::Object;
-        cursor.enter();
-        bool found = false;
-        for (std::size_t index = 0; isObject ? cursor.nextMember(key, scratch) : cursor.nextElement(); ++index) {
-            (void)cursor.peekKind();
-            const std::size_t start = cursor.offset();
-            cursor.skipValue();
-            if (error.offset >= start && error.offset < cursor.offset()) {
-                if (isObject) {
-                    if (field == fields.size()) {
-                        return path;
-                    }
-                    path.append(path.empty() ? "" : ".").append(fields[field++]);
-                } else {
-                    path.append("[").append(std::to_string(index)).append("]");
-                }
-                cursor.seek(start);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return path;
-        }
-    }
 }
 
 }  // namespace aqlgen::aql

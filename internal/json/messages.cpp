@@ -12,9 +12,7 @@ Error syntaxError(std::string_view text, Verdict verdict, const unsigned char* a
         return Error{std::string(kUnexpectedEnd), ErrorCode::UnexpectedEnd, text.size(), {}, {}};
     }
     const auto offset = static_cast<std::size_t>(at - reinterpret_cast<const unsigned char*>(text.data()));
-    // Compared as text: the same literal may stand at different addresses in different files.
-    const ErrorCode code =
-        std::string_view(verdict.place) == kDepthPlace ? ErrorCode::DepthExceeded : ErrorCode::InvalidCharacter;
+    const ErrorCode code = verdict.kind == Verdict::TooDeep ? ErrorCode::DepthExceeded : ErrorCode::InvalidCharacter;
     return Error{"invalid character '" + displayByte(*at) + "' " + verdict.place, code, offset, {}, {}};
 }
 
@@ -59,7 +57,25 @@ Error typeMismatch(const FieldPath* path, const std::string& expected, std::stri
     std::string message = "type mismatch at ";
     message.append(path == nullptr ? "the top level" : describePath(path));
     message.append(": expected ").append(expected).append(", found ").append(found);
-    return Error{std::move(message), ErrorCode::TypeMismatch, offset, {}, {}};
+    return Error{std::move(message), ErrorCode::TypeMismatch, offset, positionedPath(path), {}};
+}
+
+std::string positionedPath(const FieldPath* path) {
+    std::vector<const FieldPath*> chain;
+    for (const FieldPath* at = path; at != nullptr; at = at->parent) {
+        chain.push_back(at);
+    }
+    std::string text;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!text.empty()) {
+            text.push_back('.');
+        }
+        text.append((*it)->field);
+        if ((*it)->position != kNoPosition) {
+            text.append("[").append(std::to_string((*it)->position)).append("]");
+        }
+    }
+    return text;
 }
 
 }  // namespace aqlgen::json

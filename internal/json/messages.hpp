@@ -26,6 +26,10 @@ std::string displayByte(unsigned char byte);
 // "Entities.Constraints.Value (constraintStruct)"; nullptr is the top level.
 std::string describePath(const FieldPath* path);
 
+// "Entities[1].Constraints[0].Value": the fields with the list positions
+// inside them; nullptr, the top level, is the empty text.
+std::string positionedPath(const FieldPath* path);
+
 // The value found where the target expected something else: "string",
 // "boolean", "array", "object" or "number 2.0".
 // At the top level (nullptr) the expected type is the document's own.

@@ -1,23 +1,17 @@
-// The reader: one pass over a text that validates every byte and checks
-// every value against a described record as the filler would fill it,
-// storing nothing but what its keeper asks for: the elements of chosen lists
-// (json/position_list.hpp). The elements of a kept list of scalars are kept
-// as their offsets in the text; those of a kept list of records as tape
-// entries (json/tape.hpp), which record what each element would fill in a
-// few bytes and refer to its strings in the text. Whatever else the document
-// holds is checked and passed over, so the pass costs memory in proportion
-// to the kept lists alone.
+// The reader: the one walk of the JSON grammar in the library. One pass over
+// a text validates every byte and checks every value against a described
+// record as the records would be filled (json/describe.hpp), and tells its
+// consumer what it meets (json/consumer.hpp). It stores nothing itself but
+// what the consumer asks for: the places of the elements of chosen lists
+// (json/position_list.hpp) and, for a kept list of records, a tape entry per
+// element (json/tape_writer.hpp). Members that name no field are passed over
+// with the grammar's own loop (json/scan.hpp), validated all the same.
 //
-// Outcome, as for the scan followed by the filler: a syntax error anywhere
-// wins; else the first type mismatch in document order; else success. The
-// pass stops at the first failure of either kind; after a type mismatch the
-// whole text is scanned once more, so that a later syntax error still wins.
-//
-// The keeper chooses the kept lists by field, and holds the tape:
-//   template <class R, class M> PositionList* kept(const Field<R, M>& field);
-//   tape::Bytes& tape();
-// kept gives nullptr for every list it does not keep; a Chain list's
-// positions are offsets of tape entries, a Replace list's offsets in the text.
+// Outcome: a syntax error anywhere wins; else the first type mismatch in
+// document order; else success. A value of the wrong kind is passed over and
+// the walk goes on, so that a later syntax error still wins and a consumer
+// sees the whole document; from the first mismatch on nothing more is kept.
+// The mismatch's error carries its path with list positions.
 #pragma once
 
 #include <charconv>
@@ -26,8 +20,11 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "json/consumer.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
 #include "json/key_match.hpp"
@@ -35,8 +32,7 @@
 #include "json/position_list.hpp"
 #include "json/scan.hpp"
 #include "json/string_decoder.hpp"
-#include "json/tape.hpp"
-#include "json/validate.hpp"
+#include "json/tape_writer.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::json {
@@ -50,42 +46,48 @@ struct IsList<std::vector<E>> : std::true_type {};
 
 }  // namespace detail
 
-template <class Keeper>
+template <Consumer C>
 class Reader {
 public:
-    Reader(std::string_view text, Keeper& keeper) noexcept
+    Reader(std::string_view text, C& consumer) noexcept
         : begin_(reinterpret_cast<const unsigned char*>(text.data())),
           end_(begin_ + text.size()),
           p_(begin_),
-          keeper_(keeper) {}
+          consumer_(consumer) {}
 
     // Checks the whole text as a T.
     template <Described T>
     Status read() {
-        if (!check(Tag<T>{}, nullptr)) {
-            return failure();
+        ValueSeen seen;
+        if (!check(Tag<T>{}, nullptr, seen)) {
+            return syntaxFailure();
         }
-        p_ = skipWhitespace(p_, end_);
-        if (p_ != end_) {
-            return unexpected(syntaxError(text(), bad("after top-level value"), p_));
+        return finish();
+    }
+
+    // Checks the whole text as any one JSON value.
+    Status validate() {
+        const unsigned char* at = nullptr;
+        if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
+            return unexpected(syntaxError(text(), verdict, at));
         }
-        return {};
+        return finish();
     }
 
 private:
     template <class T>
     struct Tag {};
 
-    // Every step returns false on failure, with the failure noted here.
-    Status failure() {
-        if (mismatch_.has_value()) {
-            return unexpected(syntaxError(text(), verdict_, at_));
-        }
-        if (Status syntax = validate(text()); !syntax) {
-            return syntax;
+    Status finish() {
+        p_ = skipWhitespace(p_, end_);
+        if (p_ != end_) {
+            return unexpected(syntaxError(text(), bad("after top-level value"), p_));
         }
         return std::move(mismatch_);
     }
+
+    // Every step returns false on a syntax error, noted here.
+    Status syntaxFailure() { return unexpected(syntaxError(text(), verdict_, at_)); }
     bool fail(Verdict verdict, const unsigned char* at) noexcept {
         verdict_ = verdict;
         at_ = at;
@@ -96,6 +98,9 @@ private:
     [[nodiscard]] std::string_view text() const noexcept {
         return {reinterpret_cast<const char*>(begin_), static_cast<std::size_t>(end_ - begin_)};
     }
+    [[nodiscard]] std::size_t offset(const unsigned char* p) const noexcept {
+        return static_cast<std::size_t>(p - begin_);
+    }
 
     // Positions p_ at the next value's first byte; false at the end.
     bool atValue() noexcept {
@@ -103,42 +108,27 @@ private:
         return p_ != end_ || failAtEnd();
     }
 
-    bool null() {
-        const Verdict verdict = scanLiteral(p_, end_, "null", kNullPlaces);
-        if (verdict.kind != Verdict::Ok) {
+    bool null(ValueSeen& seen) {
+        seen.kind = ValueSeen::Kind::Null;
+        seen.at = offset(p_);
+        if (const Verdict verdict = scanLiteral(p_, end_, "null", kNullPlaces); verdict.kind != Verdict::Ok) {
             return fail(verdict, p_);
         }
-        if (tape_ != nullptr) {
-            tape_->push_back(tape::kNull);
+        if (tape_.open()) {
+            tape_.null();
         }
+        seen.end = offset(p_);
         return true;
     }
 
-    // Where the list element at p_ stands.
-    void notePlace() {
-        const auto place = static_cast<std::uint64_t>(p_ - begin_);
-        tape_->reserve(1 + tape::kMaxVarint);
-        tape_->pushReserved(tape::kAt);
-        tape_->varintReserved(place - lastOffset_);
-        lastOffset_ = place;
-    }
-
-    // The string from start (its opening quote) to p_ (past its closing one).
-    void noteString(const unsigned char* start, bool plain) {
-        const auto body = static_cast<std::uint64_t>(start + 1 - begin_);
-        tape_->reserve(1 + 2 * tape::kMaxVarint);
-        tape_->pushReserved(plain ? tape::kPlain : tape::kEscaped);
-        tape_->varintReserved(body - lastOffset_);
-        tape_->varintReserved(static_cast<std::uint64_t>(p_ - start - 2));
-        lastOffset_ = body;
-    }
-
-    // The value at p_ does not fit a T: notes the mismatch, naming what was
-    // found (a number as written, which must itself be well-formed).
+    // The value at p_ does not fit a T: the first one in the document is
+    // noted, naming what was found (a number as written, which must itself be
+    // well-formed), and the value is passed over.
     template <class T>
-    bool mismatch(const FieldPath* path) {
-        const auto offset = static_cast<std::size_t>(p_ - begin_);
-        std::string found;
+    bool mismatch(const FieldPath* path, ValueSeen& seen) {
+        seen.kind = ValueSeen::Kind::Mismatch;
+        seen.at = offset(p_);
+        const char* found = nullptr;
         switch (*p_) {
             case '{':
                 found = "object";
@@ -153,49 +143,66 @@ private:
             case 'f':
                 found = "boolean";
                 break;
-            default: {
+            default:
                 if (*p_ != '-' && !isDigit(*p_)) {
                     return fail(bad("looking for beginning of value"), p_);
                 }
-                const unsigned char* start = p_;
-                if (const Verdict verdict = scanNumber(p_, end_); verdict.kind != Verdict::Ok) {
-                    return fail(verdict, p_);
-                }
-                found = "number " + std::string(reinterpret_cast<const char*>(start), p_ - start);
                 break;
-            }
         }
-        mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), found, offset));
-        return false;
+        const unsigned char* start = p_;
+        const unsigned char* at = nullptr;
+        if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
+            return fail(verdict, at);
+        }
+        seen.end = offset(p_);
+        if (!mismatch_) {
+            return true;  // only the first is reported
+        }
+        std::string foundText = found != nullptr ? std::string(found) : "number " + numberAt(start);
+        mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, seen.at));
+        tape_.abandon();
+        return true;
     }
 
-    bool check(Tag<std::string> /*text*/, const FieldPath* path) {
+    // The number that starts at start, as written.
+    [[nodiscard]] std::string numberAt(const unsigned char* start) const {
+        const unsigned char* stop = start;
+        (void)scanNumber(stop, end_);
+        return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
+    }
+
+    bool check(Tag<std::string> /*text*/, const FieldPath* path, ValueSeen& seen) {
         if (!atValue()) {
             return false;
         }
-        if (*p_ == '"') {
-            const unsigned char* start = p_;
-            bool plain = false;
-            if (const Verdict verdict = scanString(p_, end_, plain); verdict.kind != Verdict::Ok) {
-                return fail(verdict, p_);
-            }
-            if (tape_ != nullptr) {
-                noteString(start, plain);
-            }
-            return true;
+        if (*p_ != '"') {
+            return *p_ == 'n' ? null(seen) : mismatch<std::string>(path, seen);
         }
-        return *p_ == 'n' ? null() : mismatch<std::string>(path);
+        const unsigned char* start = p_;
+        bool plain = false;
+        if (const Verdict verdict = scanString(p_, end_, plain); verdict.kind != Verdict::Ok) {
+            return fail(verdict, p_);
+        }
+        if (tape_.open()) {
+            tape_.string(offset(start), offset(p_), plain);
+        }
+        seen.kind = ValueSeen::Kind::String;
+        seen.at = offset(start);
+        seen.end = offset(p_);
+        seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
+        seen.plain = plain;
+        return true;
     }
 
-    bool check(Tag<std::int64_t> /*integer*/, const FieldPath* path) {
+    bool check(Tag<std::int64_t> /*integer*/, const FieldPath* path, ValueSeen& seen) {
         if (!atValue()) {
             return false;
         }
         if (*p_ == 'n') {
-            return null();
+            return null(seen);
         }
         if (*p_ != '-' && !isDigit(*p_)) {
-            return mismatch<std::int64_t>(path);
+            return mismatch<std::int64_t>(path, seen);
         }
         const unsigned char* start = p_;
         if (const Verdict verdict = scanNumber(p_, end_); verdict.kind != Verdict::Ok) {
@@ -205,144 +212,149 @@ private:
         const auto* first = reinterpret_cast<const char*>(start);
         const auto* last = reinterpret_cast<const char*>(p_);
         const auto [stop, ec] = std::from_chars(first, last, value);
-        if (ec == std::errc{} && stop == last) {
-            if (tape_ != nullptr) {
-                tape_->push_back(tape::kInteger);
-                tape_->varint(tape::zigzag(value));
-            }
-            return true;
+        if (ec != std::errc{} || stop != last) {
+            p_ = start;
+            return mismatch<std::int64_t>(path, seen);
         }
-        p_ = start;
-        return mismatch<std::int64_t>(path);
-    }
-
-    template <class E>
-    bool check(Tag<std::vector<E>> list, const FieldPath* path) {
-        return checkList(list, path, nullptr);
+        if (tape_.open()) {
+            tape_.integer(value);
+        }
+        seen.kind = ValueSeen::Kind::Integer;
+        seen.at = offset(start);
+        seen.end = offset(p_);
+        seen.integer = value;
+        return true;
     }
 
     template <Described R>
-    bool check(Tag<R> /*record*/, const FieldPath* path) {
+    bool check(Tag<R> /*record*/, const FieldPath* path, ValueSeen& seen) {
         if (!atValue()) {
             return false;
         }
-        if (*p_ == '{') {
-            if (tape_ == nullptr) {
-                return checkMembers<R>(path);
-            }
-            tape_->push_back(tape::kRecord);
-            seen_.push_back(0);
-            const bool ok = checkMembers<R>(path);
-            seen_.pop_back();
-            tape_->push_back(tape::kEnd);
-            return ok;
+        if (*p_ != '{') {
+            return *p_ == 'n' ? null(seen) : mismatch<R>(path, seen);
         }
-        return *p_ == 'n' ? null() : mismatch<R>(path);
+        seen.kind = ValueSeen::Kind::Record;
+        seen.at = offset(p_);
+        consumer_.template beginRecord<R>(seen.at);
+        if (!tape_.open()) {
+            if (!checkMembers<R>(path)) {
+                return false;
+            }
+        } else {
+            tape_.beginRecord();
+            if (!checkMembers<R>(path)) {
+                return false;
+            }
+            if (tape_.open()) {
+                tape_.endRecord();
+            }
+        }
+        seen.end = offset(p_);
+        consumer_.template endRecord<R>();
+        return true;
     }
 
     // Opens the container at p_, or fails at the depth limit.
     bool enter(bool isObject) noexcept {
         if (containers_.full()) {
-            return fail(bad(kDepthPlace), p_);
+            return fail(kTooDeep, p_);
         }
         containers_.push(isObject);
         ++p_;
         return true;
     }
 
-    // A list, checked element by element; with kept, each element's offset
-    // is noted there too.
-    template <class E>
-    bool checkList(Tag<std::vector<E>> /*list*/, const FieldPath* path, PositionList* kept) {
+    // The list in field I of R, element by element; with kept, each
+    // element's place is noted there too.
+    template <class R, std::size_t I, class E>
+    bool checkList(const FieldPath* path, PositionList* kept, ValueSeen& seen) {
         if (!atValue()) {
             return false;
         }
         if (*p_ != '[') {
             if (*p_ != 'n') {
-                return mismatch<std::vector<E>>(path);
+                return mismatch<std::vector<E>>(path, seen);
             }
             if (kept != nullptr) {
                 kept->clear();
             }
-            return null();
+            return null(seen);
         }
+        seen.kind = ValueSeen::Kind::List;
+        seen.at = offset(p_);
         if (!enter(false)) {
             return false;
         }
         if (kept != nullptr) {
             kept->start();
         }
-        if (tape_ != nullptr) {
-            tape_->push_back(tape::kList);
+        if (tape_.open()) {
+            tape_.beginList();
         }
         p_ = skipWhitespace(p_, end_);
-        if (p_ != end_ && *p_ == ']') {
-            return leaveList(kept);
-        }
-        for (;;) {
-            if (!atValue()) {
-                return false;
-            }
-            if (tape_ != nullptr) {
-                notePlace();
-            }
-            if (kept == nullptr) {
-                if (!check(Tag<E>{}, path)) {
+        if (p_ == end_ || *p_ != ']') {
+            FieldPath element = path != nullptr ? *path : FieldPath{};
+            for (std::size_t position = 0;; ++position) {
+                if (!atValue()) {
                     return false;
                 }
-            } else if (!keepElement(*kept, Tag<E>{}, path)) {
-                return false;
-            }
-            p_ = skipWhitespace(p_, end_);
-            if (p_ == end_) {
-                return failAtEnd();
-            }
-            if (*p_ == ',') {
+                element.position = position;
+                if (!checkElement<R, I, E>(path != nullptr ? &element : nullptr, kept)) {
+                    return false;
+                }
+                p_ = skipWhitespace(p_, end_);
+                if (p_ == end_) {
+                    return failAtEnd();
+                }
+                if (*p_ == ']') {
+                    break;
+                }
+                if (*p_ != ',') {
+                    return fail(bad("after array element"), p_);
+                }
                 ++p_;
-                continue;
             }
-            if (*p_ != ']') {
-                return fail(bad("after array element"), p_);
-            }
-            return leaveList(kept);
         }
-    }
-
-    // p_ stands at the closing bracket.
-    bool leaveList(PositionList* kept) {
         ++p_;
         containers_.pop();
         if (kept != nullptr) {
             kept->finish();
         }
-        if (tape_ != nullptr) {
-            tape_->push_back(tape::kEnd);
+        if (tape_.open()) {
+            tape_.endList();
         }
+        seen.end = offset(p_);
         return true;
     }
 
-    // An element of a kept list at p_: a scalar by its offset, a record as a
-    // tape entry (a null element as no object).
-    template <class E>
-    bool keepElement(PositionList& kept, Tag<E> element, const FieldPath* path) {
-        const bool isNull = *p_ == 'n';
-        if (kept.merge() == PositionList::Merge::Replace || isNull) {
-            kept.element(static_cast<std::uint64_t>(p_ - begin_), isNull);
-            return check(element, path);
+    // The element at p_ of the list in field I of R: checked, and kept where
+    // the list is kept (a scalar by its offset, a record as a tape entry, a
+    // null element as no object).
+    template <class R, std::size_t I, class E>
+    bool checkElement(const FieldPath* path, PositionList* kept) {
+        ValueSeen seen;
+        const std::uint64_t at = offset(p_);
+        if (tape_.open()) {
+            tape_.element(at);
         }
-        tape::Bytes& tape = keeper_.tape();
-        const std::size_t entry = tape.size();
-        lastOffset_ = static_cast<std::uint64_t>(p_ - begin_);
-        tape.push_back(tape::kSimple);
-        tape.varint(lastOffset_);
-        tape_ = &tape;
-        simple_ = true;
-        const bool ok = check(element, path);
-        tape_ = nullptr;
-        if (!simple_) {
-            tape[entry] = 0;
+        bool ok = true;
+        if (kept == nullptr || !mismatch_) {
+            ok = check(Tag<E>{}, path, seen);
+        } else if (kept->merge() == PositionList::Merge::Replace || *p_ == 'n') {
+            kept->element(at, *p_ == 'n');
+            ok = check(Tag<E>{}, path, seen);
+        } else if constexpr (requires { consumer_.tape(); }) {
+            const std::size_t entry = tape_.beginEntry(consumer_.tape(), at);
+            ok = check(Tag<E>{}, path, seen);
+            tape_.endEntry(entry);
+            kept->element(entry, false);
+        } else {
+            ok = check(Tag<E>{}, path, seen);  // a consumer without a tape keeps lists of scalars only
         }
-        kept.element(entry, false);
+        if (ok) {
+            consumer_.template elementValue<R, I>(seen);
+        }
         return ok;
     }
 
@@ -364,22 +376,7 @@ private:
             if (*p_ != '"') {
                 return fail(bad("looking for beginning of object key string"), p_);
             }
-            // Keys written exactly as a field's name are the common case, and
-            // are matched in place; every other key is read, then matched.
-            const std::size_t field = exactField<R>(kFields<R>);
-            std::string_view key;
-            if (field == kNoField && !readKey(key)) {
-                return false;
-            }
-            p_ = skipWhitespace(p_, end_);
-            if (p_ == end_) {
-                return failAtEnd();
-            }
-            if (*p_ != ':') {
-                return fail(bad("after object key"), p_);
-            }
-            ++p_;
-            if (!(field == kNoField ? member<R>(key, path) : fieldValueAt<R>(field, path, kFields<R>))) {
+            if (!checkMember<R>(path)) {
                 return false;
             }
             p_ = skipWhitespace(p_, end_);
@@ -402,11 +399,61 @@ private:
         }
     }
 
+    // The member whose key's opening quote is at p_.
+    template <Described R>
+    bool checkMember(const FieldPath* path) {
+        const unsigned char* keyAt = p_;
+        // Keys written exactly as a field's name are the common case, and
+        // are matched in place; every other key is read, then matched.
+        std::size_t field = exactField<R>(kFields<R>);
+        std::string_view key;
+        if (field == kNoField) {
+            if (!readKey(key)) {
+                return false;
+            }
+            field = fieldNamed<R>(key);
+        }
+        p_ = skipWhitespace(p_, end_);
+        if (p_ == end_) {
+            return failAtEnd();
+        }
+        if (*p_ != ':') {
+            return fail(bad("after object key"), p_);
+        }
+        ++p_;
+        if (field != kNoField) {
+            return fieldValueAt<R>(field, path, kFields<R>);
+        }
+        return passOver<R>(key, keyAt);
+    }
+
+    // The value of a member that names no field, passed over.
+    template <Described R>
+    bool passOver(std::string_view key, const unsigned char* keyAt) {
+        p_ = skipWhitespace(p_, end_);
+        const std::size_t valueAt = offset(p_);
+        const unsigned char* at = nullptr;
+        if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
+            consumer_.template unknownMember<R>(key, offset(keyAt), valueAt, kNotRead);
+            return fail(verdict, at);
+        }
+        consumer_.template unknownMember<R>(key, offset(keyAt), valueAt, offset(skipBackWhitespace(p_)));
+        return true;
+    }
+
+    // p is past a value and the whitespace after it: where the value ended.
+    [[nodiscard]] const unsigned char* skipBackWhitespace(const unsigned char* p) const noexcept {
+        while (p != begin_ && isWhitespace(p[-1])) {
+            --p;
+        }
+        return p;
+    }
+
     // The key at p_ (its opening quote), decoded; p_ is left past it. Keys
     // that need no decoding are views of the text.
     bool readKey(std::string_view& key) {
         const unsigned char* start = p_ + 1;
-        const unsigned char* stop = skipPlainAsciiBytes(start, end_);
+        const unsigned char* stop = findStringSpecialOrHigh(start, end_);
         if (stop != end_ && *stop == '"') {
             key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
             p_ = stop + 1;
@@ -423,9 +470,8 @@ private:
         return true;
     }
 
-    static constexpr std::size_t kNoField = ~std::size_t{0};
     template <class R>
-    static constexpr auto kFields = std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{};
+    static constexpr auto kFields = std::make_index_sequence<kFieldCount<R>>{};
 
     // At a key's opening quote: the index of the field whose name the key
     // holds exactly as it stands, with p_ moved past the key; else kNoField.
@@ -454,95 +500,45 @@ private:
         return ok;
     }
 
-    // The member's value goes to the field it names, checked as that field's
-    // kind; a member that names no field is passed over, validated all the same.
-    template <Described R>
-    bool member(std::string_view key, const FieldPath* path) {
-        return memberOf<R>(key, path, std::make_index_sequence<std::tuple_size_v<decltype(Describe<R>::fields)>>{});
-    }
-
-    template <Described R, std::size_t... I>
-    bool memberOf(std::string_view key, const FieldPath* path, std::index_sequence<I...> /*fields*/) {
-        bool ok = true;
-        // Keys written exactly as the field names are the common case; the
-        // folded comparison is the fallback.
-        const bool matched =
-            (memberIfNamed<R, I, false>(key, path, ok) || ...) || (memberIfNamed<R, I, true>(key, path, ok) || ...);
-        if (matched) {
-            return ok;
-        }
-        const unsigned char* at = nullptr;
-        const Verdict verdict = scanValue(p_, end_, containers_, at);
-        return verdict.kind == Verdict::Ok || fail(verdict, at);
-    }
-
-    // Whether key names field I of R: byte for byte, or else (folded) under
-    // simple case folding.
-    template <class R, std::size_t I, bool folded>
-    static bool names(std::string_view key) noexcept {
-        static constexpr std::string_view name = std::get<I>(Describe<R>::fields).name;
-        if constexpr (folded) {
-            return keyMatchesField(key, name);
-        } else {
-            return key.size() == name.size() && std::memcmp(key.data(), name.data(), name.size()) == 0;
-        }
-    }
-
-    template <class R, std::size_t I, bool folded>
-    bool memberIfNamed(std::string_view key, const FieldPath* path, bool& ok) {
-        if (!names<R, I, folded>(key)) {
-            return false;
-        }
-        ok = fieldValue<R, I>(path);
-        return true;
-    }
-
     // The value at p_, for field I of R: checked as that field's kind, and
-    // kept, or put on the tape, as the keeper wants.
+    // kept, or put on the tape, as the consumer wants.
     template <class R, std::size_t I>
     bool fieldValue(const FieldPath* path) {
         static constexpr auto field = std::get<I>(Describe<R>::fields);
         const FieldPath here{path, field.name, Describe<R>::name};
         using M = std::remove_cvref_t<decltype(std::declval<R&>().*field.member)>;
-        if (tape_ != nullptr) {
-            noteField(I);
-            return check(Tag<M>{}, &here);
-        }
+        ValueSeen seen;
+        bool ok = true;
         if constexpr (detail::IsList<M>::value) {
-            return checkList(Tag<M>{}, &here, keeper_.kept(field));
+            PositionList* kept = nullptr;
+            if (tape_.open()) {
+                tape_.field(I);
+            } else if (mismatch_) {
+                kept = consumer_.kept(field);
+            }
+            ok = checkList<R, I, typename M::value_type>(&here, kept, seen);
         } else {
-            return check(Tag<M>{}, &here);
+            if (tape_.open()) {
+                tape_.field(I);
+            }
+            ok = check(Tag<M>{}, &here, seen);
         }
-    }
-
-    // A field named in a record on the tape; the entry is no longer simple
-    // when the record names it a second time.
-    void noteField(std::size_t index) {
-        static_assert(tape::kNull > 64, "field indices and codes share the tape");
-        const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
-        if ((seen_.back() & bit) != 0 || bit == 0) {
-            simple_ = false;
+        if (ok) {
+            consumer_.template fieldValue<R, I>(seen);
         }
-        seen_.back() |= bit;
-        tape_->push_back(static_cast<std::uint8_t>(index));
+        return ok;
     }
 
     const unsigned char* begin_;
     const unsigned char* end_;
     const unsigned char* p_;
-    Keeper& keeper_;
+    C& consumer_;
     ContainerStack containers_;
     Verdict verdict_;
     const unsigned char* at_ = nullptr;  // the offending byte of a syntax error
-    Status mismatch_;                    // the type mismatch that stopped the pass
+    Status mismatch_;                    // the first type mismatch, once met
     std::string keyScratch_;
-    // While a kept record is checked: its tape entry, the offset the next
-    // string's is counted from, whether any record in it named a field twice,
-    // and the fields each open record has named.
-    tape::Bytes* tape_ = nullptr;
-    std::uint64_t lastOffset_ = 0;
-    bool simple_ = true;
-    std::vector<std::uint64_t> seen_;
+    TapeWriter tape_;  // open while a kept record is checked
 };
 
 }  // namespace aqlgen::json

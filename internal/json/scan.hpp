@@ -1,7 +1,8 @@
-// The pieces of the validity scan, shared by the scan of a whole text and by
-// the reader that validates as it fills: the scanners of single values, the
-// stack of open containers, and scanValue, which checks one complete value
-// (with everything inside it) iteratively, so nesting costs no stack.
+// The grammar's pieces for the reader (json/reader.hpp), which alone calls
+// them: the scanners of single values, the stack of open containers, and
+// scanValue, the reader's loop for a value that no field takes, which checks
+// it whole (everything inside it included) iteratively, so that nesting
+// costs no stack.
 //
 // Each scanner takes p at the value's first byte and leaves it just past the
 // value, or at the offending byte; its Verdict says which, and where.
@@ -49,19 +50,17 @@ private:
     std::size_t depth_ = 0;
 };
 
-// The place of the nesting limit's message; the one place that is no
-// grammar rule, so its errors get a code of their own.
-inline constexpr const char* kDepthPlace = "exceeded max depth";
-
-// What a step of the scan found: the text goes on, it ended too early, or the
-// byte at the position is not allowed there (place says where).
+// What a step of the scan found: the text goes on, it ended too early, the
+// byte at the position is not allowed there (place says where), or it opens
+// one array or object more than the nesting limit allows.
 struct Verdict {
-    enum Kind : unsigned char { Ok, End, Bad } kind = Ok;
+    enum Kind : unsigned char { Ok, End, Bad, TooDeep } kind = Ok;
     const char* place = nullptr;
 };
 
 constexpr Verdict kOk{};
 constexpr Verdict kEnd{Verdict::End};
+constexpr Verdict kTooDeep{Verdict::TooDeep, "exceeded max depth"};
 constexpr Verdict bad(const char* place) noexcept {
     return {Verdict::Bad, place};
 }
@@ -104,7 +103,7 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
     ++p;  // the opening quote
     for (;;) {
-        p = skipPlainStringBytes(p, end);
+        p = findStringSpecial(p, end);
         if (p == end) {
             return kEnd;
         }
@@ -125,7 +124,7 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noe
 // As scanString; plain tells whether the string's bytes can be read as its
 // text just as they stand (no escape, nothing from 0x80 up).
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end, bool& plain) noexcept {
-    const unsigned char* q = skipPlainAsciiBytes(p + 1, end);
+    const unsigned char* q = findStringSpecialOrHigh(p + 1, end);
     if (q != end && *q == '"') {
         plain = true;
         p = q + 1;
@@ -233,7 +232,7 @@ value:
         case '[': {
             const bool isObject = *p == '{';
             if (containers.full()) {
-                return stop(p, bad(kDepthPlace));
+                return stop(p, kTooDeep);
             }
             containers.push(isObject);
             inObject = isObject;

@@ -179,7 +179,7 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
             out.reserve(out.size() + static_cast<std::size_t>(skipStringBody(p, end) - p));
         }
         const unsigned char* run = p;
-        p = skipAsciiStringBytes(p, end);
+        p = findQuoteBackslashOrHigh(p, end);
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         if (*p == '"') {
             return p + 1;
@@ -190,7 +190,7 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
 
 const unsigned char* skipStringBody(const unsigned char* p, const unsigned char* end) noexcept {
     for (;;) {
-        p = skipPlainStringBytes(p, end);
+        p = findStringSpecial(p, end);
         if (*p == '"') {
             return p + 1;
         }

@@ -1,6 +1,4 @@
-// The validity scan: checks a whole text against the JSON grammar before
-// anything is filled, so that a syntax error anywhere wins over every other
-// failure and the filler can trust what it reads.
+// Validity alone: the reader's walk with a consumer that keeps nothing.
 #pragma once
 
 #include <string_view>

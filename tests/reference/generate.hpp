@@ -11,7 +11,9 @@
 #include "aql/records.hpp"
 #include "support/status.hpp"
 
-namespace aqlgen::aql {
+namespace aqlgen::reference {
+
+using namespace aql;  // the records and the writers of the library
 
 // One node block per entry of the return list, each led in by a blank and a
 // line feed. Fails on an index that names no entity or on a value that has no
@@ -25,4 +27,4 @@ Result<std::string> createNodeQuery(const entityStruct& node, std::string_view n
 // The filter expression of one condition: x.<attribute> <operator> <value>.
 Result<std::string> createQueryConstraint(const constraintStruct& constraint);
 
-}  // namespace aqlgen::aql
+}  // namespace aqlgen::reference

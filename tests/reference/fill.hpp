@@ -1,4 +1,5 @@
-// The filler: walks a text that has passed the validity scan and fills a
+// The reference road's filler, kept for the tests and the fuzz targets to
+// hold the library's one-pass reader to: walks a text that has passed the validity scan and fills a
 // described record from it, by the kind of each target. One generic routine
 // serves every record; the records only supply their field tables.
 //
@@ -18,12 +19,12 @@
 #include <tuple>
 #include <vector>
 
-#include "json/cursor.hpp"
 #include "json/describe.hpp"
 #include "json/field_path.hpp"
 #include "json/key_match.hpp"
 #include "json/messages.hpp"
 #include "json/validate.hpp"
+#include "reference/text_cursor.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::json {
@@ -197,7 +198,7 @@ private:
         return "number " + std::string(cursor_.peekNumber());
     }
 
-    Cursor cursor_;
+    TextCursor cursor_;
     TextPool* pool_;
     std::string keyScratch_;
 };

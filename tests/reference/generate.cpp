@@ -1,10 +1,12 @@
 // The generation's three operations on decoded records. Each rules out its
 // failures before it writes, so a failing call builds no text.
-#include "aql/generate.hpp"
+#include "reference/generate.hpp"
 #include "aql/query_text.hpp"
 #include "support/status.hpp"
 
-namespace aqlgen::aql {
+namespace aqlgen::reference {
+
+using namespace aql;  // the records and the writers of the library
 
 Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
@@ -38,4 +40,4 @@ Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnE
     return queryString(returnEntitiesIndices, source);
 }
 
-}  // namespace aqlgen::aql
+}  // namespace aqlgen::reference

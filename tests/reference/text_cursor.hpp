@@ -1,5 +1,5 @@
-// A forward reader over text that has passed the validity scan, defined
-// here so that the filler's loops can inline it. It trusts the
+// The reference road's forward reader over text that has passed the
+// validity scan, defined here so that the filler's loops can inline it. It trusts the
 // grammar completely, so it has no error paths: every method assumes it is
 // called where the grammar allows it.
 #pragma once
@@ -15,9 +15,9 @@ namespace aqlgen::json {
 
 enum class ValueKind { Object, Array, String, Number, Boolean, Null };
 
-class Cursor {
+class TextCursor {
 public:
-    explicit Cursor(std::string_view text) noexcept
+    explicit TextCursor(std::string_view text) noexcept
         : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(p_ + text.size()) {}
 
     // The kind of the value that starts at the next non-whitespace byte.
@@ -80,11 +80,11 @@ constexpr bool endsScalar(unsigned char c) noexcept {
 
 }  // namespace detail
 
-inline void Cursor::skipWhitespace() noexcept {
+inline void TextCursor::skipWhitespace() noexcept {
     p_ = json::skipWhitespace(p_, end_);
 }
 
-inline ValueKind Cursor::peekKind() noexcept {
+inline ValueKind TextCursor::peekKind() noexcept {
     skipWhitespace();
     switch (*p_) {
         case '{':
@@ -103,13 +103,13 @@ inline ValueKind Cursor::peekKind() noexcept {
     }
 }
 
-inline void Cursor::skipScalar() noexcept {
+inline void TextCursor::skipScalar() noexcept {
     while (p_ != end_ && !detail::endsScalar(*p_)) {
         ++p_;
     }
 }
 
-inline void Cursor::skipValue() noexcept {
+inline void TextCursor::skipValue() noexcept {
     std::size_t depth = 0;
     do {
         skipWhitespace();
@@ -138,16 +138,16 @@ inline void Cursor::skipValue() noexcept {
     } while (depth != 0);
 }
 
-inline void Cursor::readString(std::string& out) {
+inline void TextCursor::readString(std::string& out) {
     skipWhitespace();
     out.clear();
     p_ = decodeStringBody(p_ + 1, end_, out);
 }
 
-inline void Cursor::readString(std::string_view& out, TextPool& pool) {
+inline void TextCursor::readString(std::string_view& out, TextPool& pool) {
     skipWhitespace();
     const unsigned char* start = p_ + 1;
-    const unsigned char* stop = skipAsciiStringBytes(start, end_);
+    const unsigned char* stop = findQuoteBackslashOrHigh(start, end_);
     if (*stop == '"') {
         out = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
         p_ = stop + 1;
@@ -158,7 +158,7 @@ inline void Cursor::readString(std::string_view& out, TextPool& pool) {
     out = decoded;
 }
 
-inline std::string_view Cursor::peekNumber() noexcept {
+inline std::string_view TextCursor::peekNumber() noexcept {
     skipWhitespace();
     const unsigned char* start = p_;
     const unsigned char* stop = p_;
@@ -168,7 +168,7 @@ inline std::string_view Cursor::peekNumber() noexcept {
     return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
 }
 
-inline bool Cursor::nextMember(std::string_view& key, std::string& scratch) {
+inline bool TextCursor::nextMember(std::string_view& key, std::string& scratch) {
     skipWhitespace();
     if (*p_ == '}') {
         ++p_;
@@ -180,7 +180,7 @@ inline bool Cursor::nextMember(std::string_view& key, std::string& scratch) {
     }
     keyOffset_ = static_cast<std::size_t>(p_ - begin_);
     const unsigned char* start = p_ + 1;
-    const unsigned char* stop = skipAsciiStringBytes(start, end_);
+    const unsigned char* stop = findQuoteBackslashOrHigh(start, end_);
     if (*stop == '"') {
         key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
         p_ = stop + 1;
@@ -193,7 +193,7 @@ inline bool Cursor::nextMember(std::string_view& key, std::string& scratch) {
     return true;
 }
 
-inline bool Cursor::nextElement() noexcept {
+inline bool TextCursor::nextElement() noexcept {
     skipWhitespace();
     if (*p_ == ']') {
         ++p_;

@@ -1,0 +1,104 @@
+// What the reader (json/reader.hpp) tells whoever reads a document through
+// it. The reader is the one walk of the JSON grammar in the library; every
+// other thing that needs to know about a document is a consumer of that
+// walk: the document index (which lists it keeps, on json/position_list.hpp
+// and the tape), the warnings, or nothing at all (validity alone).
+//
+// A consumer derives from BaseConsumer and hides the members it cares about;
+// the others do nothing and cost nothing. Events come in document order:
+//
+//   kept(field)                    at each array of a list field: where to keep
+//                                  its elements' places, or nullptr; a
+//                                  consumer that keeps a list of records also
+//                                  has tape() (the bytes its entries go to)
+//   beginRecord<R>(brace)          an object for a record R begins
+//   endRecord<R>()                 ... and has been read to its closing brace
+//   fieldValue<R, I>(value)        the value of field I of R has been read
+//   elementValue<R, I>(value)      an element of the list in field I of R has
+//                                  been read
+//   unknownMember<R>(key, keyAt, valueAt, valueEnd)
+//                                  a member of R that names no field, after
+//                                  its value was passed over; valueEnd is
+//                                  kNotRead when a syntax error stopped the
+//                                  walk inside that value
+//
+// A value of the wrong kind for its target arrives as Kind::Mismatch; the
+// reader passes over it and goes on, so that a consumer sees the whole
+// document whatever it holds. After a syntax error the walk stops: what came
+// before it has been told, nothing after it.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "json/describe.hpp"
+#include "json/position_list.hpp"
+
+namespace aqlgen::json {
+
+// A value as the reader met it. Offsets are in the text.
+struct ValueSeen {
+    enum class Kind : unsigned char { String, Integer, Null, List, Record, Mismatch };
+
+    Kind kind = Kind::Null;
+    std::size_t at = 0;     // its first byte
+    std::size_t end = 0;    // just past its last byte
+    std::string_view body;  // String: the bytes between the quotes, as written
+    bool plain = false;     // String: body is its text just as it stands
+    std::int64_t integer = 0;
+};
+
+inline constexpr std::size_t kNotRead = ~std::size_t{0};
+
+class BaseConsumer {
+public:
+    template <class R, class M>
+    PositionList* kept(const Field<R, M>& /*field*/) noexcept {
+        return nullptr;
+    }
+    template <class R>
+    void beginRecord(std::size_t /*brace*/) noexcept {}
+    template <class R>
+    void endRecord() noexcept {}
+    template <class R, std::size_t I>
+    void fieldValue(const ValueSeen& /*value*/) noexcept {}
+    template <class R, std::size_t I>
+    void elementValue(const ValueSeen& /*value*/) noexcept {}
+    template <class R>
+    void unknownMember(std::string_view /*key*/, std::size_t /*keyAt*/, std::size_t /*valueAt*/,
+                       std::size_t /*valueEnd*/) {}
+};
+
+namespace detail {
+
+// A record to state the contract with.
+struct ProbeRecord {
+    std::vector<std::int64_t> Items;
+};
+
+}  // namespace detail
+
+template <>
+struct Describe<detail::ProbeRecord> {
+    static constexpr std::string_view name = "ProbeRecord";
+    static constexpr auto fields = std::tuple{field("Items", &detail::ProbeRecord::Items)};
+};
+
+template <class C>
+concept Consumer = requires(C& consumer, const Field<detail::ProbeRecord, std::vector<std::int64_t>>& list,
+                            const ValueSeen& value, std::string_view key, std::size_t at) {
+    { consumer.kept(list) } -> std::same_as<PositionList*>;
+    consumer.template beginRecord<detail::ProbeRecord>(at);
+    consumer.template endRecord<detail::ProbeRecord>();
+    consumer.template fieldValue<detail::ProbeRecord, 0>(value);
+    consumer.template elementValue<detail::ProbeRecord, 0>(value);
+    consumer.template unknownMember<detail::ProbeRecord>(key, at, at, at);
+};
+
+static_assert(Consumer<BaseConsumer>);
+
+}  // namespace aqlgen::json

@@ -1,0 +1,96 @@
+// What the reader writes on a tape (json/tape.hpp) while it checks an element
+// of a kept list of records: one entry per element, in the layout tape.hpp
+// gives. The reader calls it at each value while an entry is open and not at
+// all otherwise; the writer also tells whether the entry stayed simple (no
+// record in it named a field twice), which lets the generation walk the
+// entry straight off the tape.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "json/tape.hpp"
+
+namespace aqlgen::json {
+
+class TapeWriter {
+public:
+    [[nodiscard]] bool open() const noexcept { return bytes_ != nullptr; }
+
+    // Opens the entry of the element whose first byte is at offset; its
+    // value follows. Returns where the entry starts in bytes.
+    std::size_t beginEntry(tape::Bytes& bytes, std::uint64_t offset) {
+        const std::size_t entry = bytes.size();
+        lastOffset_ = offset;
+        bytes.push_back(tape::kSimple);
+        bytes.varint(offset);
+        bytes_ = &bytes;
+        simple_ = true;
+        return entry;
+    }
+    // Closes the entry that starts at entry.
+    void endEntry(std::size_t entry) noexcept {
+        if (bytes_ != nullptr && !simple_) {
+            (*bytes_)[entry] = 0;
+        }
+        bytes_ = nullptr;
+    }
+    // Stops writing: after a type mismatch the tape is never read, and the
+    // rest of the document costs no memory.
+    void abandon() noexcept {
+        bytes_ = nullptr;
+        seen_.clear();
+    }
+
+    void null() { bytes_->push_back(tape::kNull); }
+    void integer(std::int64_t value) {
+        bytes_->push_back(tape::kInteger);
+        bytes_->varint(tape::zigzag(value));
+    }
+    // The string from start (its opening quote) to stop (past its closing one).
+    void string(std::uint64_t start, std::uint64_t stop, bool plain) {
+        const std::uint64_t body = start + 1;
+        bytes_->reserve(1 + 2 * tape::kMaxVarint);
+        bytes_->pushReserved(plain ? tape::kPlain : tape::kEscaped);
+        bytes_->varintReserved(body - lastOffset_);
+        bytes_->varintReserved(stop - start - 2);
+        lastOffset_ = body;
+    }
+    void beginRecord() {
+        bytes_->push_back(tape::kRecord);
+        seen_.push_back(0);
+    }
+    void endRecord() {
+        seen_.pop_back();
+        bytes_->push_back(tape::kEnd);
+    }
+    // A field named in the innermost record; the entry is no longer simple
+    // when the record names it a second time.
+    void field(std::size_t index) {
+        static_assert(tape::kNull > 64, "field indices and codes share the tape");
+        const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
+        if ((seen_.back() & bit) != 0 || bit == 0) {
+            simple_ = false;
+        }
+        seen_.back() |= bit;
+        bytes_->push_back(static_cast<std::uint8_t>(index));
+    }
+    void beginList() { bytes_->push_back(tape::kList); }
+    void endList() { bytes_->push_back(tape::kEnd); }
+    // Where the list element at offset stands.
+    void element(std::uint64_t offset) {
+        bytes_->reserve(1 + tape::kMaxVarint);
+        bytes_->pushReserved(tape::kAt);
+        bytes_->varintReserved(offset - lastOffset_);
+        lastOffset_ = offset;
+    }
+
+private:
+    tape::Bytes* bytes_ = nullptr;
+    std::uint64_t lastOffset_ = 0;  // what the next offset is counted from
+    bool simple_ = true;
+    std::vector<std::uint64_t> seen_;  // the fields each open record has named
+};
+
+}  // namespace aqlgen::json
