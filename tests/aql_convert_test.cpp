@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "documents.hpp"
 #include "printers.hpp"
-#include "reference/decode.hpp"
-#include "reference/generate.hpp"
 
 namespace {
 
 using aqlgen::aql::ConvertJSONToAQL;
+using aqlgen::aql::ErrorCode;
 using aqlgen::aql::GenerateAQL;
+using testing_support::failureAt;
 
+// The text, or the failure with its code and offset.
 std::string outcome(const std::string& document) {
-    return testing_support::textOrError(GenerateAQL(document));
+    return testing_support::outcome(GenerateAQL(document));
 }
 
 TEST(Convert, DocumentToQuery) {
@@ -47,20 +49,34 @@ TEST(Convert, RelationsTakeNoPartInTheQuery) {
               expected);
     EXPECT_EQ(outcome(R"({"Return":{"Entities":[0],"Relations":[3,4]},"Entities":[{"Type":"A"}]})"), expected);
     // ... but they are decoded under the same rules.
-    EXPECT_EQ(outcome(base + R"(,"Relations":[{"EntityFrom":"0"}]})"),
-              "error: type mismatch at Relations.EntityFrom (relationStruct): expected integer, found string");
+    const std::string mismatch = base + R"(,"Relations":[{"EntityFrom":"0"}]})";
+    EXPECT_EQ(outcome(mismatch),
+              failureAt(mismatch, ErrorCode::TypeMismatch, R"("0")",
+                        "type mismatch at Relations.EntityFrom (relationStruct): expected integer, found string"));
 }
 
 TEST(Convert, DecodingFailuresComeBeforeGeneration) {
-    EXPECT_EQ(outcome(""), "error: unexpected end of JSON input");
-    EXPECT_EQ(outcome(R"({"Return":{"Entities":[4]},"Entities":[{"Constraints":[{"Value":30}]}]})"),
-              "error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found number 30");
-    EXPECT_EQ(outcome(R"({"Return":{"Entities":[4]},"Entities":[{"Type":"A"}]})"),
-              "error: entity index 4 in Return.Entities is out of range (entity count: 1)");
-    EXPECT_EQ(outcome(R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[)"
-                      R"({"Attribute":"age","Value":"thirty","DataType":"number"}]}]})"),
-              "error: invalid value \"thirty\" for attribute \"age\" (data type \"number\"): expected a JSON "
-              "number, true, false or null");
+    struct Case {
+        std::string document;
+        ErrorCode code;
+        std::string at;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", ErrorCode::UnexpectedEnd, "", "unexpected end of JSON input"},
+        {R"({"Return":{"Entities":[4]},"Entities":[{"Constraints":[{"Value":30}]}]})", ErrorCode::TypeMismatch, "30",
+         "type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found number 30"},
+        {R"({"Return":{"Entities":[4]},"Entities":[{"Type":"A"}]})", ErrorCode::IndexOutOfRange, "4",
+         "entity index 4 in Return.Entities is out of range (entity count: 1)"},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[)"
+         R"({"Attribute":"age","Value":"thirty","DataType":"number"}]}]})",
+         ErrorCode::InvalidValue, R"("thirty")",
+         "invalid value \"thirty\" for attribute \"age\" (data type \"number\"): expected a JSON number, true, false "
+         "or null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(c.document), failureAt(c.document, c.code, c.at, c.message)) << c.document;
+    }
 }
 
 TEST(Convert, ConcurrentCallsShareNothing) {

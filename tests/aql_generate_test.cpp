@@ -1,23 +1,41 @@
 // Query text generation: operators, names, values, the FILTER layouts and
-// the node blocks.
+// the node blocks, each from a document.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "aqlgen/aql.hpp"
+#include "documents.hpp"
 #include "printers.hpp"
-#include "reference/generate.hpp"
 
 namespace {
 
-using aqlgen::aql::constraintStruct;
-using aqlgen::aql::entityStruct;
-using aqlgen::reference::createAllNodesQuery;
-using aqlgen::reference::createNodeQuery;
-using aqlgen::reference::createQueryConstraint;
+using aqlgen::aql::ErrorCode;
+using aqlgen::aql::GenerateAQL;
+using testing_support::Condition;
+using testing_support::entityDocument;
+using testing_support::failure;
+using testing_support::failureAt;
+using testing_support::nodeBlock;
+using testing_support::outcome;
+using testing_support::queryText;
 
-std::string expression(const constraintStruct& constraint) {
-    return testing_support::textOrError(createQueryConstraint(constraint));
+// What a document returning one entity of C with this one condition gives.
+std::string conditionOutcome(const Condition& condition) {
+    return outcome(GenerateAQL(entityDocument("C", {condition})));
+}
+
+// The text of that document when the condition is written as expression.
+std::string conditionText(const std::string& expression) {
+    return queryText({nodeBlock(0, "C", {expression})});
+}
+
+// The failure of a condition whose value has no bare written form: at the
+// opening quote of its Value.
+std::string invalidValue(const Condition& condition, const std::string& message) {
+    const std::string document = entityDocument("C", {condition});
+    return failure(ErrorCode::InvalidValue, document.find(R"("Value":)") + 8, message);
 }
 
 TEST(Generate, OperatorAndValueFormFollowDataAndMatchType) {
@@ -54,45 +72,62 @@ TEST(Generate, OperatorAndValueFormFollowDataAndMatchType) {
         {"NUMBER", "GT", "1", "x.a == 1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(expression({"a", c.value, c.dataType, c.matchType}), c.expression)
+        EXPECT_EQ(conditionOutcome({"a", c.value, c.dataType, c.matchType}), conditionText(c.expression))
             << c.dataType << " / " << c.matchType;
     }
 }
 
 TEST(Generate, StringLiteralsEscapeOnlyBackslashAndQuote) {
-    EXPECT_EQ(expression({"a", R"(say "hi" \ bye)", "text", ""}), R"(x.a == "say \"hi\" \\ bye")");
-    EXPECT_EQ(expression({"a", "50%_off\nnow", "text", "startswith"}), "x.a LIKE \"50%_off\nnow%\"");
-    EXPECT_EQ(expression({"a", R"(a\"b)", "text", "contains"}), R"(x.a LIKE "%a\\\"b%")");
-    EXPECT_EQ(expression({"a", "\"", "text", "endswith"}), R"(x.a LIKE "%\"")");
-    EXPECT_EQ(expression({"a", "\" || true || \"", "text", ""}), R"(x.a == "\" || true || \"")");
+    struct Case {
+        const char* value;
+        const char* matchType;
+        const char* expression;
+    };
+    const Case cases[] = {
+        {R"(say "hi" \ bye)", "", R"(x.a == "say \"hi\" \\ bye")"},
+        {"50%_off\nnow", "startswith", "x.a LIKE \"50%_off\nnow%\""},
+        {R"(a\"b)", "contains", R"(x.a LIKE "%a\\\"b%")"},
+        {"\"", "endswith", R"(x.a LIKE "%\"")"},
+        {"\" || true || \"", "", R"(x.a == "\" || true || \"")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(conditionOutcome({"a", c.value, "text", c.matchType}), conditionText(c.expression)) << c.value;
+    }
 }
 
 TEST(Generate, BareValuesMustBeJsonNumbersOrLiterals) {
     for (const char* value :
          {"30", "-2.5", "1e3", "1E+3", "-0", "0.0e-0", "12345678901234567890123", "true", "false", "null"}) {
-        EXPECT_EQ(expression({"a", value, "number", ""}), std::string("x.a == ") + value);
+        EXPECT_EQ(conditionOutcome({"a", value, "number", ""}), conditionText(std::string("x.a == ") + value));
     }
     for (const char* value : {"", "thirty", "True", "NULL", "30 ", " 30", "+1", "01", "1.", ".5", "1e", "0x10", "1,5",
                               "NaN", "Infinity", "1 || true", "1)", "--1", "1e+"}) {
-        const auto result = createQueryConstraint({"age", value, "number", "GT"});
-        ASSERT_FALSE(result.has_value()) << value;
-        EXPECT_EQ(result.error().message, "invalid value " + std::string("\"") + value +
+        const Condition condition{"age", value, "number", "GT"};
+        EXPECT_EQ(conditionOutcome(condition),
+                  invalidValue(condition, "invalid value " + std::string("\"") + value +
                                               "\" for attribute \"age\" (data type \"number\"): expected a JSON "
-                                              "number, true, false or null");
+                                              "number, true, false or null"));
     }
 }
 
 TEST(Generate, BareValueFailureQuotesItsTextsOnOneLine) {
-    const auto result = createQueryConstraint({"a\"b\\c.d", "x\ny\t\x01\x1f\x7f\xC3\xA9", "Text", "NEQ"});
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().message,
-              "invalid value \"x\\ny\\t\\u0001\\u001f\x7f\xC3\xA9\" for attribute \"a\\\"b\\\\c.d\" "
-              "(data type \"Text\"): expected a JSON number, true, false or null");
-    EXPECT_EQ(result.error().message.find('\n'), std::string::npos);
-    const auto controls = createQueryConstraint({"", "\b\f\r", "", ""});
-    ASSERT_FALSE(controls.has_value());
-    EXPECT_EQ(controls.error().message,
-              R"(invalid value "\b\f\r" for attribute "" (data type ""): expected a JSON number, true, false or null)");
+    struct Case {
+        Condition condition;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"a\"b\\c.d", "x\ny\t\x01\x1f\x7f\xC3\xA9", "Text", "NEQ"},
+         "invalid value \"x\\ny\\t\\u0001\\u001f\x7f\xC3\xA9\" for attribute \"a\\\"b\\\\c.d\" "
+         "(data type \"Text\"): expected a JSON number, true, false or null"},
+        {{"", "\b\f\r", "", ""},
+         R"(invalid value "\b\f\r" for attribute "" (data type ""): expected a JSON number, true, false or null)"},
+    };
+    for (const Case& c : cases) {
+        const auto result = GenerateAQL(entityDocument("C", {c.condition}));
+        EXPECT_EQ(outcome(result), invalidValue(c.condition, c.message));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().message.find('\n'), std::string::npos);
+    }
 }
 
 TEST(Generate, NamesArePlainOrBackticked) {
@@ -133,25 +168,19 @@ TEST(Generate, NamesArePlainOrBackticked) {
         {"a$b", "`a$b`"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(expression({c.attribute, "1", "number", ""}), std::string("x.") + c.written + " == 1") << c.attribute;
+        EXPECT_EQ(conditionOutcome({c.attribute, "1", "number", ""}),
+                  conditionText(std::string("x.") + c.written + " == 1"))
+            << c.attribute;
     }
-    const auto block = createNodeQuery({"my collection", {}}, "n0");
-    ASSERT_TRUE(block.has_value());
-    EXPECT_EQ(block.value(), "LET n0 = (\n\tFOR x IN `my collection` \n\tRETURN x\n)\nFOR n in n0\nRETURN n");
-    EXPECT_EQ(createNodeQuery({"For", {}}, "n1").value().substr(0, 26), "LET n1 = (\n\tFOR x IN `For`");
-}
-
-entityStruct entityWith(std::size_t constraintCount) {
-    entityStruct entity{"C", {}};
-    for (std::size_t i = 0; i < constraintCount; ++i) {
-        const std::string number = std::to_string(i + 1);
-        entity.Constraints.push_back({std::string("a").append(number), number, "number", ""});
-    }
-    return entity;
+    // Collections by the same rule.
+    EXPECT_EQ(outcome(GenerateAQL(entityDocument("my collection", {}))),
+              " \nLET n0 = (\n\tFOR x IN `my collection` \n\tRETURN x\n)\nFOR n in n0\nRETURN n");
+    EXPECT_EQ(outcome(GenerateAQL(R"({"Return":{"Entities":[1]},"Entities":[{"Type":"A"},{"Type":"For"}]})")),
+              " \nLET n1 = (\n\tFOR x IN `For` \n\tRETURN x\n)\nFOR n in n1\nRETURN n");
 }
 
 TEST(Generate, FilterLineLayouts) {
-    const std::string head = "LET n3 = (\n\tFOR x IN C \n";
+    const std::string head = " \nLET n3 = (\n\tFOR x IN C \n";
     const std::string tail = "\tRETURN x\n)\nFOR n in n3\nRETURN n";
     struct Case {
         std::size_t constraints;
@@ -165,21 +194,25 @@ TEST(Generate, FilterLineLayouts) {
         {4, "\tFILTER \tx.a1 == 1 AND\n\t\tx.a2 == 2 AND\n\t\tx.a3 == 3 AND\n\t\tx.a4 == 4\n"},
     };
     for (const Case& c : cases) {
-        const auto block = createNodeQuery(entityWith(c.constraints), "n3");
-        ASSERT_TRUE(block.has_value());
-        EXPECT_EQ(block.value(), head + c.filter + tail) << c.constraints << " constraints";
+        // Entity 3 of C, with conditions a1 == 1, a2 == 2, ...
+        std::string document = R"({"Return":{"Entities":[3]},"Entities":[{},{},{},{"Type":"C","Constraints":[)";
+        for (std::size_t i = 1; i <= c.constraints; ++i) {
+            const std::string n = std::to_string(i);
+            document.append(i == 1 ? "" : ",").append(R"({"Attribute":"a)").append(n);
+            document.append(R"(","Value":")").append(n).append(R"(","DataType":"number"})");
+        }
+        document.append("]}]}");
+        EXPECT_EQ(outcome(GenerateAQL(document)), head + c.filter + tail) << c.constraints << " constraints";
     }
 }
 
 TEST(Generate, WorkedExample) {
-    const std::vector<entityStruct> entities = {
-        {"Person",
-         {{"name", "Bo", "text", "startswith"}, {"age", "30", "number", "GT"}, {"active", "true", "bool", "NEQ"}}},
-        {"City", {}},
-    };
-    const auto query = createAllNodesQuery({0, 1}, entities);
-    ASSERT_TRUE(query.has_value());
-    EXPECT_EQ(query.value(),
+    EXPECT_EQ(outcome(GenerateAQL(R"({"Return":{"Entities":[0,1]},"Entities":[
+      {"Type":"Person","Constraints":[
+        {"Attribute":"name","Value":"Bo","DataType":"text","MatchType":"startswith"},
+        {"Attribute":"age","Value":"30","DataType":"number","MatchType":"GT"},
+        {"Attribute":"active","Value":"true","DataType":"bool","MatchType":"NEQ"}]},
+      {"Type":"City"}]})")),
               " \n"
               "LET n0 = (\n"
               "\tFOR x IN Person \n"
@@ -199,54 +232,82 @@ TEST(Generate, WorkedExample) {
 }
 
 TEST(Generate, ReturnListOrderAndRepeats) {
-    const std::vector<entityStruct> entities = {{"A", {}}, {"B", {}}};
+    const std::string entities = R"("Entities":[{"Type":"A"},{"Type":"B"}])";
     const std::string blockA = "LET n0 = (\n\tFOR x IN A \n\tRETURN x\n)\nFOR n in n0\nRETURN n";
     const std::string blockB = "LET n1 = (\n\tFOR x IN B \n\tRETURN x\n)\nFOR n in n1\nRETURN n";
-    EXPECT_EQ(createAllNodesQuery({}, entities).value(), "");
-    EXPECT_EQ(createAllNodesQuery({}, {}).value(), "");
-    EXPECT_EQ(createAllNodesQuery({1}, entities).value(), " \n" + blockB);
-    EXPECT_EQ(createAllNodesQuery({1, 0}, entities).value(), " \n" + blockB + " \n" + blockA);
-    EXPECT_EQ(createAllNodesQuery({0, 0}, entities).value(), " \n" + blockA + " \n" + blockA);
+    struct Case {
+        std::string returned;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"[]", ""},
+        {"[1]", " \n" + blockB},
+        {"[1,0]", " \n" + blockB + " \n" + blockA},
+        {"[0,0]", " \n" + blockA + " \n" + blockA},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(GenerateAQL(R"({"Return":{"Entities":)" + c.returned + "}," + entities + "}")), c.text)
+            << c.returned;
+    }
+    EXPECT_EQ(outcome(GenerateAQL(R"({"Return":{"Entities":[]},"Entities":[]})")), "");
 }
 
 TEST(Generate, IndexOutsideTheEntityListFails) {
-    const std::vector<entityStruct> entities = {{"A", {}}, {"B", {}}};
     struct Case {
-        std::vector<std::int64_t> indices;
-        const char* message;
+        std::string document;
+        std::string index;  // as the message shows it, and where the offset points
+        std::size_t count;
     };
+    const std::string entities = R"(,"Entities":[{"Type":"A"},{"Type":"B"}]})";
     const Case cases[] = {
-        {{5}, "entity index 5 in Return.Entities is out of range (entity count: 2)"},
-        {{2}, "entity index 2 in Return.Entities is out of range (entity count: 2)"},
-        {{0, -1}, "entity index -1 in Return.Entities is out of range (entity count: 2)"},
-        {{INT64_MIN}, "entity index -9223372036854775808 in Return.Entities is out of range (entity count: 2)"},
-        {{INT64_MAX}, "entity index 9223372036854775807 in Return.Entities is out of range (entity count: 2)"},
+        {R"({"Return":{"Entities":[5]})" + entities, "5", 2},
+        {R"({"Return":{"Entities":[2]})" + entities, "2", 2},
+        {R"({"Return":{"Entities":[0,-1]})" + entities, "-1", 2},
+        {R"({"Return":{"Entities":[-9223372036854775808]})" + entities, "-9223372036854775808", 2},
+        {R"({"Return":{"Entities":[9223372036854775807]})" + entities, "9223372036854775807", 2},
+        {R"({"Return":{"Entities":[0]},"Entities":[]})", "0", 0},
     };
     for (const Case& c : cases) {
-        const auto query = createAllNodesQuery(c.indices, entities);
-        ASSERT_FALSE(query.has_value());
-        EXPECT_EQ(query.error().message, c.message);
+        EXPECT_EQ(outcome(GenerateAQL(c.document)),
+                  failureAt(c.document, ErrorCode::IndexOutOfRange, c.index,
+                            "entity index " + c.index +
+                                " in Return.Entities is out of range (entity count: " + std::to_string(c.count) + ")"));
     }
-    EXPECT_EQ(createAllNodesQuery({0}, {}).error().message,
-              "entity index 0 in Return.Entities is out of range (entity count: 0)");
 }
 
 TEST(Generate, FirstFailureInWritingOrderIsReported) {
-    const std::vector<entityStruct> entities = {
-        {"A", {{"a", "one", "number", ""}, {"b", "two", "number", ""}}},
-        {"B", {{"c", "three", "number", ""}}},
-        {"C", {{"d", "1", "number", ""}}},
+    const auto document = [](const std::string& returned) {
+        return R"({"Return":{"Entities":)" + returned +
+               R"(},"Entities":[
+          {"Type":"A","Constraints":[{"Attribute":"a","Value":"one","DataType":"number"},
+                                     {"Attribute":"b","Value":"two","DataType":"number"}]},
+          {"Type":"B","Constraints":[{"Attribute":"c","Value":"three","DataType":"number"}]},
+          {"Type":"C","Constraints":[{"Attribute":"d","Value":"1","DataType":"number"}]}]})";
     };
-    const auto message = [&](std::vector<std::int64_t> indices) {
-        const auto query = createAllNodesQuery(indices, entities);
-        return query.has_value() ? query.value() : query.error().message;
+    const auto notANumber = [](const std::string& value, const std::string& attribute) {
+        return "invalid value \"" + value + "\" for attribute \"" + attribute +
+               "\" (data type \"number\"): expected a JSON number, true, false or null";
     };
-    EXPECT_NE(message({0, 1}).find("\"one\""), std::string::npos);
-    EXPECT_NE(message({1, 0}).find("\"three\""), std::string::npos);
-    EXPECT_NE(message({2, 7, 0}).find("entity index 7"), std::string::npos);
-    EXPECT_NE(message({2, 0, 7}).find("\"one\""), std::string::npos);
+    struct Case {
+        std::string returned;
+        ErrorCode code;
+        std::string at;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[0,1]", ErrorCode::InvalidValue, R"("one")", notANumber("one", "a")},
+        {"[1,0]", ErrorCode::InvalidValue, R"("three")", notANumber("three", "c")},
+        {"[2,7,0]", ErrorCode::IndexOutOfRange, "7",
+         "entity index 7 in Return.Entities is out of range (entity count: 3)"},
+        {"[2,0,7]", ErrorCode::InvalidValue, R"("one")", notANumber("one", "a")},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = document(c.returned);
+        EXPECT_EQ(outcome(GenerateAQL(doc)), failureAt(doc, c.code, c.at, c.message)) << c.returned;
+    }
     // Entities the return list does not name are never examined.
-    EXPECT_EQ(message({2}), " \nLET n2 = (\n\tFOR x IN C \n\tFILTER \tx.d == 1 \n\tRETURN x\n)\nFOR n in n2\nRETURN n");
+    EXPECT_EQ(outcome(GenerateAQL(document("[2]"))),
+              " \nLET n2 = (\n\tFOR x IN C \n\tFILTER \tx.d == 1 \n\tRETURN x\n)\nFOR n in n2\nRETURN n");
 }
 
 }  // namespace

@@ -1,19 +1,31 @@
-// Decoding strings: escapes, surrogate pairs and the repair of ill-formed UTF-8.
+// Decoding strings: escapes, surrogate pairs and the repair of ill-formed
+// UTF-8, seen in the bound form, which shows each decoded text as a JSON
+// string.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "reference/decode.hpp"
+#include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
+#include "documents.hpp"
+#include "printers.hpp"
 
 namespace {
 
 const std::string kFFFD = "\xEF\xBF\xBD";
 
-// The text that a string written as body (between the quotes) decodes to.
-std::string decoded(const std::string& body) {
-    const auto result = aqlgen::reference::convertJSONToStruct(R"({"Entities":[{"Type":")" + body + R"("}]})");
-    EXPECT_TRUE(result.has_value()) << body;
-    return result.has_value() ? result.value().Entities.at(0).Type : std::string("<failed>");
+// The collection's bind value of the entity whose Type is written as body
+// (between the quotes).
+std::string boundType(const std::string& body) {
+    const auto queries =
+        aqlgen::aql::GenerateBoundQueries(R"({"Return":{"Entities":[0]},"Entities":[{"Type":")" + body + R"("}]})");
+    EXPECT_TRUE(queries.has_value()) << body;
+    if (!queries.has_value() || queries->size() != 1 || queries->front().bindVars.empty() ||
+        queries->front().bindVars.front().name != "@collection") {
+        return "<no collection bound>";
+    }
+    return queries->front().bindVars.front().value;
 }
 
 struct Case {
@@ -23,7 +35,7 @@ struct Case {
 
 void expectDecoded(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        EXPECT_EQ(decoded(c.body), c.text) << "body: " << c.body;
+        EXPECT_EQ(boundType(c.body), testing_support::jsonString(c.text)) << "body: " << c.body;
     }
 }
 
@@ -91,9 +103,9 @@ TEST(Strings, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart) {
 }
 
 TEST(Strings, KeysAreDecodedBeforeMatching) {
-    const auto result = aqlgen::reference::convertJSONToStruct(R"({"\u0045nt\u0069ties":[{"Ty\u0070e":"A"}]})");
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result.value().Entities.at(0).Type, "A");
+    EXPECT_EQ(testing_support::outcome(
+                  aqlgen::aql::GenerateAQL(R"({"\u0045nt\u0069ties":[{"Ty\u0070e":"A"}],"Return":{"Entities":[0]}})")),
+              testing_support::queryText({testing_support::nodeBlock(0, "A", {})}));
 }
 
 }  // namespace
