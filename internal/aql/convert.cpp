@@ -18,7 +18,7 @@ void writeErrorLine(const Error& error) {
 }  // namespace
 
 void Query::write(OutputBuffer& out) {
-    appendAllNodesQuery(out, IndexedReturnList(document_, *index_), *entities_);
+    createAllNodesQuery(out, IndexedReturnList(document_, *index_), *entities_);
 }
 
 std::string Query::text() {

@@ -10,59 +10,37 @@ namespace aqlgen::aql {
 
 namespace {
 
-// Writes one block with bind parameters and collects their values.
-class BoundBlockWriter {
+// The bound form's names and values: the collection as @@collection, each
+// part of an attribute path as @a0, @a1, ... and each value as @v0, @v1, ...,
+// each with its value as JSON text; a bare value stays as the document wrote
+// it, any other is the string its literal would hold.
+class BoundForms {
 public:
-    explicit BoundBlockWriter(BoundQuery& bound) noexcept : bound_(bound) {}
+    explicit BoundForms(BoundQuery& bound) noexcept : bound_(bound) {}
 
-    void write(const EntityRecord& node, std::string_view name) {
-        TextWriter out(bound_.query);
-        bound_.bindVars.push_back({"@collection", JSONString(node.Type)});
-        appendNodeBlock(
-            out, node, name, [](TextWriter& o) { o.append("@@collection"); },
-            [this](TextWriter& o, const auto& constraint) { expression(o, constraint); });
-        out.finish();
+    template <class Out>
+    void collection(Out& out, std::string_view type) {
+        out.append("@@collection");
+        bound_.bindVars.push_back({"@collection", JSONString(type)});
+    }
+    template <class Out>
+    void attributePart(Out& out, std::string_view part) {
+        parameter(out, 'a', attributes_++, JSONString(part));
+    }
+    template <class Out>
+    void value(Out& out, std::string_view value, ValueForm form) {
+        if (form == ValueForm::Bare) {
+            parameter(out, 'v', values_++, std::string(value));
+            return;
+        }
+        std::string pattern;
+        appendLikePattern(pattern, value, form, [](std::string& o, std::string_view v) { o.append(v); });
+        parameter(out, 'v', values_++, JSONString(pattern));
     }
 
 private:
-    template <class Constraint>
-    void expression(TextWriter& out, const Constraint& constraint) {
-        const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
-        out.append("x.");
-        std::string_view path = constraint.Attribute;
-        for (;;) {
-            const std::size_t point = path.find('.');
-            parameter(out, 'a', attributes_++, JSONString(path.substr(0, point)));
-            if (point == std::string_view::npos) {
-                break;
-            }
-            out.push_back('.');
-            path.remove_prefix(point + 1);
-        }
-        out.push_back(' ');
-        out.append(comparison.op);
-        out.push_back(' ');
-        parameter(out, 'v', values_++, value(constraint.Value, comparison.form));
-    }
-
-    // A bare value stays as the document wrote it; any other is the string
-    // the literal holds, LIKE percent signs included.
-    static std::string value(std::string_view text, ValueForm form) {
-        if (form == ValueForm::Bare) {
-            return std::string(text);
-        }
-        std::string content;
-        if (form == ValueForm::Suffix || form == ValueForm::Substring) {
-            content.push_back('%');
-        }
-        content.append(text);
-        if (form == ValueForm::Prefix || form == ValueForm::Substring) {
-            content.push_back('%');
-        }
-        return JSONString(content);
-    }
-
-    void parameter(TextWriter& out, char kind, std::size_t number, std::string json) {
+    template <class Out>
+    void parameter(Out& out, char kind, std::size_t number, std::string json) {
         std::string name(1, kind);
         name.append(std::to_string(number));
         out.push_back('@');
@@ -86,7 +64,7 @@ Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
     query->forEachEntry([&](std::int64_t entityIndex, const EntityRecord& entity) {
         std::string& block = blocks.emplace_back();
         TextWriter out(block);
-        appendNodeQuery(out, entity, NodeName(entityIndex).view());
+        createNodeQuery(out, entity, NodeName(entityIndex).view());
         out.finish();
     });
     return blocks;
@@ -99,7 +77,11 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) 
     }
     std::vector<BoundQuery> blocks;
     query->forEachEntry([&](std::int64_t entityIndex, const EntityRecord& entity) {
-        BoundBlockWriter(blocks.emplace_back()).write(entity, NodeName(entityIndex).view());
+        BoundQuery& bound = blocks.emplace_back();
+        BoundForms forms(bound);
+        TextWriter out(bound.query);
+        createNodeQuery(out, entity, NodeName(entityIndex).view(), forms);
+        out.finish();
     });
     return blocks;
 }

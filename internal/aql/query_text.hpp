@@ -54,52 +54,83 @@ private:
     std::size_t size_ = 0;
 };
 
+// Whether the condition's value has a written form under its operator: a
+// bare value must be a JSON number, true, false or null.
+template <class Constraint>
+Status checkQueryConstraint(const Constraint& constraint) {
+    const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
+    if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
+        return unexpected(invalidBareValue(constraint));
+    }
+    return {};
+}
+
 // The first condition of the entity whose value has no written form.
 template <class Entity>
 Status checkNodeQuery(const Entity& node) {
     for (const auto& constraint : node.Constraints) {
-        const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
-        if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
-            return unexpected(invalidBareValue(constraint));
+        if (Status status = checkQueryConstraint(constraint); !status) {
+            return status;
         }
     }
     return {};
 }
 
-template <class Out>
-void appendValue(Out& out, std::string_view value, ValueForm form) {
-    if (form == ValueForm::Bare) {
-        out.append(value);
-        return;
-    }
-    out.push_back('"');
+// The LIKE pattern of a value: percent signs around content(out, value) as
+// the form asks.
+template <class Out, class Content>
+void appendLikePattern(Out& out, std::string_view value, ValueForm form, Content content) {
     if (form == ValueForm::Suffix || form == ValueForm::Substring) {
         out.push_back('%');
     }
-    appendStringContent(out, value);
+    content(out, value);
     if (form == ValueForm::Prefix || form == ValueForm::Substring) {
         out.push_back('%');
     }
-    out.push_back('"');
 }
 
+// The query text's own forms of names and values (written_forms.hpp): the
+// collection and each part of an attribute path as names, a value as a
+// string literal or bare. The bound form (queries.cpp) puts bind parameters
+// in their places; nothing else differs.
+struct WrittenForms {
+    template <class Out>
+    static void collection(Out& out, std::string_view type) {
+        appendName(out, type);
+    }
+    template <class Out>
+    static void attributePart(Out& out, std::string_view part) {
+        appendName(out, part);
+    }
+    template <class Out>
+    static void value(Out& out, std::string_view value, ValueForm form) {
+        if (form == ValueForm::Bare) {
+            out.append(value);
+            return;
+        }
+        out.push_back('"');
+        appendLikePattern(out, value, form, [](Out& o, std::string_view v) { appendStringContent(o, v); });
+        out.push_back('"');
+    }
+};
+
 // x.<attribute> <operator> <value>, for a condition that checkNodeQuery let pass.
-template <class Out, class Constraint>
-void appendQueryConstraint(Out& out, const Constraint& constraint) {
+template <class Out, class Constraint, class Forms>
+void createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
     out.append("x.");
-    appendAttributePath(out, constraint.Attribute);
+    appendAttributePath(out, constraint.Attribute,
+                        [&](Out& o, std::string_view part) { forms.attributePart(o, part); });
     out.push_back(' ');
     out.append(comparison.op);
     out.push_back(' ');
-    appendValue(out, constraint.Value, comparison.form);
+    forms.value(out, constraint.Value, comparison.form);
 }
 
 // "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
-// single expression is followed by one blank. expression(out, constraint)
-// writes each filter expression.
-template <class Out, class Constraints, class Expression>
-void appendFilterLine(Out& out, const Constraints& constraints, Expression expression) {
+// single expression is followed by one blank.
+template <class Out, class Constraints, class Forms>
+void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
     out.append("\tFILTER ");
     bool first = true;
     bool second = false;
@@ -109,7 +140,7 @@ void appendFilterLine(Out& out, const Constraints& constraints, Expression expre
         } else {
             out.append(second ? "AND\n\t\t" : " AND\n\t\t");
         }
-        expression(out, constraint);
+        createQueryConstraint(out, constraint, forms);
         if (first) {
             out.push_back(' ');
         }
@@ -119,30 +150,27 @@ void appendFilterLine(Out& out, const Constraints& constraints, Expression expre
     out.push_back('\n');
 }
 
-// The layout of a node block around its collection and its filter
-// expressions, which collection(out) and expression(out, constraint) write.
-template <class Out, class Entity, class Collection, class Expression>
-void appendNodeBlock(Out& out, const Entity& node, std::string_view name, Collection collection,
-                     Expression expression) {
+// The node block of an entity that checkNodeQuery let pass, under the node
+// name name (n0, n7, ...), with names and values in forms.
+template <class Out, class Entity, class Forms>
+void createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
     out.append("LET ");
     out.append(name);
     out.append(" = (\n\tFOR x IN ");
-    collection(out);
+    forms.collection(out, node.Type);
     out.append(" \n");
     if (!node.Constraints.empty()) {
-        appendFilterLine(out, node.Constraints, expression);
+        appendFilterLine(out, node.Constraints, forms);
     }
     out.append("\tRETURN x\n)\nFOR n in ");
     out.append(name);
     out.append("\nRETURN n");
 }
 
-// The node block of an entity that checkNodeQuery let pass.
 template <class Out, class Entity>
-void appendNodeQuery(Out& out, const Entity& node, std::string_view name) {
-    appendNodeBlock(
-        out, node, name, [&](Out& o) { appendName(o, node.Type); },
-        [](Out& o, const auto& constraint) { appendQueryConstraint(o, constraint); });
+void createNodeQuery(Out& out, const Entity& node, std::string_view name) {
+    WrittenForms forms;
+    createNodeQuery(out, node, name, forms);
 }
 
 inline constexpr std::string_view kBlockLeadIn = " \n";
@@ -179,11 +207,11 @@ Status checkQuery(const ReturnList& returnEntitiesIndices, Source& entities) {
 
 // The whole text, for a return list and entities that checkQuery let pass.
 template <class Out, class ReturnList, class Source>
-void appendAllNodesQuery(Out& out, const ReturnList& returnEntitiesIndices, Source& entities) {
+void createAllNodesQuery(Out& out, const ReturnList& returnEntitiesIndices, Source& entities) {
     for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
         const std::int64_t entityIndex = returnEntitiesIndices[k];
         out.append(kBlockLeadIn);
-        appendNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
+        createNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
     }
 }
 
@@ -234,7 +262,7 @@ std::string queryString(const ReturnList& returnEntitiesIndices, Source& entitie
         BlockPlace& place = places[static_cast<std::size_t>(entityIndex)];
         if (place.length == kNotYet) {
             ByteCounter counter;
-            appendNodeQuery(counter, entities.entity(static_cast<std::size_t>(entityIndex)),
+            createNodeQuery(counter, entities.entity(static_cast<std::size_t>(entityIndex)),
                             NodeName(entityIndex).view());
             place.length = counter.size;
         }
@@ -261,7 +289,7 @@ std::string queryString(const ReturnList& returnEntitiesIndices, Source& entitie
                 continue;
             }
             place.offset = out.size();
-            appendNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
+            createNodeQuery(out, entities.entity(static_cast<std::size_t>(entityIndex)), NodeName(entityIndex).view());
         }
         out.finish();
     }

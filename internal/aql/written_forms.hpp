@@ -45,12 +45,13 @@ void appendName(Out& out, std::string_view name) {
     out.push_back('`');
 }
 
-// An attribute path: the parts between points are names, the points stay.
-template <class Out>
-void appendAttributePath(Out& out, std::string_view path) {
+// An attribute path: the parts between points each written by
+// part(out, text), the points between them kept.
+template <class Out, class Part>
+void appendAttributePath(Out& out, std::string_view path, Part part) {
     for (;;) {
         const std::size_t point = path.find('.');
-        appendName(out, path.substr(0, point));
+        part(out, path.substr(0, point));
         if (point == std::string_view::npos) {
             return;
         }

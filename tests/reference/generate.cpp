@@ -9,13 +9,13 @@ namespace aqlgen::reference {
 using namespace aql;  // the records and the writers of the library
 
 Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
-    const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
-    if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
-        return unexpected(invalidBareValue(constraint));
+    if (Status status = checkQueryConstraint(constraint); !status) {
+        return unexpected(std::move(status).error());
     }
     std::string line;
     TextWriter out(line);
-    appendQueryConstraint(out, constraint);
+    WrittenForms forms;
+    aql::createQueryConstraint(out, constraint, forms);
     out.finish();
     return line;
 }
@@ -26,7 +26,7 @@ Result<std::string> createNodeQuery(const entityStruct& node, std::string_view n
     }
     std::string block;
     TextWriter out(block);
-    appendNodeQuery(out, node, name);
+    aql::createNodeQuery(out, node, name);
     out.finish();
     return block;
 }
