@@ -43,8 +43,7 @@ void checkErrorLine(const std::string& message) {
 // The error with its code, and its offset where both roads know it: the
 // decoding knows every place, the generation from owned records none.
 std::string describe(const aqlgen::aql::Error& error) {
-    using aqlgen::aql::ErrorCode;
-    const bool placed = error.code != ErrorCode::InvalidValue && error.code != ErrorCode::IndexOutOfRange;
+    const bool placed = aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
     return "error " + std::to_string(static_cast<int>(error.code)) +
            (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
 }
@@ -87,6 +86,22 @@ void checkCodeAndOffset(const aqlgen::aql::Error& error, std::size_t size) {
     }
     if (!agrees || (error.code != ErrorCode::UnexpectedEnd && error.offset >= size)) {
         finding("code or offset does not fit the message", m + " @" + std::to_string(error.offset));
+    }
+    // A mismatch's path names the message's fields, with list positions.
+    std::string fields;
+    for (std::size_t i = 0; i < error.path.size(); ++i) {
+        if (error.path[i] == '[') {
+            i = error.path.find(']', i);
+        } else {
+            fields.push_back(error.path[i]);
+        }
+    }
+    constexpr std::string_view kLead = "type mismatch at ";
+    const std::string named = error.code != ErrorCode::TypeMismatch || startsWith(m, "type mismatch at the top level")
+                                  ? std::string()
+                                  : m.substr(kLead.size(), m.find(" (") - kLead.size());
+    if (fields != named) {
+        finding("path does not fit the message", m + " at " + error.path);
     }
 }
 

@@ -63,6 +63,30 @@ TEST(Errors, CodeAndOffsetOfEveryKind) {
         const std::size_t offset = c.skip == kEnd ? c.document.size() : c.document.find(c.at, c.skip);
         EXPECT_EQ(result.error().code, c.code) << c.document << "\n" << result.error().message;
         EXPECT_EQ(result.error().offset, offset) << c.document << "\n" << result.error().message;
+        if (c.code != ErrorCode::TypeMismatch) {
+            EXPECT_EQ(result.error().path, "") << c.document;
+        }
+    }
+}
+
+TEST(Errors, TypeMismatchCarriesItsPathWithListPositions) {
+    const struct {
+        const char* document;
+        const char* path;
+    } cases[] = {
+        {R"({"Entities":[{"Constraints":[{"Value":30}]}]})", "Entities[0].Constraints[0].Value"},
+        {R"({"entities":[{"Type":"A"},{"Constraints":[{}, {"value":"x"}], "TYPE": 5}]})", "Entities[1].Type"},
+        {R"({"Return":{"Entities":[0, 2.0]}})", "Return.Entities[1]"},
+        {R"({"Relations":[{}, {"Depth":{"Min":"1"}}]})", "Relations[1].Depth.Min"},
+        {R"({"Entities":{}})", "Entities"},
+        {R"({"Return":[]})", "Return"},
+        {"  [1]", ""},  // the top level
+    };
+    for (const auto& c : cases) {
+        const auto result = aqlgen::aql::GenerateAQL(c.document);
+        ASSERT_FALSE(result) << c.document;
+        EXPECT_EQ(result.error().code, ErrorCode::TypeMismatch) << c.document;
+        EXPECT_EQ(result.error().path, c.path) << c.document;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "json/consumer.hpp"
 #include "json/describe.hpp"
+#include "json/key_match.hpp"
 #include "json/located_text.hpp"
 #include "json/reader.hpp"
 #include "json/tape_filler.hpp"
@@ -154,6 +155,155 @@ TEST(Reader, VerdictsAgreeWithTheScanAndTheFiller) {
             EXPECT_EQ(read.error().code, decoded.error().code) << text.substr(0, 60);
             EXPECT_EQ(read.error().offset, decoded.error().offset) << text.substr(0, 60);
         }
+    }
+}
+
+// A consumer that writes down every event, for the order and the places.
+struct Recorder : aqlgen::json::BaseConsumer {
+    std::vector<std::string> events;
+
+    template <class R>
+    void beginRecord(std::size_t brace) {
+        events.push_back("begin " + std::string(aqlgen::json::Describe<R>::name) + " @" + std::to_string(brace));
+    }
+    template <class R>
+    void endRecord() {
+        events.push_back("end " + std::string(aqlgen::json::Describe<R>::name));
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const aqlgen::json::ValueSeen& value) {
+        events.push_back(std::string(std::get<I>(aqlgen::json::Describe<R>::fields).name) + " " + show(value));
+    }
+    template <class R, std::size_t I>
+    void elementValue(const aqlgen::json::ValueSeen& value) {
+        events.push_back(std::string(std::get<I>(aqlgen::json::Describe<R>::fields).name) + "[] " + show(value));
+    }
+    template <class R>
+    void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
+        events.push_back("unknown " + std::string(key) + " @" + std::to_string(keyAt) + " " + std::to_string(valueAt) +
+                         "-" + (valueEnd == aqlgen::json::kNotRead ? "cut" : std::to_string(valueEnd)));
+    }
+
+    static std::string show(const aqlgen::json::ValueSeen& value) {
+        using Kind = aqlgen::json::ValueSeen::Kind;
+        const char* kinds[] = {"string", "integer", "null", "list", "record", "mismatch"};
+        std::string text = std::string(kinds[static_cast<int>(value.kind)]) + " " + std::to_string(value.at) + "-" +
+                           std::to_string(value.end);
+        if (value.kind == Kind::String) {
+            text.append(" ").append(value.body).append(value.plain ? "" : " (escaped)");
+        } else if (value.kind == Kind::Integer) {
+            text.append(" = ").append(std::to_string(value.integer));
+        }
+        return text;
+    }
+};
+
+std::vector<std::string> eventsOf(const std::string& text, aqlgen::Status* status = nullptr) {
+    Recorder recorder;
+    aqlgen::json::Reader<Recorder> reader(text, recorder);
+    aqlgen::Status read = reader.read<shelf>();
+    if (status != nullptr) {
+        *status = std::move(read);
+    }
+    return recorder.events;
+}
+
+TEST(Reader, TellsItsConsumerWhatItMeetsInDocumentOrder) {
+    //                        0         1         2         3         4         5         6
+    //                        0123456789012345678901234567890123456789012345678901234567890123
+    const std::string text = R"({"Books":[{"Title":"\u0041","Year":"x","Odd":[1]}],"Ranks":[2,null]})";
+    aqlgen::Status status;
+    EXPECT_EQ(eventsOf(text, &status), (std::vector<std::string>{
+                                           "begin shelfRecord @0",
+                                           "begin bookRecord @10",
+                                           "Title string 19-27 \\u0041 (escaped)",
+                                           "Year mismatch 35-38",  // passed over, and the walk goes on
+                                           "unknown Odd @39 45-48",
+                                           "end bookRecord",
+                                           "Books[] record 10-49",
+                                           "Books list 9-50",
+                                           "Ranks[] integer 60-61 = 2",
+                                           "Ranks[] null 62-66",
+                                           "Ranks list 59-67",
+                                           "end shelfRecord",
+                                       }));
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message, "type mismatch at Books.Year (bookRecord): expected integer, found string");
+}
+
+TEST(Reader, StopsAtASyntaxErrorHavingToldWhatCameBefore) {
+    // The member whose value the error cuts is told with no end; nothing after it is.
+    aqlgen::Status status;
+    EXPECT_EQ(eventsOf(R"({"Books":[{"Odd":[1, }]})", &status),
+              (std::vector<std::string>{"begin shelfRecord @0", "begin bookRecord @10", "unknown Odd @11 17-cut"}));
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().code, aqlgen::ErrorCode::InvalidCharacter);
+    EXPECT_EQ(status.error().offset, 21U);
+}
+
+TEST(Reader, MismatchesCarryTheirPathWithListPositions) {
+    const struct {
+        const char* text;
+        const char* path;
+    } cases[] = {
+        {R"({"Books":[{"Year":"x"}]})", "Books[0].Year"},
+        {R"({"Books":[{}, null, {"notes":["a", 1]}]})", "Books[2].Notes[1]"},
+        {R"({"Books":[5]})", "Books[0]"},
+        {R"({"Books":{}})", "Books"},
+        {R"({"Ranks":[1, 2.5]})", "Ranks[1]"},
+        {R"({"Ranks":[1], "Ranks":["a"]})", "Ranks[0]"},                // positions count in the array met
+        {R"({"Books":[{"Year":true}], "Ranks":{}})", "Books[0].Year"},  // the first mismatch
+        {"[]", ""},                                                     // the top level
+    };
+    for (const auto& c : cases) {
+        Keeper keeper;
+        const aqlgen::Status status = readShelf(c.text, keeper);
+        ASSERT_FALSE(status) << c.text;
+        EXPECT_EQ(status.error().code, aqlgen::ErrorCode::TypeMismatch) << c.text;
+        EXPECT_EQ(status.error().path, c.path) << c.text;
+    }
+}
+
+// A record with a k and an s in its field names, for the two characters
+// beyond ASCII that fold onto letters.
+struct kindRecord {
+    std::int64_t Kind = 0;
+    std::int64_t Size = 0;
+};
+
+}  // namespace
+
+template <>
+struct aqlgen::json::Describe<kindRecord> {
+    static constexpr std::string_view name = "kindRecord";
+    static constexpr auto fields = std::tuple{field("Kind", &kindRecord::Kind), field("Size", &kindRecord::Size)};
+};
+
+namespace {
+
+TEST(KeyMatch, ExactlyFirstThenUnderSimpleCaseFolding) {
+    using aqlgen::json::fieldNamed;
+    using aqlgen::json::kNoField;
+    static_assert(aqlgen::json::indexOf<kindRecord>("Size") == 1);
+    const struct {
+        const char* key;
+        std::size_t field;
+    } cases[] = {
+        {"Kind", 0},
+        {"kind", 0},
+        {"KIND", 0},
+        {"\xE2\x84\xAAind", 0},  // KELVIN SIGN
+        {"\xE2\x84\xAAINd", 0},
+        {"\xC5\xBFize", 1},
+        {"SIZE", 1},
+        {"Kinds", kNoField},
+        {"Kin", kNoField},
+        {"K ind", kNoField},
+        {"\xC5\xBFind", kNoField},  // long s is no k
+        {"", kNoField},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fieldNamed<kindRecord>(c.key), c.field) << c.key;
     }
 }
 

@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 // The text, or the error with its code, and its offset where both roads know
 // it: the decoding knows every place, the generation from owned records none.
 std::string describe(const aqlgen::aql::Error& error) {
-    const bool placed =
-        error.code != aqlgen::aql::ErrorCode::InvalidValue && error.code != aqlgen::aql::ErrorCode::IndexOutOfRange;
+    const bool placed = aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
     return std::string("error ") + std::string(aqlgen::aql::Name(error.code)) +
            (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
 }
