@@ -25,9 +25,6 @@ public:
 
 private:
     friend FileContents readWholeFile(const char* path);
-
-    // The same for what an open descriptor yields until its end (standard input).
-    FileContents readWholeDescriptor(int fd);
     friend FileContents readWholeDescriptor(int fd);
     void allocate(std::size_t capacity);
     void grow();
