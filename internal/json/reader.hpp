@@ -16,7 +16,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -33,6 +32,7 @@
 #include "json/scan.hpp"
 #include "json/string_decoder.hpp"
 #include "json/tape_writer.hpp"
+#include "json/walk_state.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::json {
@@ -47,13 +47,9 @@ struct IsList<std::vector<E>> : std::true_type {};
 }  // namespace detail
 
 template <Consumer C>
-class Reader {
+class Reader : private WalkState {
 public:
-    Reader(std::string_view text, C& consumer) noexcept
-        : begin_(reinterpret_cast<const unsigned char*>(text.data())),
-          end_(begin_ + text.size()),
-          p_(begin_),
-          consumer_(consumer) {}
+    Reader(std::string_view text, C& consumer) noexcept : WalkState(text), consumer_(consumer) {}
 
     // Checks the whole text as a T.
     template <Described T>
@@ -69,7 +65,8 @@ public:
     Status validate() {
         const unsigned char* at = nullptr;
         if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
-            return unexpected(syntaxError(text(), verdict, at));
+            (void)fail(verdict, at);
+            return syntaxFailure();
         }
         return finish();
     }
@@ -79,33 +76,10 @@ private:
     struct Tag {};
 
     Status finish() {
-        p_ = skipWhitespace(p_, end_);
-        if (p_ != end_) {
-            return unexpected(syntaxError(text(), bad("after top-level value"), p_));
+        if (Status trailing = afterTopLevelValue(); !trailing) {
+            return trailing;
         }
         return std::move(mismatch_);
-    }
-
-    // Every step returns false on a syntax error, noted here.
-    Status syntaxFailure() { return unexpected(syntaxError(text(), verdict_, at_)); }
-    bool fail(Verdict verdict, const unsigned char* at) noexcept {
-        verdict_ = verdict;
-        at_ = at;
-        return false;
-    }
-    bool failAtEnd() noexcept { return fail(kEnd, end_); }
-
-    [[nodiscard]] std::string_view text() const noexcept {
-        return {reinterpret_cast<const char*>(begin_), static_cast<std::size_t>(end_ - begin_)};
-    }
-    [[nodiscard]] std::size_t offset(const unsigned char* p) const noexcept {
-        return static_cast<std::size_t>(p - begin_);
-    }
-
-    // Positions p_ at the next value's first byte; false at the end.
-    bool atValue() noexcept {
-        p_ = skipWhitespace(p_, end_);
-        return p_ != end_ || failAtEnd();
     }
 
     bool null(ValueSeen& seen) {
@@ -162,13 +136,6 @@ private:
         mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, seen.at));
         tape_.abandon();
         return true;
-    }
-
-    // The number that starts at start, as written.
-    [[nodiscard]] std::string numberAt(const unsigned char* start) const {
-        const unsigned char* stop = start;
-        (void)scanNumber(stop, end_);
-        return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
     }
 
     bool check(Tag<std::string> /*text*/, const FieldPath* path, ValueSeen& seen) {
@@ -252,16 +219,6 @@ private:
         }
         seen.end = offset(p_);
         consumer_.template endRecord<R>();
-        return true;
-    }
-
-    // Opens the container at p_, or fails at the depth limit.
-    bool enter(bool isObject) noexcept {
-        if (containers_.full()) {
-            return fail(kTooDeep, p_);
-        }
-        containers_.push(isObject);
-        ++p_;
         return true;
     }
 
@@ -441,58 +398,6 @@ private:
         return true;
     }
 
-    // p is past a value and the whitespace after it: where the value ended.
-    [[nodiscard]] const unsigned char* skipBackWhitespace(const unsigned char* p) const noexcept {
-        while (p != begin_ && isWhitespace(p[-1])) {
-            --p;
-        }
-        return p;
-    }
-
-    // The key at p_ (its opening quote), decoded; p_ is left past it. Keys
-    // that need no decoding are views of the text.
-    bool readKey(std::string_view& key) {
-        const unsigned char* start = p_ + 1;
-        const unsigned char* stop = findStringSpecialOrHigh(start, end_);
-        if (stop != end_ && *stop == '"') {
-            key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
-            p_ = stop + 1;
-            return true;
-        }
-        const unsigned char* after = p_;
-        if (const Verdict verdict = scanString(after, end_); verdict.kind != Verdict::Ok) {
-            return fail(verdict, after);
-        }
-        keyScratch_.clear();
-        decodeStringBody(start, end_, keyScratch_);
-        key = keyScratch_;
-        p_ = after;
-        return true;
-    }
-
-    template <class R>
-    static constexpr auto kFields = std::make_index_sequence<kFieldCount<R>>{};
-
-    // At a key's opening quote: the index of the field whose name the key
-    // holds exactly as it stands, with p_ moved past the key; else kNoField.
-    template <Described R, std::size_t... I>
-    std::size_t exactField(std::index_sequence<I...> /*fields*/) noexcept {
-        std::size_t found = kNoField;
-        (void)((keyIsExactly<R, I>() ? (found = I, true) : false) || ...);
-        return found;
-    }
-
-    template <class R, std::size_t I>
-    bool keyIsExactly() noexcept {
-        static constexpr std::string_view name = std::get<I>(Describe<R>::fields).name;
-        if (static_cast<std::size_t>(end_ - p_) < name.size() + 2 ||
-            std::memcmp(p_ + 1, name.data(), name.size()) != 0 || p_[name.size() + 1] != '"') {
-            return false;
-        }
-        p_ += name.size() + 2;
-        return true;
-    }
-
     template <Described R, std::size_t... I>
     bool fieldValueAt(std::size_t index, const FieldPath* path, std::index_sequence<I...> /*fields*/) {
         bool ok = true;
@@ -529,15 +434,8 @@ private:
         return ok;
     }
 
-    const unsigned char* begin_;
-    const unsigned char* end_;
-    const unsigned char* p_;
     C& consumer_;
-    ContainerStack containers_;
-    Verdict verdict_;
-    const unsigned char* at_ = nullptr;  // the offending byte of a syntax error
-    Status mismatch_;                    // the first type mismatch, once met
-    std::string keyScratch_;
+    Status mismatch_;  // the first type mismatch, once met
     TapeWriter tape_;  // open while a kept record is checked
 };
 
