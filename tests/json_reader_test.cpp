@@ -160,6 +160,7 @@ TEST(Reader, VerdictsAgreeWithTheScanAndTheFiller) {
 
 // A consumer that writes down every event, for the order and the places.
 struct Recorder : aqlgen::json::BaseConsumer {
+    static constexpr bool kSeesValues = true;
     std::vector<std::string> events;
 
     template <class R>

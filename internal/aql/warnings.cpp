@@ -93,6 +93,8 @@ struct UnknownMember {
 
 class WarningsConsumer : public json::BaseConsumer {
 public:
+    static constexpr bool kSeesValues = true;
+
     explicit WarningsConsumer(std::string_view document, const WarningOptions& options)
         : document_(document), options_(options) {}
 
@@ -161,7 +163,7 @@ public:
             returned_.element();
         } else if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Relations")) {
             if (value.kind == Kind::Integer) {
-                relationIndices_.push_back({value.integer, value.at});
+                relationIndices_.emplace_back(value.integer, value.at);
             }
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Entities")) {
             entityList_.element();

@@ -5,7 +5,9 @@
 // and the tape), the warnings, or nothing at all (validity alone).
 //
 // A consumer derives from BaseConsumer and hides the members it cares about;
-// the others do nothing and cost nothing. Events come in document order:
+// the others do nothing and cost nothing. One that reads the values it is
+// told of also sets kSeesValues (else their kind and place are not noted).
+// Events come in document order:
 //
 //   kept(field)                    at each array of a list field: where to keep
 //                                  its elements' places, or nullptr; a
@@ -56,6 +58,10 @@ inline constexpr std::size_t kNotRead = ~std::size_t{0};
 
 class BaseConsumer {
 public:
+    // Whether fieldValue and elementValue are told each value's kind and
+    // place; a consumer that looks at none spares the reader noting them.
+    static constexpr bool kSeesValues = false;
+
     template <class R, class M>
     PositionList* kept(const Field<R, M>& /*field*/) noexcept {
         return nullptr;
@@ -89,8 +95,9 @@ struct Describe<detail::ProbeRecord> {
 };
 
 template <class C>
-concept Consumer = requires(C& consumer, const Field<detail::ProbeRecord, std::vector<std::int64_t>>& list,
-                            const ValueSeen& value, std::string_view key, std::size_t at) {
+concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
+    requires(C& consumer, const Field<detail::ProbeRecord, std::vector<std::int64_t>>& list, const ValueSeen& value,
+             std::string_view key, std::size_t at) {
     { consumer.kept(list) } -> std::same_as<PositionList*>;
     consumer.template beginRecord<detail::ProbeRecord>(at);
     consumer.template endRecord<detail::ProbeRecord>();

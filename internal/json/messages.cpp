@@ -63,16 +63,16 @@ Error typeMismatch(const FieldPath* path, const std::string& expected, std::stri
 std::string positionedPath(const FieldPath* path) {
     std::vector<const FieldPath*> chain;
     for (const FieldPath* at = path; at != nullptr; at = at->parent) {
-        chain.push_back(at);
+        chain.insert(chain.begin(), at);
     }
     std::string text;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const FieldPath* at : chain) {
         if (!text.empty()) {
             text.push_back('.');
         }
-        text.append((*it)->field);
-        if ((*it)->position != kNoPosition) {
-            text.append("[").append(std::to_string((*it)->position)).append("]");
+        text.append(at->field);
+        if (at->position != kNoPosition) {
+            text.append("[").append(std::to_string(at->position)).append("]");
         }
     }
     return text;

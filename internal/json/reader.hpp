@@ -83,16 +83,25 @@ private:
     }
 
     bool null(ValueSeen& seen) {
-        seen.kind = ValueSeen::Kind::Null;
-        seen.at = offset(p_);
+        const unsigned char* start = p_;
         if (const Verdict verdict = scanLiteral(p_, end_, "null", kNullPlaces); verdict.kind != Verdict::Ok) {
             return fail(verdict, p_);
         }
         if (tape_.open()) {
             tape_.null();
         }
-        seen.end = offset(p_);
+        see(seen, ValueSeen::Kind::Null, start);
         return true;
+    }
+
+    // What the consumer learns of a value that began at start and ends at p_,
+    // for consumers that look at values at all.
+    void see(ValueSeen& seen, ValueSeen::Kind kind, const unsigned char* start) const noexcept {
+        if constexpr (C::kSeesValues) {
+            seen.kind = kind;
+            seen.at = offset(start);
+            seen.end = offset(p_);
+        }
     }
 
     // The value at p_ does not fit a T: the first one in the document is
@@ -100,8 +109,7 @@ private:
     // well-formed), and the value is passed over.
     template <class T>
     bool mismatch(const FieldPath* path, ValueSeen& seen) {
-        seen.kind = ValueSeen::Kind::Mismatch;
-        seen.at = offset(p_);
+        const unsigned char* start = p_;
         const char* found = nullptr;
         switch (*p_) {
             case '{':
@@ -123,17 +131,17 @@ private:
                 }
                 break;
         }
-        const unsigned char* start = p_;
         const unsigned char* at = nullptr;
         if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
             return fail(verdict, at);
         }
-        seen.end = offset(p_);
+        seen.kind = ValueSeen::Kind::Mismatch;  // whatever the consumer: the walk goes on past it
+        see(seen, ValueSeen::Kind::Mismatch, start);
         if (!mismatch_) {
             return true;  // only the first is reported
         }
         std::string foundText = found != nullptr ? std::string(found) : "number " + numberAt(start);
-        mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, seen.at));
+        mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, offset(start)));
         tape_.abandon();
         return true;
     }
@@ -153,11 +161,11 @@ private:
         if (tape_.open()) {
             tape_.string(offset(start), offset(p_), plain);
         }
-        seen.kind = ValueSeen::Kind::String;
-        seen.at = offset(start);
-        seen.end = offset(p_);
-        seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
-        seen.plain = plain;
+        if constexpr (C::kSeesValues) {
+            see(seen, ValueSeen::Kind::String, start);
+            seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
+            seen.plain = plain;
+        }
         return true;
     }
 
@@ -186,9 +194,7 @@ private:
         if (tape_.open()) {
             tape_.integer(value);
         }
-        seen.kind = ValueSeen::Kind::Integer;
-        seen.at = offset(start);
-        seen.end = offset(p_);
+        see(seen, ValueSeen::Kind::Integer, start);
         seen.integer = value;
         return true;
     }
@@ -201,9 +207,8 @@ private:
         if (*p_ != '{') {
             return *p_ == 'n' ? null(seen) : mismatch<R>(path, seen);
         }
-        seen.kind = ValueSeen::Kind::Record;
-        seen.at = offset(p_);
-        consumer_.template beginRecord<R>(seen.at);
+        const unsigned char* start = p_;
+        consumer_.template beginRecord<R>(offset(start));
         if (!tape_.open()) {
             if (!checkMembers<R>(path)) {
                 return false;
@@ -217,7 +222,7 @@ private:
                 tape_.endRecord();
             }
         }
-        seen.end = offset(p_);
+        see(seen, ValueSeen::Kind::Record, start);
         consumer_.template endRecord<R>();
         return true;
     }
@@ -238,8 +243,7 @@ private:
             }
             return null(seen);
         }
-        seen.kind = ValueSeen::Kind::List;
-        seen.at = offset(p_);
+        const unsigned char* start = p_;
         if (!enter(false)) {
             return false;
         }
@@ -281,7 +285,7 @@ private:
         if (tape_.open()) {
             tape_.endList();
         }
-        seen.end = offset(p_);
+        see(seen, ValueSeen::Kind::List, start);
         return true;
     }
 
@@ -358,7 +362,7 @@ private:
 
     // The member whose key's opening quote is at p_.
     template <Described R>
-    bool checkMember(const FieldPath* path) {
+    [[gnu::always_inline]] bool checkMember(const FieldPath* path) {
         const unsigned char* keyAt = p_;
         // Keys written exactly as a field's name are the common case, and
         // are matched in place; every other key is read, then matched.

@@ -67,7 +67,7 @@ public:
     }
     // A field named in the innermost record; the entry is no longer simple
     // when the record names it a second time.
-    void field(std::size_t index) {
+    [[gnu::always_inline]] void field(std::size_t index) {
         static_assert(tape::kNull > 64, "field indices and codes share the tape");
         const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
         if ((seen_.back() & bit) != 0 || bit == 0) {
