@@ -72,7 +72,8 @@ TEST(ConvertProgram, TextJsonAndBoundForms) {
 TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
     struct Case {
         std::string document;
-        std::string line;  // after "FILE:"
+        std::string line;          // after "FILE:"
+        std::string warning = {};  // the warning line before it, if any, after "FILE:"
     };
     const Case cases[] = {
         {"", "1:1: error: unexpected end of JSON input"},
@@ -83,13 +84,15 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
          "Entities[0].Type)"},
         {"{\"Entities\": [{\"Type\": \"B\"}, {\"Type\": \"\xC3\xA9\xC3\xA9\", \"Constraints\": [{\"Value\": true}]}]}",
          "1:71: error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found boolean "
-         "(at Entities[1].Constraints[0].Value)"},
+         "(at Entities[1].Constraints[0].Value)",
+         "1:61: warning: the condition has no Attribute: it is written as x.``"},
         {"[]", "1:1: error: type mismatch at the top level: expected parsedJSON, found array"},
         {"{\"Return\": {\"Entities\": [0,\n 3]}, \"Entities\": [{\"Type\": \"A\"}]}",
          "2:2: error: entity index 3 in Return.Entities is out of range (entity count: 1)"},
         {"{\"Return\": {\"Entities\": [0]}, \"Entities\": [{\"Type\": \"A\", \"Constraints\": [{\"Value\": \"x\"}]}]}",
          "1:84: error: invalid value \"x\" for attribute \"\" (data type \"\"): expected a JSON number, true, false or "
-         "null"},
+         "null",
+         "1:74: warning: the condition has no Attribute: it is written as x.``"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -98,7 +101,8 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
             const bool fromStdin = option == "-";
             const ProgramRun run = fromStdin ? convert({"-"}, dir.path(), dir.path() + "/in.json")
                                              : convert({option, "in.json"}, dir.path());
-            EXPECT_EQ(run.err, (fromStdin ? "<stdin>:" : "in.json:") + c.line + "\n") << c.document;
+            const std::string file = fromStdin ? "<stdin>:" : "in.json:";
+            EXPECT_EQ(run.err, (c.warning.empty() ? "" : file + c.warning + "\n") + file + c.line + "\n") << c.document;
             EXPECT_EQ(run.out, "") << c.document;
             EXPECT_EQ(run.status, 1) << c.document;
         }

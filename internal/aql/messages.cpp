@@ -1,5 +1,6 @@
 #include "aql/messages.hpp"
 
+#include "aql/vocabulary.hpp"
 #include "json/byte_classes.hpp"
 
 namespace aqlgen::aql {
@@ -44,6 +45,15 @@ std::string quoteForMessage(std::string_view text) {
     }
     quoted.push_back('"');
     return quoted;
+}
+
+std::string textDataTypeHint(std::string_view dataType) {
+    const Reading reading = readWord(Field::DataType, dataType);
+    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.word->group != Group::Text ||
+        reading.closeness == Closeness::Exact) {
+        return {};
+    }
+    return "did you mean DataType " + quoteForMessage(reading.word->text) + "?";
 }
 
 }  // namespace aqlgen::aql

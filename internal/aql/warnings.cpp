@@ -3,16 +3,16 @@
 // the scan, with the trusting cursor; each warning has its place.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
-#include "aql/comparison.hpp"
+#include "aql/condition_warnings.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
+#include "aql/vocabulary.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/cursor.hpp"
 #include "json/key_match.hpp"
@@ -34,6 +34,19 @@ std::vector<std::string_view> fieldNames() {
                       json::Describe<R>::fields);
 }
 
+// The index of R's field called name, found when it compiles.
+template <class R>
+consteval std::size_t fieldNumber(std::string_view name) {
+    return std::apply(
+        [&](const auto&... fields) {
+            std::size_t i = 0;
+            std::size_t found = kNoField;
+            ((found = fields.name == name ? i : found, ++i), ...);
+            return found;
+        },
+        json::Describe<R>::fields);
+}
+
 // The field a key names: byte for byte first, then under case folding.
 template <class R>
 std::size_t fieldIndex(std::string_view key) {
@@ -49,53 +62,6 @@ std::size_t fieldIndex(std::string_view key) {
         }
     }
     return kNoField;
-}
-
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-// Edits (insert, delete, replace) between a and b, letter case aside.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// text without blanks around it, in lower case.
-std::string folded(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
-        text.remove_suffix(1);
-    }
-    std::string result;
-    for (const char c : text) {
-        result.push_back(lower(c));
-    }
-    return result;
-}
-
-// The listed text that value differs from only in letter case or blanks, if any.
-std::string_view nearMiss(std::string_view value, std::initializer_list<std::string_view> listed) {
-    for (const std::string_view word : listed) {
-        if (value != word && folded(value) == folded(word)) {
-            return word;
-        }
-    }
-    return {};
 }
 
 // The lengths of the three lists as decoding leaves them (repeated keys
@@ -127,13 +93,14 @@ private:
 
 class Walker {
 public:
-    explicit Walker(std::string_view document) : document_(document), cursor_(document) {}
+    Walker(std::string_view document, WarningOptions options)
+        : document_(document), cursor_(document), options_(options) {}
 
     // A document cut short and closed (see DocumentWarnings): the objects
     // whose braces are in cutOpen were closed early, so nothing is said of
     // what they lack, nor of the document as a whole.
-    Walker(std::string_view closed, std::vector<std::size_t> cutOpen)
-        : document_(closed), cursor_(closed), cutOpen_(std::move(cutOpen)), partial_(true) {}
+    Walker(std::string_view closed, WarningOptions options, std::vector<std::size_t> cutOpen)
+        : document_(closed), cursor_(closed), options_(options), cutOpen_(std::move(cutOpen)), partial_(true) {}
 
     std::vector<Warning> run() {
         const json::ValueKind kind = cursor_.peekKind();
@@ -237,6 +204,7 @@ private:
         returnAt_ = cursor_.offset();
         members<returnStruct>([&](std::size_t field) {
             if (field == 0) {
+                (void)cursor_.peekKind();  // the value's first byte, after any blanks
                 returnListAt_ = cursor_.offset();
                 cursor_.skipValue();
                 return;
@@ -290,49 +258,37 @@ private:
         }
     }
 
+    // One condition: what decoding would fill, with where each field's
+    // string stands, for conditionWarnings to judge.
     void constraint() {
         if (cursor_.peekKind() != json::ValueKind::Object) {
             cursor_.skipValue();
             return;
         }
-        const std::size_t brace = cursor_.offset();
-        std::string dataType;
-        std::string matchType;
-        std::size_t dataTypeAt = kNoField;
-        std::size_t matchTypeAt = kNoField;
+        SeenCondition seen;
+        seen.brace = cursor_.offset();
         members<constraintStruct>([&](std::size_t field) {
+            constexpr std::size_t kAttribute = fieldNumber<constraintStruct>("Attribute");
+            constexpr std::size_t kValue = fieldNumber<constraintStruct>("Value");
+            constexpr std::size_t kDataType = fieldNumber<constraintStruct>("DataType");
+            if (field == kValue) {
+                seen.valueMember = true;
+                if (cursor_.peekKind() == json::ValueKind::Null) {
+                    seen.valueNullAt = cursor_.offset();
+                }
+            }
+            SeenText& slot = field == kAttribute  ? seen.attribute
+                             : field == kValue    ? seen.value
+                             : field == kDataType ? seen.dataType
+                                                  : seen.matchType;
             std::string value;
             std::size_t at = 0;
-            if (!text(value, at)) {
-                return;
-            }
-            if (field == 2) {
-                dataType = value;
-                dataTypeAt = at;
-            } else if (field == 3) {
-                matchType = value;
-                matchTypeAt = at;
+            if (text(value, at)) {  // null leaves the field as it is; other kinds are refused
+                slot = {true, std::move(value), at};
             }
         });
-        if (dataTypeAt != kNoField) {
-            if (const std::string_view word = nearMiss(dataType, {"text", "number"}); !word.empty()) {
-                warn(WarningCode::NearMissDataType, dataTypeAt,
-                     "DataType " + quoteForMessage(dataType) +
-                         R"( is compared exactly and is neither "text" nor "number"; did you mean )" +
-                         quoteForMessage(word) + "?");
-            }
-        }
-        // Cut short, the object may have named its DataType later.
-        if (matchTypeAt != kNoField && !cutShort(brace) && chooseComparison(dataType, matchType).op == "==") {
-            const std::string_view word =
-                nearMiss(matchType, {"contains", "startswith", "endswith", "GT", "LT", "GET", "LET", "NEQ"});
-            if (!word.empty()) {
-                warn(WarningCode::NearMissMatchType, matchTypeAt,
-                     "MatchType " + quoteForMessage(matchType) +
-                         " is compared exactly and selects the default ==; did you mean " + quoteForMessage(word) +
-                         "?");
-            }
-        }
+        seen.cutShort = cutShort(seen.brace);
+        conditionWarnings(seen, options_.boundValues, warnings_);
     }
 
     void relation() {
@@ -420,6 +376,7 @@ private:
 
     std::string_view document_;
     json::Cursor cursor_;
+    WarningOptions options_;
     std::vector<Warning> warnings_;
     std::size_t entities_ = 0;
     std::size_t relations_ = 0;
@@ -510,17 +467,17 @@ ClosedPrefix closePrefix(std::string_view text, std::size_t stop) {
 
 }  // namespace
 
-std::vector<Warning> DocumentWarnings(std::string_view document) {
+std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options) {
     const Status valid = json::validate(document);
     if (valid) {
-        return Walker(document).run();
+        return Walker(document, options).run();
     }
     // Before a syntax error: the warnings of what came before it.
     const ClosedPrefix closed = closePrefix(document, std::min(valid.error().offset, document.size()));
     if (!json::validate(closed.text)) {
         return {};
     }
-    std::vector<Warning> warnings = Walker(closed.text, closed.cutOpen).run();
+    std::vector<Warning> warnings = Walker(closed.text, options, closed.cutOpen).run();
     std::erase_if(warnings, [&](const Warning& w) { return w.offset >= valid.error().offset; });
     return warnings;
 }
@@ -545,6 +502,16 @@ std::string_view Name(WarningCode code) noexcept {
             return "DepthMinAboveMax";
         case WarningCode::RelationIndexOutOfRange:
             return "RelationIndexOutOfRange";
+        case WarningCode::OperatorFallsToEquality:
+            return "OperatorFallsToEquality";
+        case WarningCode::EmptyAttributePath:
+            return "EmptyAttributePath";
+        case WarningCode::NoValue:
+            return "NoValue";
+        case WarningCode::LikeWildcard:
+            return "LikeWildcard";
+        case WarningCode::InexactNumber:
+            return "InexactNumber";
     }
     return "";
 }
