@@ -23,12 +23,18 @@ inline bool isRow(std::string_view text) noexcept {
     return text.size() == word.size() && std::memcmp(text.data(), word.data(), word.size()) == 0;
 }
 
+// The operator and form of == under group: the group's DataType row says.
+template <Group group>
+inline constexpr Comparison kEqualityUnder = vocabulary::listedDataType(group) < kVocabularySize
+                                                 ? kVocabulary[vocabulary::listedDataType(group)].gives
+                                                 : kOtherEquality;
+
 // The operator and form that the first row from I on selects under group,
-// else otherwise: the rows of group as one chain of ifs, in table order.
+// else ==: the rows of group as one chain of ifs, in table order.
 template <Group group, std::size_t I>
-inline Comparison chooseFrom(std::string_view matchType, Comparison otherwise) noexcept {
+inline Comparison chooseFrom(std::string_view matchType) noexcept {
     if constexpr (I == kVocabularySize) {
-        return otherwise;
+        return kEqualityUnder<group>;
     } else {
         constexpr Word row = kVocabulary[I];
         if constexpr (row.field == Field::MatchType && row.role == Role::Listed && row.group == group) {
@@ -36,16 +42,8 @@ inline Comparison chooseFrom(std::string_view matchType, Comparison otherwise) n
                 return row.gives;
             }
         }
-        return chooseFrom<group, I + 1>(matchType, otherwise);
+        return chooseFrom<group, I + 1>(matchType);
     }
-}
-
-// What the MatchType selects under group, else the group's ==.
-template <Group group>
-inline Comparison chooseInGroup(std::string_view matchType) noexcept {
-    constexpr std::size_t row = vocabulary::listedDataType(group);
-    constexpr Comparison otherwise = row < kVocabularySize ? kVocabulary[row].gives : kOtherEquality;
-    return chooseFrom<group, 0>(matchType, otherwise);
 }
 
 }  // namespace detail
@@ -56,12 +54,12 @@ inline Comparison chooseInGroup(std::string_view matchType) noexcept {
 //   others:   NEQ -> != (only these have a not-equal), else ==; bare values
 inline Comparison chooseComparison(std::string_view dataType, std::string_view matchType) noexcept {
     if (detail::isRow<vocabulary::listedDataType(Group::Text)>(dataType)) {
-        return detail::chooseInGroup<Group::Text>(matchType);
+        return detail::chooseFrom<Group::Text, 0>(matchType);
     }
     if (detail::isRow<vocabulary::listedDataType(Group::Number)>(dataType)) {
-        return detail::chooseInGroup<Group::Number>(matchType);
+        return detail::chooseFrom<Group::Number, 0>(matchType);
     }
-    return detail::chooseInGroup<Group::Other>(matchType);
+    return detail::chooseFrom<Group::Other, 0>(matchType);
 }
 
 }  // namespace aqlgen::aql
