@@ -1,5 +1,6 @@
-// aqlgen-convert, the real program: its options and usage errors, its three
-// outputs, and errors with line and column.
+// aqlgen-convert, the real program: its three outputs, errors with line and
+// column, warnings and their places. The command line, several documents,
+// the byte-order mark and the JSON diagnostics: convert_cli_test.cpp.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -105,36 +106,6 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
             EXPECT_EQ(run.err, (c.warning.empty() ? "" : file + c.warning + "\n") + file + c.line + "\n") << c.document;
             EXPECT_EQ(run.out, "") << c.document;
             EXPECT_EQ(run.status, 1) << c.document;
-        }
-    }
-}
-
-TEST(ConvertProgram, OptionsAndUsageErrors) {
-    TempDir dir;
-    dir.write("doc.json", "{}");
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string outStart;
-        std::string errStart;
-    };
-    const Case cases[] = {
-        {{"--help"}, 0, "usage: aqlgen-convert ", ""},
-        {{"-h", "doc.json"}, 0, "usage: aqlgen-convert ", ""},
-        {{"--version"}, 0, "aqlgen-convert 0.1.0\n", ""},
-        {{"--frobnicate"}, 2, "", "usage: aqlgen-convert "},
-        {{"doc.json", "doc.json"}, 2, "", "usage: aqlgen-convert "},
-        {{"missing.json"}, 2, "", "aqlgen-convert: missing.json: No such file or directory\n"},
-        {{"."}, 2, "", "aqlgen-convert: .: Is a directory\n"},
-        {{"doc.json"}, 0, "\n", ""},
-    };
-    for (const Case& c : cases) {
-        const ProgramRun run = convert(c.arguments, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.arguments[0];
-        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << c.arguments[0];
-        EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << c.arguments[0];
-        if (c.status == 2 && c.errStart.starts_with("usage")) {
-            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one usage line";
         }
     }
 }
