@@ -202,6 +202,28 @@ Decimal decimalOf(std::string_view number) {
     return d;
 }
 
+// The number as JavaScript writes it (Number.prototype.toString): plain
+// from 1e-6 up to below 1e21, else with an exponent.
+std::string javaScriptText(const Decimal& d) {
+    if (d.digits.empty()) {
+        return "0";
+    }
+    const auto k = static_cast<std::int64_t>(d.digits.size());
+    const std::int64_t n = d.exponent;
+    std::string text = d.negative ? "-" : "";
+    if (k <= n && n <= 21) {
+        text.append(d.digits).append(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        text.append(d.digits, 0, static_cast<std::size_t>(n)).append(".").append(d.digits, static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        text.append("0.").append(static_cast<std::size_t>(-n), '0').append(d.digits);
+    } else {
+        text.append(d.digits, 0, 1).append(k > 1 ? "." : "").append(d.digits, 1);
+        text.append(n - 1 < 0 ? "e-" : "e+").append(std::to_string(n - 1 < 0 ? 1 - n : n - 1));
+    }
+    return text;
+}
+
 bool sameValue(const Decimal& a, const Decimal& b) {
     return a.digits == b.digits && a.exponent == b.exponent && (a.digits.empty() || a.negative == b.negative);
 }
@@ -222,11 +244,11 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
         char shortest[32];
         const auto scientific =
             std::to_chars(shortest, shortest + sizeof shortest, read, std::chars_format::scientific);
-        if (sameValue(written, decimalOf(std::string_view(shortest, scientific.ptr - shortest)))) {
+        const Decimal held = decimalOf(std::string_view(shortest, scientific.ptr - shortest));
+        if (sameValue(written, held)) {
             return;
         }
-        const auto plain = std::to_chars(shortest, shortest + sizeof shortest, read);
-        bound.assign(shortest, plain.ptr);
+        bound = javaScriptText(held);
     }
     found.push_back({"Value " + quoteForMessage(text) + " is a number that a double cannot hold exactly: read as " +
                          "a double (JavaScript, most drivers), its bound value is " + bound + ", not the text",

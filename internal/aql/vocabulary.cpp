@@ -50,9 +50,12 @@ const Word* firstFolded(Field field, std::string_view text, Keep keep) noexcept 
     return nullptr;
 }
 
-// The row of field nearest to text by edits, within the bound; the first of
-// equally near ones. Other spellings are only taken whole: short ones (int,
-// str, NE) would draw in every short word.
+// The row of field nearest to text by edits, within the bound: at most two,
+// fewer than the row's text has bytes, and one for every three of them (at
+// least one), so that short words draw in only their own slips (G for GT,
+// not IN; txt for text, not set). Of equally near rows, the first. Other
+// spellings are only taken whole: short ones (int, str, NE) would draw in
+// every short word.
 const Word* nearestByEdits(Field field, std::string_view text) {
     const Word* nearest = nullptr;
     std::size_t best = 3;
@@ -66,7 +69,7 @@ const Word* nearestByEdits(Field field, std::string_view text) {
             continue;  // never nearer than best: at least gap edits
         }
         const std::size_t edits = editDistance(text, word.text);
-        if (edits < best && edits < word.text.size()) {
+        if (edits < best && edits < word.text.size() && edits <= std::max<std::size_t>(1, word.text.size() / 3)) {
             best = edits;
             nearest = &word;
         }

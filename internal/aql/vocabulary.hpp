@@ -216,7 +216,7 @@ enum class Closeness : unsigned char {
     LetterCaseOrBlanks,  // the same but for letter case and blanks around it
     OtherSpelling,       // a Spelling row's text (letter case and blanks aside): read as the word it means
     Edits,               // at most two edits from a row's text (not a Spelling's), letter case and blanks
-                         // aside, and fewer edits than the row's text has bytes
+                         // aside: fewer than the text has bytes, and one per three of them (at least one)
 };
 
 // What a DataType or MatchType text is read as: a Listed, Equality or
