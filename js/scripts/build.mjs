@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds the package: the WebAssembly with emscripten (emcmake cmake on the
 // project, into build/wasm or AQLGEN_WASM_BUILD), then dist/ from it and
 // from src/. Needs Debian's emscripten (apt-get install emscripten).
@@ -24,7 +25,7 @@ function run(command, args, options = {}) {
   }
 }
 
-function buildWasm() {
+export function buildWasm() {
   // emscripten's optimiser runs under the node on PATH and needs Debian's
   // acorn, which lives in /usr/share/nodejs.
   const nodePath = ["/usr/share/nodejs", process.env.NODE_PATH].filter(Boolean).join(":");
@@ -55,7 +56,7 @@ function commonJS(source) {
   return `"use strict";\n${body}\nmodule.exports = { ${names.join(", ")} };\n`;
 }
 
-function assemble() {
+export function assemble() {
   const out = join(buildDir, "js");
   const wasm = readFileSync(join(out, "aqlgen.wasm"));
   if (!wasm.equals(readFileSync(join(out, "aqlgen-node.wasm")))) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package's functions over the WebAssembly module (src/binding.cpp): the
 // document goes into the module's memory as UTF-8, one call converts it, and
 // the answer comes back as text, cut into pieces where the module says.
@@ -14,8 +15,10 @@ const decoder = new TextDecoder();
 const KEPT_UNITS = 1 << 20;
 
 // An answer larger than this is let go after it has been read, so that one
-// huge document does not keep its memory held for the calls after it.
+// huge document does not keep its memory held for the calls after it; an
+// instance whose memory grew larger than LARGE_MEMORY is let go altogether.
 const KEPT_ANSWER = 1 << 22;
+const LARGE_MEMORY = 1 << 28;
 
 const Status = { Ok: 0, Error: 1, Json: 2 };
 const ValueTag = { String: 0, Number: 1, True: 2, False: 3, Null: 4 };
@@ -34,14 +37,24 @@ export class AqlgenError extends Error {
   }
 }
 
-function outOfMemory() {
-  return new RangeError("aqlgen: out of memory");
-}
+const OUT_OF_MEMORY = "aqlgen: out of memory";
+const TOO_LONG = "aqlgen: the answer is longer than a JavaScript string can be";
 
-export function makeApi(module) {
-  const m = module;
-  let kept = 0; // the kept buffer in the module's memory, and its size
+// newInstance() gives a started instance of the module (an Emscripten
+// Module object), synchronously.
+export function makeApi(newInstance) {
+  let m = null; // the instance in use
+  let kept = 0; // the kept buffer in its memory, and its size
   let keptSize = 0;
+
+  function current() {
+    if (!m) {
+      m = newInstance();
+      kept = 0;
+      keptSize = 0;
+    }
+    return m;
+  }
 
   // Grows the kept buffer to size bytes at least.
   function keepBuffer(size) {
@@ -64,8 +77,6 @@ export function makeApi(module) {
         return [kept, written, 0];
       }
       document = encoder.encode(document);
-    } else if (!(document instanceof Uint8Array)) {
-      throw new TypeError("aqlgen: the document must be a string or a Uint8Array");
     }
     const size = document.length;
     let pointer;
@@ -80,34 +91,44 @@ export function makeApi(module) {
     return [pointer, size, own];
   }
 
-  // Calls fn(pointer, size, ...more) on the document; gives its status.
-  function call(fn, document, ...more) {
-    const stack = m.stackSave();
+  // Calls the module's function name(pointer, size, ...more) on the
+  // document; gives its status.
+  function call(name, document, ...more) {
+    if (typeof document !== "string" && !(document instanceof Uint8Array)) {
+      throw new TypeError("aqlgen: the document must be a string or a Uint8Array");
+    }
+    const module = current();
     let own = 0;
     try {
       const [pointer, size, buffer] = place(document);
       own = buffer;
-      return fn(pointer, size, ...more);
+      return module[name](pointer, size, ...more);
     } catch (error) {
-      // A C++ exception arrives as a number: with no handlers in the module
-      // only std::bad_alloc (and length_error) can leave it. The stack
-      // pointer is left where it was thrown; put it back.
-      m.stackRestore(stack);
-      if (typeof error === "number") {
-        m._aqlgen_forget();
-        throw outOfMemory();
-      }
+      // A failure inside the module (memory ran out, or it aborted) leaves
+      // it holding whatever the call had built: the next call gets a new
+      // instance, and this one goes to the garbage collector.
+      m = null;
+      if (error instanceof RangeError && error.message === OUT_OF_MEMORY) throw new RangeError(OUT_OF_MEMORY);
       throw error;
     } finally {
-      if (own) m._aqlgen_release(own);
+      if (own && m === module) module._aqlgen_release(own);
     }
   }
 
   function answerText() {
     const data = m._aqlgen_answer_data() >>> 0;
     const size = m._aqlgen_answer_size() >>> 0;
-    const text = decoder.decode(m.HEAPU8.subarray(data, data + size));
+    let text;
+    try {
+      text = decoder.decode(m.HEAPU8.subarray(data, data + size));
+    } catch (error) {
+      m = null;
+      throw new RangeError(TOO_LONG, { cause: error });
+    }
     if (size > KEPT_ANSWER) m._aqlgen_forget();
+    // Memory never shrinks: an instance that grew large for one document
+    // is let go, and the next call starts a new one.
+    if (m.HEAPU8.length > LARGE_MEMORY) m = null;
     return text;
   }
 
@@ -117,19 +138,22 @@ export function makeApi(module) {
     return m.HEAPU32.slice(data >>> 2, (data >>> 2) + size);
   }
 
-  function fail() {
+  // Throws the error in the answer, its stack starting where caller was called.
+  function fail(caller) {
     const details = JSON.parse(answerText());
-    throw new AqlgenError(details.message, details);
+    const error = new AqlgenError(details.message, details);
+    if (Error.captureStackTrace) Error.captureStackTrace(error, caller);
+    throw error;
   }
 
   function generateAQL(document) {
-    if (call(m._aqlgen_generate_aql, document) !== Status.Ok) fail();
+    if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL);
     return answerText();
   }
 
   function generateQueries(document) {
-    const status = call(m._aqlgen_generate_queries, document);
-    if (status === Status.Error) fail();
+    const status = call("_aqlgen_generate_queries", document);
+    if (status === Status.Error) fail(generateQueries);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
     if (!pieces) return JSON.parse(text).queries;
@@ -144,8 +168,8 @@ export function makeApi(module) {
   }
 
   function generateBoundQueries(document) {
-    const status = call(m._aqlgen_generate_bound_queries, document);
-    if (status === Status.Error) fail();
+    const status = call("_aqlgen_generate_bound_queries", document);
+    if (status === Status.Error) fail(generateBoundQueries);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
     if (!pieces) return JSON.parse(text).queries;
@@ -178,8 +202,8 @@ export function makeApi(module) {
     return queries;
   }
 
-  function documentWarnings(document) {
-    call(m._aqlgen_document_warnings, document);
+  function documentWarnings(document, options = {}) {
+    call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0);
     return JSON.parse(answerText());
   }
 
@@ -187,13 +211,15 @@ export function makeApi(module) {
     if (!Number.isSafeInteger(offset) || offset < 0) {
       throw new RangeError("aqlgen: the offset must be a whole number, 0 or more");
     }
-    call((pointer, size) => m._aqlgen_locate(pointer, size, Math.min(offset, size)), document);
+    // The module's size_t is 32 bits; no document is that long.
+    call("_aqlgen_locate", document, Math.min(offset, 0xffffffff));
     const [line, column] = answerPieces();
     return { line, column };
   }
 
-  const versionAt = m._aqlgen_version() >>> 0;
-  const version = decoder.decode(m.HEAPU8.subarray(versionAt, m.HEAPU8.indexOf(0, versionAt)));
+  const first = current();
+  const versionAt = first._aqlgen_version() >>> 0;
+  const version = decoder.decode(first.HEAPU8.subarray(versionAt, first.HEAPU8.indexOf(0, versionAt)));
 
   return { generateAQL, generateQueries, generateBoundQueries, documentWarnings, locate, AqlgenError, version };
 }

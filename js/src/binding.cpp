@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The WebAssembly side of the JavaScript package: the public functions of the
 // library behind a C interface. JavaScript writes the document's UTF-8 bytes
 // into the module's memory, calls one function, and reads the answer it left
@@ -12,12 +13,13 @@
 // well-formed UTF-8; the library's texts always are (ill-formed input decodes
 // to U+FFFD), and should one not be, the answer is the library's own JSON
 // form instead (Status::Json), which JavaScript parses.
+#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,14 @@ enum Status : int {
 
 std::string answer;
 std::vector<std::uint32_t> pieces;
+
+// When memory runs out (the module's memory has grown as far as it can),
+// operator new calls this, which leaves the module by a JavaScript exception:
+// the module's own C++ code catches no exceptions. Whatever the call had
+// built is never released, so JavaScript starts a new instance after it.
+EM_JS(void, aqlgen_out_of_memory, (), { throw new RangeError("aqlgen: out of memory"); });
+
+[[maybe_unused]] const bool kNewHandlerSet = (std::set_new_handler(aqlgen_out_of_memory), true);
 
 std::string_view documentAt(const char* data, std::size_t size) { return {data, size}; }
 
@@ -299,35 +309,26 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::si
 }
 
 // A JSON array of {"code","message","offset","line","column"}, in document
-// order. Each place is counted on from the one before (a warning's offset is
-// the first byte of a token, never inside a character), so many warnings
-// cost one pass over the document, not one each.
-EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size) {
+// order; boundValues: those of the bound form too.
+EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues) {
     clear();
     const std::string_view document = documentAt(data, size);
-    const std::vector<lib::Warning> warnings = lib::DocumentWarnings(document);
-    answer.push_back('[');
-    std::size_t base = 0;  // the last place counted, and its line and column
-    lib::Position last;
+    lib::WarningOptions options;
+    options.boundValues = boundValues != 0;
+    const std::vector<lib::Warning> warnings = lib::DocumentWarnings(document, options);
+    std::vector<std::size_t> offsets;
+    offsets.reserve(warnings.size());
     for (const lib::Warning& warning : warnings) {
-        const std::size_t offset = std::min(warning.offset, document.size());
-        lib::Position at;
-        if (offset >= base) {
-            at = lib::Locate(document.substr(base), offset - base);
-            if (at.line == 1) {
-                at.column += last.column - 1;
-            }
-            at.line += last.line - 1;
-        } else {  // out of order: count from the start
-            at = lib::Locate(document, offset);
-        }
-        base = offset;
-        last = at;
-        answer.append(answer.size() == 1 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warning.code)));
-        answer.append(",\"message\":").append(lib::JSONString(warning.message));
-        appendNumberMember("offset", warning.offset);
-        appendNumberMember("line", at.line);
-        appendNumberMember("column", at.column);
+        offsets.push_back(warning.offset);
+    }
+    const std::vector<lib::Position> places = lib::LocateAll(document, offsets);
+    answer.push_back('[');
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        answer.append(i == 0 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warnings[i].code)));
+        answer.append(",\"message\":").append(lib::JSONString(warnings[i].message));
+        appendNumberMember("offset", warnings[i].offset);
+        appendNumberMember("line", places[i].line);
+        appendNumberMember("column", places[i].column);
         answer.push_back('}');
     }
     answer.push_back(']');
