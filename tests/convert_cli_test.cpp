@@ -191,6 +191,36 @@ TEST(ConvertSeveralDocuments, EachAsIfAlone) {
               "Entities[0].Type)\n");
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AQLGEN_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define AQLGEN_UNDER_ASAN 1
+#endif
+
+// Memory that runs out ends the run with one line in the form asked for.
+TEST(ConvertSeveralDocuments, RunningOutOfMemoryEndsTheRun) {
+#if defined(AQLGEN_UNDER_ASAN)
+    GTEST_SKIP() << "sanitizers reserve terabytes of address space";
+#endif
+    TempDir dir;
+    dir.write("a.json", kDocument);
+    dir.write("big.json", std::string(std::size_t{64} << 20, ' '));
+    RunLimits limits;
+    limits.addressSpaceBytes = std::size_t{32} << 20;
+    for (const std::string format : {"text", "json"}) {
+        const ProgramRun run =
+            runProgram(AQLGEN_CONVERT_BINARY, {"--diagnostics=" + format, "a.json", "big.json", "a.json"}, dir.path(),
+                       Stdout::Captured, "", limits);
+        EXPECT_EQ(run.out, kText) << format;
+        EXPECT_EQ(run.err, format == "text" ? "aqlgen-convert: out of memory\n"
+                                            : "{\"severity\":\"error\",\"message\":\"out of memory\"}\n");
+        EXPECT_EQ(run.status, 1) << format;
+    }
+}
+
 TEST(ConvertSeveralDocuments, ARefusedWriteEndsTheRun) {
     TempDir dir;
     dir.write("a.json", kDocument);
