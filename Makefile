@@ -1,6 +1,6 @@
 # Two commands for a fresh clone: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-TEST_PACKAGES = libgtest-dev
+TEST_PACKAGES = libgtest-dev nlohmann-json3-dev
 BENCH_PACKAGES = libbenchmark-dev libsimdjson-dev rapidjson-dev nlohmann-json3-dev
 
 .PHONY: run test test-deps packages build bench bench-deps clean

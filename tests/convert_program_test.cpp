@@ -1,5 +1,6 @@
-// aqlgen-convert, the real program: its options and usage errors, its three
-// outputs, and errors with line and column.
+// aqlgen-convert, the real program: its three outputs, errors with line and
+// column, warnings and their places. The command line, several documents,
+// the byte-order mark and the JSON diagnostics: convert_cli_test.cpp.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -72,7 +73,8 @@ TEST(ConvertProgram, TextJsonAndBoundForms) {
 TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
     struct Case {
         std::string document;
-        std::string line;  // after "FILE:"
+        std::string line;          // after "FILE:"
+        std::string warning = {};  // the warning line before it, if any, after "FILE:"
     };
     const Case cases[] = {
         {"", "1:1: error: unexpected end of JSON input"},
@@ -83,13 +85,15 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
          "Entities[0].Type)"},
         {"{\"Entities\": [{\"Type\": \"B\"}, {\"Type\": \"\xC3\xA9\xC3\xA9\", \"Constraints\": [{\"Value\": true}]}]}",
          "1:71: error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found boolean "
-         "(at Entities[1].Constraints[0].Value)"},
+         "(at Entities[1].Constraints[0].Value)",
+         "1:61: warning: the condition has no Attribute: it is written as x.``"},
         {"[]", "1:1: error: type mismatch at the top level: expected parsedJSON, found array"},
         {"{\"Return\": {\"Entities\": [0,\n 3]}, \"Entities\": [{\"Type\": \"A\"}]}",
          "2:2: error: entity index 3 in Return.Entities is out of range (entity count: 1)"},
         {"{\"Return\": {\"Entities\": [0]}, \"Entities\": [{\"Type\": \"A\", \"Constraints\": [{\"Value\": \"x\"}]}]}",
          "1:84: error: invalid value \"x\" for attribute \"\" (data type \"\"): expected a JSON number, true, false or "
-         "null"},
+         "null",
+         "1:74: warning: the condition has no Attribute: it is written as x.``"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -98,39 +102,10 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
             const bool fromStdin = option == "-";
             const ProgramRun run = fromStdin ? convert({"-"}, dir.path(), dir.path() + "/in.json")
                                              : convert({option, "in.json"}, dir.path());
-            EXPECT_EQ(run.err, (fromStdin ? "<stdin>:" : "in.json:") + c.line + "\n") << c.document;
+            const std::string file = fromStdin ? "<stdin>:" : "in.json:";
+            EXPECT_EQ(run.err, (c.warning.empty() ? "" : file + c.warning + "\n") + file + c.line + "\n") << c.document;
             EXPECT_EQ(run.out, "") << c.document;
             EXPECT_EQ(run.status, 1) << c.document;
-        }
-    }
-}
-
-TEST(ConvertProgram, OptionsAndUsageErrors) {
-    TempDir dir;
-    dir.write("doc.json", "{}");
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string outStart;
-        std::string errStart;
-    };
-    const Case cases[] = {
-        {{"--help"}, 0, "usage: aqlgen-convert ", ""},
-        {{"-h", "doc.json"}, 0, "usage: aqlgen-convert ", ""},
-        {{"--version"}, 0, "aqlgen-convert 0.1.0\n", ""},
-        {{"--frobnicate"}, 2, "", "usage: aqlgen-convert "},
-        {{"doc.json", "doc.json"}, 2, "", "usage: aqlgen-convert "},
-        {{"missing.json"}, 2, "", "aqlgen-convert: missing.json: No such file or directory\n"},
-        {{"."}, 2, "", "aqlgen-convert: .: Is a directory\n"},
-        {{"doc.json"}, 0, "\n", ""},
-    };
-    for (const Case& c : cases) {
-        const ProgramRun run = convert(c.arguments, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.arguments[0];
-        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << c.arguments[0];
-        EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << c.arguments[0];
-        if (c.status == 2 && c.errStart.starts_with("usage")) {
-            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one usage line";
         }
     }
 }

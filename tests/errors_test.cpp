@@ -118,4 +118,41 @@ TEST(Errors, LocateCountsLinesAndCharacters) {
     }
 }
 
+// LocateAll walks once where Locate starts over for each offset; every offset
+// of documents with long lines, multi-byte and cut sequences and stray bytes,
+// in ascending, descending and mixed order with repeats (and one beyond the
+// end), must land where Locate puts it, including offsets inside a character.
+TEST(Errors, LocateAllAgreesWithLocateAtEveryOffset) {
+    const std::string documents[] = {
+        "",
+        "{\"a\": [1,\n 2],\r\n \"b\":\n\n\"x\"}",
+        "\xC3\xA9t\xC3\xA9\n\xF0\x9F\x98\x80!\xE2\x82 x\n\xFF\xC0\x80x\xE2\x82\xAC",
+        "\xEF\xBB\xBF{}\n\xEF\xBB\xBF",
+        std::string(300, 'a') + "\xC3\xA9\n" + std::string(5, '\n') + "\xF0\x9F\x98",
+    };
+    for (const std::string& document : documents) {
+        std::vector<std::size_t> ascending;
+        for (std::size_t offset = 0; offset <= document.size() + 1; ++offset) {
+            ascending.push_back(offset);
+        }
+        const std::vector<std::size_t> descending(ascending.rbegin(), ascending.rend());
+        std::vector<std::size_t> mixed;
+        for (std::size_t i = 0; i < ascending.size(); ++i) {
+            mixed.push_back(ascending[(i * 7) % ascending.size()]);
+            mixed.push_back(ascending[i / 2]);
+        }
+        const std::vector<const std::vector<std::size_t>*> orders = {&ascending, &descending, &mixed};
+        for (const std::vector<std::size_t>* offsets : orders) {
+            const std::vector<aqlgen::aql::Position> all = aqlgen::aql::LocateAll(document, *offsets);
+            ASSERT_EQ(all.size(), offsets->size());
+            for (std::size_t i = 0; i < offsets->size(); ++i) {
+                const aqlgen::aql::Position one = aqlgen::aql::Locate(document, (*offsets)[i]);
+                EXPECT_EQ(all[i].line, one.line) << document << " @" << (*offsets)[i];
+                EXPECT_EQ(all[i].column, one.column) << document << " @" << (*offsets)[i];
+            }
+        }
+    }
+    EXPECT_TRUE(aqlgen::aql::LocateAll("abc", {}).empty());
+}
+
 }  // namespace

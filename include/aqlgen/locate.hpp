@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "aqlgen/result.hpp"
 
@@ -23,5 +25,13 @@ struct Position {
 // sequence is one character and every other byte is one. An offset beyond the
 // document counts as its end.
 Position Locate(std::string_view document, std::size_t offset) noexcept;
+
+// Locate for many offsets in one pass over the document: element i is
+// Locate(document, offsets[i]). Offsets may come in any order and repeat; in
+// ascending order (as warnings come) the cost is linear in the document's
+// length plus their number, else sorting them is added. For a program that
+// reports many places of one document, where a Locate for each would read
+// the document from its start each time.
+std::vector<Position> LocateAll(std::string_view document, std::span<const std::size_t> offsets);
 
 }  // namespace aqlgen::aql

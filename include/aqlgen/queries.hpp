@@ -44,22 +44,32 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
 
 // What a document holds that is no error but most likely not meant: a
 // member that matches no field (with the field it may have meant), a
-// DataType or MatchType that differs from a listed one only in letter case or
-// blanks, an entity with an empty Type, no Return or an empty return list, a
-// relation's index that names no entity or a Depth.Min above its Max, a
-// Return.Relations index that names no relation. In document order, each
-// with its offset (aqlgen/locate.hpp turns it into a line and a column).
-// Empty for a document that fails the validity scan.
+// DataType or MatchType near a listed one (letter case, blanks, a usual other
+// spelling, a slip of one or two letters), a MatchType that asks for an
+// operator its DataType does not have (so it gets ==), a condition whose
+// Attribute is missing or has an empty part, a condition without a Value, a
+// LIKE pattern's value with % _ or \ in it, a bound number that a double
+// cannot hold exactly, an entity with an empty Type, no Return or an empty
+// return list, a relation's index that names no entity or a Depth.Min above
+// its Max, a Return.Relations index that names no relation. In document
+// order, each with its offset (aqlgen/locate.hpp turns it into a line and a
+// column). For a document that fails the validity scan: the warnings of what
+// comes before its syntax error.
 enum class WarningCode {
     UnknownMember,            // the place: the member's key
     NearMissDataType,         // the DataType's string
     NearMissMatchType,        // the MatchType's string
     EmptyType,                // the Type member's value, or the entity's opening brace
     NoReturn,                 // the top-level value's first byte
-    EmptyReturnList,          // the Entities array of Return (or Return's brace)
+    EmptyReturnList,          // the first byte of Return's Entities value, [ or null (or Return's brace)
     EntityIndexOutOfRange,    // a relation's EntityFrom or EntityTo number
     DepthMinAboveMax,         // the Depth value's opening brace
     RelationIndexOutOfRange,  // the Return.Relations number
+    OperatorFallsToEquality,  // the MatchType's string
+    EmptyAttributePath,       // the Attribute's string, or the condition's opening brace when it has none
+    NoValue,                  // the condition's opening brace, or the null of its Value member
+    LikeWildcard,             // the Value's string
+    InexactNumber,            // the Value's string (only with WarningOptions::boundValues)
 };
 
 struct Warning {
@@ -68,13 +78,14 @@ struct Warning {
     WarningCode code = WarningCode::UnknownMember;
 };
 
-// boundValues: the values go out as bind parameters (GenerateBoundQueries),
-// read by JSON readers that may hold numbers as doubles.
 struct WarningOptions {
+    // The values go out as bind parameters (GenerateBoundQueries), read by
+    // JSON readers that may hold every number as a double: warn of each bare
+    // number that such a reader would read as another.
     bool boundValues = false;
 };
 
-std::vector<Warning> DocumentWarnings(std::string_view document, const WarningOptions& options = {});
+std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options = {});
 
 // The code's name as it is spelt here ("UnknownMember").
 std::string_view Name(WarningCode code) noexcept;

@@ -1,73 +1,65 @@
 // Which operator and which value form a condition gets, chosen by its data
 // type and match type (both compared whole and case-sensitively; unknown
-// texts choose the default row of their group). Defined here so that the
-// generation's loops inline it: it runs twice for every condition written.
+// texts choose the default row of their group), as the Listed rows of the
+// vocabulary (vocabulary.hpp) say. Defined here so that the generation's
+// loops inline it: it runs twice for every condition written. The rows are
+// unrolled when it compiles, so each text is compared with each word of its
+// group as with a constant: no loop, no table read at run time.
 #pragma once
 
 #include <cstring>
 #include <string_view>
 
+#include "aql/vocabulary.hpp"
+
 namespace aqlgen::aql {
-
-enum class ValueForm {
-    StringLiteral,  // "value"
-    Prefix,         // "value%"   (starts with)
-    Suffix,         // "%value"   (ends with)
-    Substring,      // "%value%"  (contains)
-    Bare,           // value, only if it is a JSON number, true, false or null
-};
-
-struct Comparison {
-    std::string_view op;
-    ValueForm form;
-};
 
 namespace detail {
 
-template <std::size_t N>
-constexpr bool is(std::string_view text, const char (&word)[N]) noexcept {
-    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+// text is the word of row I (a constant, so its length and bytes are too).
+template <std::size_t I>
+inline bool isRow(std::string_view text) noexcept {
+    constexpr std::string_view word = kVocabulary[I].text;
+    return text.size() == word.size() && std::memcmp(text.data(), word.data(), word.size()) == 0;
+}
+
+// The operator and form of == under group: the group's DataType row says.
+template <Group group>
+inline constexpr Comparison kEqualityUnder = vocabulary::listedDataType(group) < kVocabularySize
+                                                 ? kVocabulary[vocabulary::listedDataType(group)].gives
+                                                 : kOtherEquality;
+
+// The operator and form that the first row from I on selects under group,
+// else ==: the rows of group as one chain of ifs, in table order.
+template <Group group, std::size_t I>
+inline Comparison chooseFrom(std::string_view matchType) noexcept {
+    if constexpr (I == kVocabularySize) {
+        return kEqualityUnder<group>;
+    } else {
+        constexpr Word row = kVocabulary[I];
+        if constexpr (row.field == Field::MatchType && row.role == Role::Listed && row.group == group) {
+            if (isRow<I>(matchType)) {
+                return row.gives;
+            }
+        }
+        return chooseFrom<group, I + 1>(matchType);
+    }
 }
 
 }  // namespace detail
 
-// The table, by group:
+// The table, by group (vocabulary.hpp holds it):
 //   "text":   contains -> LIKE "%v%", startswith -> LIKE "v%", endswith -> LIKE "%v", else == "v"
 //   "number": GT -> >, LT -> <, GET -> >=, LET -> <=, else ==; bare values
 //   others:   NEQ -> != (only these have a not-equal), else ==; bare values
 inline Comparison chooseComparison(std::string_view dataType, std::string_view matchType) noexcept {
-    using detail::is;
-    if (is(dataType, "text")) {
-        if (is(matchType, "contains")) {
-            return {"LIKE", ValueForm::Substring};
-        }
-        if (is(matchType, "startswith")) {
-            return {"LIKE", ValueForm::Prefix};
-        }
-        if (is(matchType, "endswith")) {
-            return {"LIKE", ValueForm::Suffix};
-        }
-        return {"==", ValueForm::StringLiteral};
+    if (detail::isRow<vocabulary::listedDataType(Group::Text)>(dataType)) {
+        return detail::chooseFrom<Group::Text, 0>(matchType);
     }
-    if (is(dataType, "number")) {
-        if (is(matchType, "GT")) {
-            return {">", ValueForm::Bare};
-        }
-        if (is(matchType, "LT")) {
-            return {"<", ValueForm::Bare};
-        }
-        if (is(matchType, "GET")) {
-            return {">=", ValueForm::Bare};
-        }
-        if (is(matchType, "LET")) {
-            return {"<=", ValueForm::Bare};
-        }
-        return {"==", ValueForm::Bare};
+    if (detail::isRow<vocabulary::listedDataType(Group::Number)>(dataType)) {
+        return detail::chooseFrom<Group::Number, 0>(matchType);
     }
-    if (is(matchType, "NEQ")) {
-        return {"!=", ValueForm::Bare};
-    }
-    return {"==", ValueForm::Bare};
+    return detail::chooseFrom<Group::Other, 0>(matchType);
 }
 
 }  // namespace aqlgen::aql

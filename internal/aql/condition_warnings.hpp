@@ -22,7 +22,7 @@ struct SeenCondition {
     bool cutShort = false;  // closed early before a syntax error: judge nothing it lacks
     SeenText attribute, value, dataType, matchType;
     bool valueMember = false;     // any member named Value at all (null included)
-    std::size_t valueNullAt = 0;  // the last null a member named Value held, when one did
+    std::size_t valueNullAt = 0;  // the last null a member named Value held; 0 when none did
 };
 
 // Appends the condition's warnings to out, in document order of their

@@ -2,6 +2,7 @@
 
 #include "aqlgen/queries.hpp"
 
+#include "aql/vocabulary.hpp"
 #include "json/byte_classes.hpp"
 
 namespace aqlgen::aql {
@@ -46,6 +47,15 @@ std::string JSONString(std::string_view text) {
     }
     quoted.push_back('"');
     return quoted;
+}
+
+std::string textDataTypeHint(std::string_view dataType) {
+    const Reading reading = readWord(Field::DataType, dataType);
+    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.word->group != Group::Text ||
+        reading.closeness == Closeness::Exact) {
+        return {};
+    }
+    return "did you mean DataType " + JSONString(reading.word->text) + "?";
 }
 
 }  // namespace aqlgen::aql

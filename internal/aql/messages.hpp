@@ -31,6 +31,10 @@ std::size_t indexOffset(const ReturnList& returnEntitiesIndices, std::size_t k) 
     }
 }
 
+// `did you mean DataType "text"?` when dataType is near "text" as the
+// warnings read it, else empty.
+std::string textDataTypeHint(std::string_view dataType);
+
 template <class Constraint>
 Error invalidBareValue(const Constraint& constraint) {
     return Error{"invalid value " + JSONString(constraint.Value) + " for attribute " +
@@ -39,7 +43,7 @@ Error invalidBareValue(const Constraint& constraint) {
                  ErrorCode::InvalidValue,
                  valueOffset(constraint),
                  {},
-                 {}};
+                 textDataTypeHint(constraint.DataType)};
 }
 
 inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {

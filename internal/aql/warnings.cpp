@@ -12,6 +12,8 @@
 #include "aql/condition_warnings.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
+#include "aql/vocabulary.hpp"
+#include "aql/vocabulary.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
@@ -35,28 +37,6 @@ std::string textOf(const ValueSeen& value) {
     const auto* body = reinterpret_cast<const unsigned char*>(value.body.data());
     json::decodeStringBody(body, body + value.body.size() + 1, text);
     return text;
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-// Edits (insert, delete, replace) between a and b, letter case aside.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
@@ -95,7 +75,7 @@ class WarningsConsumer : public json::BaseConsumer {
 public:
     static constexpr bool kSeesValues = true;
 
-    explicit WarningsConsumer(std::string_view document, const WarningOptions& options)
+    WarningsConsumer(std::string_view document, WarningOptions options)
         : document_(document), options_(options) {}
 
     template <class R>
@@ -320,7 +300,7 @@ private:
     }
 
     std::string_view document_;
-    const WarningOptions& options_;
+    WarningOptions options_;
     std::vector<Warning> warnings_;
     std::vector<UnknownMember> unknown_;
     Entity entity_;
@@ -342,7 +322,7 @@ private:
 
 }  // namespace
 
-std::vector<Warning> DocumentWarnings(std::string_view document, const WarningOptions& options) {
+std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options) {
     WarningsConsumer consumer(document, options);
     const Status status = json::Reader<WarningsConsumer>(document, consumer).read<parsedJSON>();
     if (status) {
@@ -374,6 +354,16 @@ std::string_view Name(WarningCode code) noexcept {
             return "DepthMinAboveMax";
         case WarningCode::RelationIndexOutOfRange:
             return "RelationIndexOutOfRange";
+        case WarningCode::OperatorFallsToEquality:
+            return "OperatorFallsToEquality";
+        case WarningCode::EmptyAttributePath:
+            return "EmptyAttributePath";
+        case WarningCode::NoValue:
+            return "NoValue";
+        case WarningCode::LikeWildcard:
+            return "LikeWildcard";
+        case WarningCode::InexactNumber:
+            return "InexactNumber";
     }
     return "";
 }

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: Apache-2.0
+// What aqlgen-convert writes on standard error: the warnings and the error
+// of a document, each at its line and column, and the program's own errors
+// (a FILE that cannot be read, a refused write), as lines for people or as
+// one JSON object per line for machines.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "convert_options.hpp"
+#include "support/output.hpp"
+
+namespace aqlgen::convert {
+
+enum class Severity { Warning, Error };
+
+struct Diagnostic {
+    Severity severity = Severity::Error;
+    std::string_view code;   // the public name of its WarningCode or ErrorCode
+    std::string message;     // the library's message, and its hint after "; "
+    std::string path;        // where in the records the value stands; may be empty
+    std::size_t offset = 0;  // in the document as the library read it
+};
+
+// A document's name in diagnostics: the FILE as given, or <stdin>.
+struct DocumentName {
+    std::string_view text;
+    bool standardInput = false;
+};
+
+class DiagnosticWriter {
+public:
+    explicit DiagnosticWriter(DiagnosticsFormat format);
+
+    // The diagnostics of one document, in the order given. document is what
+    // the library read; skipped is the number of bytes the file holds before
+    // it (a byte-order mark), so that lines and columns count from the
+    // document's first byte and offsets from the file's.
+    void report(DocumentName name, std::string_view document, std::size_t skipped,
+                std::span<const Diagnostic> diagnostics);
+
+    // aqlgen-convert: FILE: REASON (the name quoted as a shell would need it).
+    void unreadable(DocumentName name, std::string_view reason);
+
+    // aqlgen-convert: cannot write to standard output: REASON
+    void outputRefused(DocumentName name, std::string_view reason);
+
+    // Allocates nothing, so it works when nothing more can be allocated.
+    static void outOfMemory(DiagnosticsFormat format) noexcept;
+
+private:
+    void programError(DocumentName name, std::string_view text, std::string_view message);
+
+    DiagnosticsFormat format_;
+    std::unique_ptr<OutputBuffer> out_;
+};
+
+}  // namespace aqlgen::convert

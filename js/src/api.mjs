@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: Apache-2.0
+// The package's functions over the WebAssembly module (src/binding.cpp): the
+// document goes into the module's memory as UTF-8, one call converts it, and
+// the answer comes back as text, cut into pieces where the module says.
+//
+// This file is the one source of both the ES module and the CommonJS form
+// (scripts/build.mjs writes the latter); it imports nothing.
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// Documents of up to this many UTF-16 units are encoded straight into a
+// buffer kept between calls (three bytes a unit at most); longer ones are
+// encoded first and get a buffer of their own for the one call.
+const KEPT_UNITS = 1 << 20;
+
+// An answer larger than this is let go after it has been read, so that one
+// huge document does not keep its memory held for the calls after it; an
+// instance whose memory grew larger than LARGE_MEMORY is let go altogether.
+const KEPT_ANSWER = 1 << 22;
+const LARGE_MEMORY = 1 << 28;
+
+const Status = { Ok: 0, Error: 1, Json: 2 };
+const ValueTag = { String: 0, Number: 1, True: 2, False: 3, Null: 4 };
+
+/** A document the library refused: the library's message, code and place. */
+export class AqlgenError extends Error {
+  constructor(message, details = {}) {
+    super(message);
+    this.name = "AqlgenError";
+    this.code = details.code;
+    this.offset = details.offset;
+    this.line = details.line;
+    this.column = details.column;
+    if (details.path) this.path = details.path;
+    if (details.hint) this.hint = details.hint;
+  }
+}
+
+const OUT_OF_MEMORY = "aqlgen: out of memory";
+const TOO_LONG = "aqlgen: the answer is longer than a JavaScript string can be";
+
+// newInstance() gives a started instance of the module (an Emscripten
+// Module object), synchronously.
+export function makeApi(newInstance) {
+  let m = null; // the instance in use
+  let kept = 0; // the kept buffer in its memory, and its size
+  let keptSize = 0;
+
+  function current() {
+    if (!m) {
+      m = newInstance();
+      kept = 0;
+      keptSize = 0;
+    }
+    return m;
+  }
+
+  // Grows the kept buffer to size bytes at least.
+  function keepBuffer(size) {
+    if (size <= keptSize) return;
+    if (kept) m._aqlgen_release(kept);
+    kept = 0;
+    keptSize = 0;
+    const grown = Math.max(size, 4096);
+    kept = m._aqlgen_allocate(grown) >>> 0;
+    keptSize = grown;
+  }
+
+  // Puts the document into the module's memory: [pointer, size, own], own
+  // being a buffer to give back after the call (0 for the kept one).
+  function place(document) {
+    if (typeof document === "string") {
+      if (document.length <= KEPT_UNITS) {
+        keepBuffer(document.length * 3);
+        const { written } = encoder.encodeInto(document, m.HEAPU8.subarray(kept, kept + keptSize));
+        return [kept, written, 0];
+      }
+      document = encoder.encode(document);
+    }
+    const size = document.length;
+    let pointer;
+    let own = 0;
+    if (size <= KEPT_UNITS * 3) {
+      keepBuffer(size);
+      pointer = kept;
+    } else {
+      pointer = own = m._aqlgen_allocate(size) >>> 0;
+    }
+    m.HEAPU8.set(document, pointer);
+    return [pointer, size, own];
+  }
+
+  // Calls the module's function name(pointer, size, ...more) on the
+  // document; gives its status.
+  function call(name, document, ...more) {
+    if (typeof document !== "string" && !(document instanceof Uint8Array)) {
+      throw new TypeError("aqlgen: the document must be a string or a Uint8Array");
+    }
+    const module = current();
+    let own = 0;
+    try {
+      const [pointer, size, buffer] = place(document);
+      own = buffer;
+      return module[name](pointer, size, ...more);
+    } catch (error) {
+      // A failure inside the module (memory ran out, or it aborted) leaves
+      // it holding whatever the call had built: the next call gets a new
+      // instance, and this one goes to the garbage collector.
+      m = null;
+      if (error instanceof RangeError && error.message === OUT_OF_MEMORY) throw new RangeError(OUT_OF_MEMORY);
+      throw error;
+    } finally {
+      if (own && m === module) module._aqlgen_release(own);
+    }
+  }
+
+  function answerText() {
+    const data = m._aqlgen_answer_data() >>> 0;
+    const size = m._aqlgen_answer_size() >>> 0;
+    let text;
+    try {
+      text = decoder.decode(m.HEAPU8.subarray(data, data + size));
+    } catch (error) {
+      m = null;
+      throw new RangeError(TOO_LONG, { cause: error });
+    }
+    if (size > KEPT_ANSWER) m._aqlgen_forget();
+    // Memory never shrinks: an instance that grew large for one document
+    // is let go, and the next call starts a new one.
+    if (m.HEAPU8.length > LARGE_MEMORY) m = null;
+    return text;
+  }
+
+  function answerPieces() {
+    const data = m._aqlgen_pieces_data() >>> 0;
+    const size = m._aqlgen_pieces_size() >>> 0;
+    return m.HEAPU32.slice(data >>> 2, (data >>> 2) + size);
+  }
+
+  // Throws the error in the answer, its stack starting where caller was called.
+  function fail(caller) {
+    const details = JSON.parse(answerText());
+    const error = new AqlgenError(details.message, details);
+    if (Error.captureStackTrace) Error.captureStackTrace(error, caller);
+    throw error;
+  }
+
+  function generateAQL(document) {
+    if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL);
+    return answerText();
+  }
+
+  function generateQueries(document) {
+    const status = call("_aqlgen_generate_queries", document);
+    if (status === Status.Error) fail(generateQueries);
+    const pieces = status === Status.Ok ? answerPieces() : null;
+    const text = answerText();
+    if (!pieces) return JSON.parse(text).queries;
+    const queries = new Array(pieces[0]);
+    let start = 0;
+    for (let i = 0; i < queries.length; i++) {
+      const end = pieces[i + 1];
+      queries[i] = text.slice(start, end);
+      start = end;
+    }
+    return queries;
+  }
+
+  function generateBoundQueries(document) {
+    const status = call("_aqlgen_generate_bound_queries", document);
+    if (status === Status.Error) fail(generateBoundQueries);
+    const pieces = status === Status.Ok ? answerPieces() : null;
+    const text = answerText();
+    if (!pieces) return JSON.parse(text).queries;
+    const queries = new Array(pieces[0]);
+    let at = 1;
+    let start = 0;
+    for (let i = 0; i < queries.length; i++) {
+      const queryEnd = pieces[at++];
+      const query = text.slice(start, queryEnd);
+      start = queryEnd;
+      const bindVars = {};
+      for (let count = pieces[at++]; count > 0; count--) {
+        const nameEnd = pieces[at++];
+        const name = text.slice(start, nameEnd);
+        start = nameEnd;
+        const tag = pieces[at++];
+        let value = null;
+        if (tag === ValueTag.String || tag === ValueTag.Number) {
+          const valueEnd = pieces[at++];
+          const spelling = text.slice(start, valueEnd);
+          start = valueEnd;
+          value = tag === ValueTag.String ? spelling : Number(spelling);
+        } else if (tag !== ValueTag.Null) {
+          value = tag === ValueTag.True;
+        }
+        bindVars[name] = value;
+      }
+      queries[i] = { query, bindVars };
+    }
+    return queries;
+  }
+
+  function documentWarnings(document, options = {}) {
+    call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0);
+    return JSON.parse(answerText());
+  }
+
+  function locate(document, offset) {
+    if (!Number.isSafeInteger(offset) || offset < 0) {
+      throw new RangeError("aqlgen: the offset must be a whole number, 0 or more");
+    }
+    // The module's size_t is 32 bits; no document is that long.
+    call("_aqlgen_locate", document, Math.min(offset, 0xffffffff));
+    const [line, column] = answerPieces();
+    return { line, column };
+  }
+
+  const first = current();
+  const versionAt = first._aqlgen_version() >>> 0;
+  const version = decoder.decode(first.HEAPU8.subarray(versionAt, first.HEAPU8.indexOf(0, versionAt)));
+
+  return { generateAQL, generateQueries, generateBoundQueries, documentWarnings, locate, AqlgenError, version };
+}

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: Apache-2.0
+// The WebAssembly side of the JavaScript package: the public functions of the
+// library behind a C interface. JavaScript writes the document's UTF-8 bytes
+// into the module's memory, calls one function, and reads the answer it left
+// in `answer` (text) and `pieces` (where the pieces of a list end); the next
+// call replaces them. This is the one file that names the library's API.
+//
+// Each function returns one of the Status values. On an error the text is a
+// JSON object {"code","message","offset","line","column","path","hint"}.
+// Lists come packed: the pieces of the text one after another, and `pieces`
+// holds where each ends counted in UTF-16 code units, so that JavaScript
+// decodes the text once and cuts it with slice(). Counting those units needs
+// well-formed UTF-8; the library's texts always are (ill-formed input decodes
+// to U+FFFD), and should one not be, the answer is the library's own JSON
+// form instead (Status::Json), which JavaScript parses.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aqlgen/aql.hpp"
+#include "aqlgen/locate.hpp"
+#include "aqlgen/queries.hpp"
+#include "aqlgen/result.hpp"
+#include "aqlgen/version.hpp"
+
+namespace {
+
+namespace lib = aqlgen::aql;
+
+enum Status : int {
+    Ok = 0,     // the answer is the text, or the packed list
+    Error = 1,  // the answer is the error's JSON object
+    Json = 2,   // the answer is the library's JSON form of the list
+};
+
+std::string answer;
+std::vector<std::uint32_t> pieces;
+
+// When memory runs out (the module's memory has grown as far as it can),
+// operator new calls this, which leaves the module by a JavaScript exception:
+// the module's own C++ code catches no exceptions. Whatever the call had
+// built is never released, so JavaScript starts a new instance after it.
+EM_JS(void, aqlgen_out_of_memory, (), { throw new RangeError("aqlgen: out of memory"); });
+
+[[maybe_unused]] const bool kNewHandlerSet = (std::set_new_handler(aqlgen_out_of_memory), true);
+
+std::string_view documentAt(const char* data, std::size_t size) { return {data, size}; }
+
+// The UTF-16 length of well-formed UTF-8, or false when the bytes are not.
+bool utf16Length(std::string_view text, std::uint32_t& units) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    std::uint32_t count = 0;
+    while (p != end) {
+        // Eight ASCII bytes at a time, the common case.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080U) == 0) {
+                p += 8;
+                count += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            ++count;
+            continue;
+        }
+        // The well-formed sequences of the Unicode standard's table 3-7.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (std::size_t i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) {
+                return false;
+            }
+        }
+        p += length;
+        count += length == 4 ? 2 : 1;
+    }
+    units += count;
+    return true;
+}
+
+// Appends a piece of a packed list; false when it is not well-formed UTF-8.
+bool appendPiece(std::string_view piece, std::uint32_t& units) {
+    answer.append(piece);
+    if (!utf16Length(piece, units)) {
+        return false;
+    }
+    pieces.push_back(units);
+    return true;
+}
+
+void appendNumberMember(std::string_view name, std::size_t value) {
+    answer.append(",\"").append(name).append("\":").append(std::to_string(value));
+}
+
+int fail(std::string_view document, const lib::Error& error) {
+    const lib::Position at = lib::Locate(document, error.offset);
+    const std::string& path = error.path;
+    answer.assign("{\"code\":").append(lib::JSONString(lib::Name(error.code)));
+    answer.append(",\"message\":").append(lib::JSONString(error.message));
+    appendNumberMember("offset", error.offset);
+    appendNumberMember("line", at.line);
+    appendNumberMember("column", at.column);
+    answer.append(",\"path\":").append(lib::JSONString(path));
+    answer.append(",\"hint\":").append(lib::JSONString(error.hint)).push_back('}');
+    return Error;
+}
+
+void clear() {
+    answer.clear();
+    pieces.clear();
+}
+
+// A bind variable's value in packed form: the tag, and for strings and
+// numbers the piece that spells it.
+enum ValueTag : std::uint32_t { String = 0, Number = 1, True = 2, False = 3, Null = 4 };
+
+// The string a JSON string literal of the library holds: the inverse of
+// JSONString, whose only escapes are \" \\ \b \f \n \r \t and \u00XX.
+std::string unquote(std::string_view literal) {
+    std::string text;
+    text.reserve(literal.size());
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        const char c = literal[i];
+        if (c != '\\') {
+            text.push_back(c);
+            continue;
+        }
+        const char escape = literal[++i];
+        switch (escape) {
+            case 'b':
+                text.push_back('\b');
+                break;
+            case 'f':
+                text.push_back('\f');
+                break;
+            case 'n':
+                text.push_back('\n');
+                break;
+            case 'r':
+                text.push_back('\r');
+                break;
+            case 't':
+                text.push_back('\t');
+                break;
+            case 'u': {
+                const auto hex = [](char h) { return h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10; };
+                text.push_back(static_cast<char>(hex(literal[i + 3]) * 16 + hex(literal[i + 4])));
+                i += 4;
+                break;
+            }
+            default:  // " and backslash
+                text.push_back(escape);
+        }
+    }
+    return text;
+}
+
+int packBound(const std::vector<lib::BoundQuery>& queries) {
+    std::uint32_t units = 0;
+    pieces.push_back(static_cast<std::uint32_t>(queries.size()));
+    for (const lib::BoundQuery& query : queries) {
+        if (!appendPiece(query.query, units)) {
+            return Json;
+        }
+        pieces.push_back(static_cast<std::uint32_t>(query.bindVars.size()));
+        for (const lib::BindVariable& variable : query.bindVars) {
+            if (!appendPiece(variable.name, units)) {
+                return Json;
+            }
+            const std::string_view value = variable.value;
+            switch (value.empty() ? '?' : value.front()) {
+                case '"':
+                    pieces.push_back(String);
+                    if (!appendPiece(unquote(value), units)) {
+                        return Json;
+                    }
+                    break;
+                case 't':
+                    pieces.push_back(True);
+                    break;
+                case 'f':
+                    pieces.push_back(False);
+                    break;
+                case 'n':
+                    pieces.push_back(Null);
+                    break;
+                case '-':
+                case '0':
+                case '1':
+                case '2':
+                case '3':
+                case '4':
+                case '5':
+                case '6':
+                case '7':
+                case '8':
+                case '9':
+                    pieces.push_back(Number);
+                    if (!appendPiece(value, units)) {
+                        return Json;
+                    }
+                    break;
+                default:  // no value the library writes; its JSON form says what it is
+                    return Json;
+            }
+        }
+    }
+    return Ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The memory JavaScript writes documents into.
+EMSCRIPTEN_KEEPALIVE char* aqlgen_allocate(std::size_t size) { return new char[size == 0 ? 1 : size]; }
+EMSCRIPTEN_KEEPALIVE void aqlgen_release(char* data) { delete[] data; }
+
+EMSCRIPTEN_KEEPALIVE const char* aqlgen_answer_data() { return answer.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_answer_size() { return answer.size(); }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* aqlgen_pieces_data() { return pieces.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_pieces_size() { return pieces.size(); }
+
+// Gives back the memory of a large answer, which would otherwise stay held.
+EMSCRIPTEN_KEEPALIVE void aqlgen_forget() {
+    std::string().swap(answer);
+    std::vector<std::uint32_t>().swap(pieces);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* aqlgen_version() { return AQLGEN_VERSION_STRING; }
+
+// The text in the answer.
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_aql(const char* data, std::size_t size) {
+    clear();
+    const std::string_view document = documentAt(data, size);
+    lib::Result<std::string> query = lib::GenerateAQL(document);
+    if (!query) {
+        return fail(document, query.error());
+    }
+    answer = std::move(*query);
+    return Ok;
+}
+
+// pieces: the count, then where each query ends.
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t size) {
+    clear();
+    const std::string_view document = documentAt(data, size);
+    const lib::Result<std::vector<std::string>> queries = lib::GenerateQueries(document);
+    if (!queries) {
+        return fail(document, queries.error());
+    }
+    std::uint32_t units = 0;
+    pieces.push_back(static_cast<std::uint32_t>(queries->size()));
+    for (const std::string& query : *queries) {
+        if (!appendPiece(query, units)) {
+            clear();
+            answer = lib::QueriesJSON(*queries);
+            return Json;
+        }
+    }
+    return Ok;
+}
+
+// pieces: the count of queries; for each, where its text ends, the count of
+// its variables, and for each variable where its name ends, its ValueTag and,
+// for a string or a number, where its spelling ends.
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::size_t size) {
+    clear();
+    const std::string_view document = documentAt(data, size);
+    const lib::Result<std::vector<lib::BoundQuery>> queries = lib::GenerateBoundQueries(document);
+    if (!queries) {
+        return fail(document, queries.error());
+    }
+    if (packBound(*queries) != Ok) {
+        clear();
+        answer = lib::BoundQueriesJSON(*queries);
+        return Json;
+    }
+    return Ok;
+}
+
+// A JSON array of {"code","message","offset","line","column"}, in document
+// order; boundValues: those of the bound form too.
+EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues) {
+    clear();
+    const std::string_view document = documentAt(data, size);
+    lib::WarningOptions options;
+    options.boundValues = boundValues != 0;
+    const std::vector<lib::Warning> warnings = lib::DocumentWarnings(document, options);
+    std::vector<std::size_t> offsets;
+    offsets.reserve(warnings.size());
+    for (const lib::Warning& warning : warnings) {
+        offsets.push_back(warning.offset);
+    }
+    const std::vector<lib::Position> places = lib::LocateAll(document, offsets);
+    answer.push_back('[');
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        answer.append(i == 0 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warnings[i].code)));
+        answer.append(",\"message\":").append(lib::JSONString(warnings[i].message));
+        appendNumberMember("offset", warnings[i].offset);
+        appendNumberMember("line", places[i].line);
+        appendNumberMember("column", places[i].column);
+        answer.push_back('}');
+    }
+    answer.push_back(']');
+    return Ok;
+}
+
+// pieces: the line and the column of the offset.
+EMSCRIPTEN_KEEPALIVE int aqlgen_locate(const char* data, std::size_t size, std::size_t offset) {
+    clear();
+    const lib::Position at = lib::Locate(documentAt(data, size), offset);
+    pieces.push_back(static_cast<std::uint32_t>(at.line));
+    pieces.push_back(static_cast<std::uint32_t>(at.column));
+    return Ok;
+}
+
+}  // extern "C"

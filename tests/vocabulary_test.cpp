@@ -1,0 +1,123 @@
+// The vocabulary's lookups: how a DataType or MatchType text is read (exact,
+// letter case and blanks, other spellings, slips), and the operator choice
+// agreeing with the table it reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "aql/comparison.hpp"
+#include "aql/vocabulary.hpp"
+
+namespace {
+
+using aqlgen::aql::Closeness;
+using aqlgen::aql::Field;
+using aqlgen::aql::Group;
+using aqlgen::aql::kVocabulary;
+using aqlgen::aql::readWord;
+using aqlgen::aql::Role;
+
+TEST(Vocabulary, ReadingsOfDataTypesAndMatchTypes) {
+    struct Case {
+        Field field;
+        std::string_view text;
+        std::string_view word;  // the row it is read as; "-" for none
+        Closeness closeness;
+    };
+    constexpr Field D = Field::DataType;
+    constexpr Field M = Field::MatchType;
+    const Case cases[] = {
+        {D, "text", "text", Closeness::Exact},
+        {D, "number", "number", Closeness::Exact},
+        {D, "Text", "text", Closeness::LetterCaseOrBlanks},
+        {D, " NUMBER\t", "number", Closeness::LetterCaseOrBlanks},
+        {D, "string", "text", Closeness::OtherSpelling},
+        {D, "VarChar", "text", Closeness::OtherSpelling},
+        {D, "integer", "number", Closeness::OtherSpelling},
+        {D, "Double", "number", Closeness::OtherSpelling},
+        {D, "txt", "text", Closeness::Edits},
+        {D, "numbr", "number", Closeness::Edits},
+        {D, "Nmbers", "number", Closeness::Edits},
+        {D, "bool", "bool", Closeness::Exact},
+        {D, "Boolean", "boolean", Closeness::LetterCaseOrBlanks},
+        {D, "date", "-", Closeness::Exact},
+        {D, "json", "-", Closeness::Exact},
+        {D, "list", "-", Closeness::Exact},  // two edits from int, but spellings are only taken whole
+        {D, "", "-", Closeness::Exact},
+        {M, "GT", "GT", Closeness::Exact},
+        {M, "gt", "GT", Closeness::LetterCaseOrBlanks},
+        {M, "Contains ", "contains", Closeness::LetterCaseOrBlanks},
+        {M, "GTE", "GET", Closeness::OtherSpelling},
+        {M, "gte", "GET", Closeness::OtherSpelling},
+        {M, ">=", "GET", Closeness::OtherSpelling},
+        {M, "LE", "LET", Closeness::OtherSpelling},
+        {M, "<>", "NEQ", Closeness::OtherSpelling},
+        {M, "NE", "NEQ", Closeness::OtherSpelling},
+        {M, "starts_with", "startswith", Closeness::OtherSpelling},
+        {M, "startsWith", "startswith", Closeness::OtherSpelling},
+        {M, "ENDS_WITH", "endswith", Closeness::OtherSpelling},
+        {M, "like", "contains", Closeness::OtherSpelling},
+        {M, "startwith", "startswith", Closeness::Edits},
+        {M, "contians", "contains", Closeness::Edits},
+        {M, "NOQ", "NEQ", Closeness::Edits},
+        {M, "G", "GT", Closeness::Edits},
+        {M, "EQ", "EQ", Closeness::Exact},
+        {M, "", "", Closeness::Exact},
+        {M, "Equals", "equals", Closeness::LetterCaseOrBlanks},
+        {M, "equal", "EQ", Closeness::OtherSpelling},
+        {M, "equls", "equals", Closeness::Edits},
+        {M, "IN", "-", Closeness::Exact},  // two edits from GT and LT, but GT has only two letters
+        {M, "between", "-", Closeness::Exact},
+        {M, "text", "-", Closeness::Exact},  // a DataType word is no MatchType
+    };
+    for (const Case& c : cases) {
+        const aqlgen::aql::Reading reading = readWord(c.field, c.text);
+        if (c.word == "-") {
+            EXPECT_EQ(reading.word, nullptr) << c.text << " read as " << reading.word->text;
+            continue;
+        }
+        ASSERT_NE(reading.word, nullptr) << c.text;
+        EXPECT_EQ(reading.word->text, c.word) << c.text;
+        EXPECT_EQ(reading.word->field, c.field) << c.text;
+        EXPECT_NE(reading.word->role, Role::Spelling) << c.text;
+        EXPECT_EQ(static_cast<int>(reading.closeness), static_cast<int>(c.closeness)) << c.text;
+    }
+}
+
+// Every listed MatchType selects its operator under its own group's DataType
+// and == under the others; every other row selects == everywhere.
+TEST(Vocabulary, TheOperatorChoiceFollowsTheTable) {
+    const std::string_view dataTypes[] = {"text", "number", "bool", ""};
+    const Group groups[] = {Group::Text, Group::Number, Group::Other, Group::Other};
+    for (const aqlgen::aql::Word& word : kVocabulary) {
+        if (word.field != Field::MatchType) {
+            continue;
+        }
+        for (std::size_t d = 0; d < std::size(dataTypes); ++d) {
+            const aqlgen::aql::Comparison chosen = aqlgen::aql::chooseComparison(dataTypes[d], word.text);
+            const aqlgen::aql::Comparison equality = aqlgen::aql::chooseComparison(dataTypes[d], "EQ");
+            EXPECT_EQ(aqlgen::aql::dataTypeGroup(dataTypes[d]), groups[d]);
+            if (word.role == Role::Listed && word.group == groups[d]) {
+                EXPECT_EQ(chosen.op, word.gives.op) << word.text << " / " << dataTypes[d];
+                EXPECT_EQ(static_cast<int>(chosen.form), static_cast<int>(word.gives.form)) << word.text;
+            } else {
+                EXPECT_EQ(chosen.op, "==") << word.text << " / " << dataTypes[d];
+                EXPECT_EQ(static_cast<int>(chosen.form), static_cast<int>(equality.form)) << word.text;
+            }
+        }
+    }
+    EXPECT_EQ(static_cast<int>(aqlgen::aql::chooseComparison("text", "").form),
+              static_cast<int>(aqlgen::aql::ValueForm::StringLiteral));
+    EXPECT_EQ(static_cast<int>(aqlgen::aql::chooseComparison("number", "").form),
+              static_cast<int>(aqlgen::aql::ValueForm::Bare));
+}
+
+TEST(Vocabulary, EditDistanceAsideLetterCase) {
+    EXPECT_EQ(aqlgen::aql::editDistance("Constraint", "Constraints"), 1U);
+    EXPECT_EQ(aqlgen::aql::editDistance("GTE", "get"), 2U);
+    EXPECT_EQ(aqlgen::aql::editDistance("", "text"), 4U);
+    EXPECT_EQ(aqlgen::aql::editDistance("NUMBER", "number"), 0U);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// The warnings through DocumentWarnings: each kind at its place with its
+// code, the near misses that must stay silent, one condition's warnings in
+// document order, and a document of likely mistakes that gives one warning
+// for each and no other. The hints on errors follow the same reading.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
+
+namespace {
+
+using aqlgen::aql::DocumentWarnings;
+using aqlgen::aql::Warning;
+using aqlgen::aql::WarningCode;
+
+// A document whose one returned entity holds these conditions.
+std::string withConditions(const std::string& conditions) {
+    return R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[)" + conditions + "]}]}";
+}
+
+struct Expected {
+    WarningCode code;
+    std::string at;            // the place: where this text first occurs...
+    std::size_t shift = 0;     // ...and this many bytes on
+    std::string message = {};  // the text in full, or its start before "...", or its end after "..."
+};
+
+void expectWarnings(const std::string& document, const std::vector<Expected>& expected, bool boundValues = false) {
+    const std::vector<Warning> warnings = DocumentWarnings(document, {boundValues});
+    ASSERT_EQ(warnings.size(), expected.size()) << document << (warnings.empty() ? "" : "\n" + warnings[0].message);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Expected& e = expected[i];
+        const std::size_t place = document.find(e.at);
+        ASSERT_NE(place, std::string::npos) << e.at;
+        EXPECT_EQ(Name(warnings[i].code), Name(e.code)) << document << "\n" << warnings[i].message;
+        EXPECT_EQ(warnings[i].offset, place + e.shift) << document << "\n" << warnings[i].message;
+        if (e.message.starts_with("...")) {
+            EXPECT_TRUE(warnings[i].message.ends_with(e.message.substr(3))) << warnings[i].message;
+        } else if (e.message.ends_with("...")) {
+            EXPECT_EQ(warnings[i].message.substr(0, e.message.size() - 3), e.message.substr(0, e.message.size() - 3));
+        } else if (!e.message.empty()) {
+            EXPECT_EQ(warnings[i].message, e.message);
+        }
+    }
+}
+
+TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"("DataType":"text","MatchType":"NEQ")",
+         {WarningCode::OperatorFallsToEquality, "\"NEQ\"", 0,
+          R"(MatchType "NEQ" with DataType "text" selects ==: NEQ gives != only with a DataType other than "text" and )"
+          R"("number")"}},
+        {R"("DataType":"number","MatchType":"NEQ")", {WarningCode::OperatorFallsToEquality, "\"NEQ\""}},
+        {R"("DataType":"text","MatchType":"GT")",
+         {WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
+          R"(MatchType "GT" with DataType "text" selects ==: GT gives > only with DataType "number")"}},
+        {R"("DataType":"text","MatchType":"LET")", {WarningCode::OperatorFallsToEquality, "\"LET\""}},
+        {R"("MatchType":"GET")",
+         {WarningCode::OperatorFallsToEquality, "\"GET\"", 0, R"(MatchType "GET" with no DataType selects ==: ...)"}},
+        {R"("DataType":"number","MatchType":"contains")",
+         {WarningCode::OperatorFallsToEquality, "\"contains\"", 0,
+          R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text")"}},
+        {R"("DataType":"bool","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
+        {R"("MatchType":"endswith")", {WarningCode::OperatorFallsToEquality, "\"endswith\""}},
+        // Near misses: letter case and blanks (as before), other spellings, slips.
+        {R"("DataType":"number","MatchType":"gt")",
+         {WarningCode::NearMissMatchType, "\"gt\"", 0,
+          R"(MatchType "gt" is compared exactly and selects the default ==; did you mean "GT"?)"}},
+        {R"("DataType":"number","MatchType":" LET ")", {WarningCode::NearMissMatchType, "\" LET \""}},
+        {R"("DataType":"number","MatchType":"GTE")",
+         {WarningCode::NearMissMatchType, "\"GTE\"", 0,
+          R"(MatchType "GTE" is compared exactly and selects the default ==; did you mean "GET"?)"}},
+        {R"("DataType":"number","MatchType":">=")", {WarningCode::NearMissMatchType, "\">=\"", 0, "...GET\"?"}},
+        {R"("DataType":"number","MatchType":"lte")", {WarningCode::NearMissMatchType, "\"lte\"", 0, "...LET\"?"}},
+        {R"("DataType":"number","MatchType":"<")", {WarningCode::NearMissMatchType, "\"<\"", 0, "...\"LT\"?"}},
+        {R"("DataType":"bool","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"!=")", {WarningCode::NearMissMatchType, "\"!=\"", 0, "...\"NEQ\"?"}},
+        {R"("DataType":"text","MatchType":"startsWith")", {WarningCode::NearMissMatchType, "\"startsWith\""}},
+        {R"("DataType":"text","MatchType":"ends_with")", {WarningCode::NearMissMatchType, "\"ends_with\""}},
+        {R"("DataType":"text","MatchType":"includes")",
+         {WarningCode::NearMissMatchType, "\"includes\"", 0,
+          R"(MatchType "includes" is compared exactly and selects the default ==; did you mean "contains"?)"}},
+        {R"("DataType":"text","MatchType":"startwith")", {WarningCode::NearMissMatchType, "\"startwith\""}},
+        {R"("DataType":"text","MatchType":"contians")", {WarningCode::NearMissMatchType, "\"contians\""}},
+        // A near miss of a word that would select == under this DataType too says so.
+        {R"("DataType":"text","MatchType":"gte")",
+         {WarningCode::NearMissMatchType, "\"gte\"", 0,
+          R"(MatchType "gte" is compared exactly and selects the default ==; did you mean "GET"? (GET gives >= only )"
+          R"(with DataType "number"))"}},
+        // DataTypes near text or number.
+        {R"("DataType":"Text")",
+         {WarningCode::NearMissDataType, "\"Text\"", 0,
+          R"(DataType "Text" is compared exactly and is neither "text" nor "number"; did you mean "text"?)"}},
+        {R"("DataType":"number ")", {WarningCode::NearMissDataType, "\"number \""}},
+        {R"("DataType":"string")",
+         {WarningCode::NearMissDataType, "\"string\"", 0,
+          R"(DataType "string" is neither "text" nor "number": its values are written bare and only NEQ selects an )"
+          R"(operator other than ==; did you mean "text"?)"}},
+        {R"("DataType":"varchar")", {WarningCode::NearMissDataType, "\"varchar\"", 0, "...\"text\"?"}},
+        {R"("DataType":"INT")", {WarningCode::NearMissDataType, "\"INT\"", 0, "...\"number\"?"}},
+        {R"("DataType":"float")", {WarningCode::NearMissDataType, "\"float\"", 0, "...\"number\"?"}},
+        {R"("DataType":"txt")", {WarningCode::NearMissDataType, "\"txt\"", 0, "...\"text\"?"}},
+        {R"("DataType":"numbr")", {WarningCode::NearMissDataType, "\"numbr\"", 0, "...\"number\"?"}},
+        // Under a DataType near a listed one, only the DataType is judged:
+        // every MatchType but NEQ selects == under it.
+        {R"("DataType":"integer","MatchType":"GTE")", {WarningCode::NearMissDataType, "\"integer\""}},
+        {R"("DataType":"Text","MatchType":"gt")", {WarningCode::NearMissDataType, "\"Text\""}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(R"({"Attribute":"a","Value":"1",)" + c.condition + "}"), {c.warning});
+    }
+}
+
+TEST(Warnings, NearMissesThatStaySilent) {
+    const std::string conditions[] = {
+        R"("DataType":"number","MatchType":"EQ")",
+        R"("DataType":"number","MatchType":"eq")",
+        R"("DataType":"text","MatchType":"equals")",
+        R"("DataType":"text","MatchType":"==")",
+        R"("DataType":"number","MatchType":"=")",
+        R"("DataType":"number","MatchType":"")",
+        R"("DataType":"number","MatchType":"Eq ")",
+        R"("DataType":"number","MatchType":"equal")",
+        R"("DataType":"number","MatchType":"IN")",
+        R"("DataType":"number","MatchType":"between")",
+        R"("DataType":"bool","MatchType":"NEQ")",
+        R"("MatchType":"NEQ")",
+        R"("DataType":"boolean")",
+        R"("DataType":"Bool")",
+        R"("DataType":"date")",
+        R"("DataType":"json")",
+        R"("DataType":"number","MatchType":"GT")",
+        R"("DataType":"number","MatchType":"LET")",
+        R"("DataType":"text","MatchType":"contains")",
+        R"("DataType":"text")",
+        R"("DataType":"","MatchType":"")",
+        R"("Value":"")",
+    };
+    for (const std::string& condition : conditions) {
+        expectWarnings(withConditions(R"({"Attribute":"a.b","Value":"1",)" + condition + "}"), {});
+    }
+}
+
+TEST(Warnings, AttributesValuesAndPatterns) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"({"Value":"1"})",
+         {WarningCode::EmptyAttributePath, "{\"Value\"", 0, "the condition has no Attribute: it is written as x.``"}},
+        {R"({"Attribute":null,"Value":"1"})", {WarningCode::EmptyAttributePath, "{\"Attribute\""}},
+        {R"({"Attribute":"","Value":"1"})",
+         {WarningCode::EmptyAttributePath, "\"\",", 0, R"(Attribute "" is empty: it is written as x.``)"}},
+        {R"({"Attribute":"a.","Value":"1"})",
+         {WarningCode::EmptyAttributePath, "\"a.\"", 0,
+          R"(Attribute "a." has an empty part (a leading, trailing or doubled point): it is written as x.a.``)"}},
+        {R"({"Attribute":".a","Value":"1"})", {WarningCode::EmptyAttributePath, "\".a\""}},
+        {R"({"Attribute":"a..b","Value":"1"})",
+         {WarningCode::EmptyAttributePath, "\"a..b\"", 0, "...: it is written as x.a.``.b"}},
+        {R"({"Attribute":"a","DataType":"text"})",
+         {WarningCode::NoValue, "{\"Attribute\"", 0,
+          R"(the condition has no Value, so its value is empty: it is written as "")"}},
+        {R"({"Attribute":"a","Value":null,"DataType":"text","MatchType":"startswith"})",
+         {WarningCode::NoValue, "null", 0, R"(Value null leaves the condition's value empty: it is written as "%")"}},
+        {R"({"Attribute":"a"})",
+         {WarningCode::NoValue, "{\"Attribute\"", 0,
+          "the condition has no Value, so its value is empty, and an empty bare value is refused"}},
+        {R"({"Attribute":"a","Value":"50%","DataType":"text","MatchType":"contains"})",
+         {WarningCode::LikeWildcard, "\"50%\"", 0,
+          R"(Value "50%" holds %, which LIKE reads as a wildcard for any run of characters: the condition matches )"
+          R"(other texts than the value)"}},
+        {R"({"Attribute":"a","Value":"a_b","DataType":"text","MatchType":"startswith"})",
+         {WarningCode::LikeWildcard, "\"a_b\"", 0,
+          "Value \"a_b\" holds _, which LIKE reads as a wildcard for any one..."}},
+        {R"({"Attribute":"a","Value":"C:\\","DataType":"text","MatchType":"endswith"})",
+         {WarningCode::LikeWildcard, "\"C:", 0,
+          R"(Value "C:\\" holds \, which LIKE reads as its escape character...)"}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(c.condition), {c.warning});
+    }
+    // Not a LIKE pattern: % and _ are themselves.
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"50%_","DataType":"text"})"), {});
+}
+
+TEST(Warnings, BoundNumbersThatADoubleCannotHold) {
+    struct Case {
+        std::string value;
+        std::string bound;  // what a reader of doubles binds; empty: the value itself
+    };
+    const Case cases[] = {
+        {"9007199254740993", "9007199254740992"},
+        {"-123456789012345678901", "-123456789012345680000"},
+        {"12345678901234567890123", "1.2345678901234568e+22"},
+        {"0.1000000000000000000001e-5", "0.000001"},
+        {"1.0000000000000000000001e-7", "1e-7"},
+        {"1.00000000000000000001", "1"},
+        {"1e400", "an infinity"},
+        {"-2E+999", "an infinity"},
+        {"1e-400", "0"},
+        {"9007199254740992", ""},
+        {"9007199254740994", ""},
+        {"0.1", ""},
+        {"-0", ""},
+        {"0.000e99999", ""},
+        {"1.7976931348623157e308", ""},
+        {"5e-324", ""},
+        {"100e-2", ""},
+        {"true", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string document = withConditions(R"({"Attribute":"a","Value":")" + c.value + "\"}");
+        expectWarnings(document, {});
+        if (c.bound.empty()) {
+            expectWarnings(document, {}, true);
+            continue;
+        }
+        expectWarnings(document,
+                       {{WarningCode::InexactNumber, "\"" + c.value, 0,
+                         "Value \"" + c.value +
+                             "\" is a number that a double cannot hold exactly: read as a double (JavaScript, most "
+                             "drivers), its bound value is " +
+                             c.bound + ", not the text"}},
+                       true);
+    }
+    // A string literal is bound as a string.
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"9007199254740993","DataType":"text"})"), {}, true);
+}
+
+TEST(Warnings, OneConditionsWarningsComeInDocumentOrder) {
+    // Judged attribute first, value last; reported by place.
+    const std::string document = withConditions(R"({"MatchType":"GT","Attribute":"","DataType":"text"})");
+    expectWarnings(document, {{WarningCode::NoValue, "{\"MatchType\""},
+                              {WarningCode::OperatorFallsToEquality, "\"GT\""},
+                              {WarningCode::EmptyAttributePath, "\"\","}});
+    // Decoding's view: the later string wins, a null leaves the earlier one.
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","MatchType":"NE","MatchType":null,"MatchType":"gt",)"
+                                  R"("DataType":"number"})"),
+                   {{WarningCode::NearMissMatchType, "\"gt\""}});
+}
+
+TEST(Warnings, RelationsConditionsAndTheReturnListsPlace) {
+    expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"EntityFrom":0,"EntityTo":0,)"
+                   R"("Constraints":[{"Attribute":"a","Value":"x","DataType":"text","MatchType":"NEQ"}]}]})",
+                   {{WarningCode::OperatorFallsToEquality, "\"NEQ\""}});
+    // The first byte of the value, after the blanks before it.
+    expectWarnings(R"({"Return": {"Entities": [ ]}, "Entities": [{"Type": "A"}]})",
+                   {{WarningCode::EmptyReturnList, "[ ]"}});
+    expectWarnings("{\"Return\": {\"Entities\":\n\t null}, \"Entities\": [{\"Type\": \"A\"}]}",
+                   {{WarningCode::EmptyReturnList, "null"}});
+}
+
+TEST(Warnings, ConditionsCutShortBySyntaxErrorsAreJudgedOnWhatTheyHold) {
+    // The Attribute is there; the Value and the DataType might have followed.
+    expectWarnings(R"({"Entities":[{"Type":"A","Constraints":[{"Attribute":"a.","MatchType":"GT")",
+                   {{WarningCode::EmptyAttributePath, "\"a.\""}});
+    // Both words that choose the operator are there.
+    expectWarnings(R"({"Entities":[{"Type":"A","Constraints":[{"DataType":"text","MatchType":"GT",)",
+                   {{WarningCode::OperatorFallsToEquality, "\"GT\""}});
+}
+
+// Nine of its ten conditions most likely do not mean what their query does:
+// one warning each, at the word it is about, and none for the tenth.
+TEST(Warnings, ADocumentOfLikelyMistakes) {
+    const std::vector<std::string> lines = {
+        R"({"Return": {"Entities": [0]},)",
+        R"( "Entities": [{"Type": "Person", "Constraints": [)",
+        R"(   {"Attribute": "age",  "Value": "30",   "DataType": "integer", "MatchType": "GTE"},)",
+        R"(   {"Attribute": "age",  "Value": "30",   "DataType": "number",  "MatchType": "GTE"},)",
+        R"(   {"Attribute": "name", "Value": "Bo",   "DataType": "text",    "MatchType": "NEQ"},)",
+        R"(   {"Attribute": "name", "Value": "Bo",   "DataType": "text",    "MatchType": "GT"},)",
+        R"(   {"Attribute": "",     "Value": "Bo",   "DataType": "text",    "MatchType": "startswith"},)",
+        R"(   {"Attribute": "a.",   "Value": "1",    "DataType": "number",  "MatchType": "LT"},)",
+        R"(   {"Attribute": "vip",  "Value": "true", "DataType": "boolean", "MatchType": "NE"},)",
+        R"(   {"Attribute": "name", "Value": "Bo",   "DataType": "text",    "MatchType": "starts_with"},)",
+        R"(   {"Attribute": "n",    "Value": "5"},)",
+        R"(   {"Attribute": "city", "DataType": "text"})",
+        R"( ]}]})",
+    };
+    std::string document;
+    std::vector<std::size_t> lineStart;
+    for (const std::string& line : lines) {
+        lineStart.push_back(document.size());
+        document += line + "\n";
+    }
+    struct Mistake {
+        std::size_t line;
+        std::string at;  // its place: the first occurrence on that line
+        WarningCode code;
+    };
+    const Mistake mistakes[] = {
+        {2, "\"integer\"", WarningCode::NearMissDataType},
+        {3, "\"GTE\"", WarningCode::NearMissMatchType},
+        {4, "\"NEQ\"", WarningCode::OperatorFallsToEquality},
+        {5, "\"GT\"", WarningCode::OperatorFallsToEquality},
+        {6, "\"\"", WarningCode::EmptyAttributePath},
+        {7, "\"a.\"", WarningCode::EmptyAttributePath},
+        {8, "\"NE\"", WarningCode::NearMissMatchType},
+        {9, "\"starts_with\"", WarningCode::NearMissMatchType},
+        {11, "{", WarningCode::NoValue},
+    };
+    for (const bool bound : {false, true}) {
+        const std::vector<Warning> warnings = DocumentWarnings(document, {bound});
+        ASSERT_EQ(warnings.size(), std::size(mistakes));
+        for (std::size_t i = 0; i < std::size(mistakes); ++i) {
+            const Mistake& m = mistakes[i];
+            EXPECT_EQ(Name(warnings[i].code), Name(m.code)) << warnings[i].message;
+            EXPECT_EQ(warnings[i].offset, document.find(m.at, lineStart[m.line])) << warnings[i].message;
+        }
+    }
+}
+
+// A bare value refused under a DataType near "text" hints at text, by the
+// reading the warnings use; the message stays as it was.
+TEST(Hints, ARefusedBareValueUnderADataTypeNearText) {
+    struct Case {
+        std::string dataType;
+        bool hinted;
+    };
+    const Case cases[] = {
+        {"string", true},   {"Text", true},     {" text", true}, {"STR", true}, {"varchar", true}, {"txt", true},
+        {"integer", false}, {"number ", false}, {"bool", false}, {"", false},   {"date", false},
+    };
+    for (const Case& c : cases) {
+        const std::string document =
+            withConditions(R"({"Attribute":"name","Value":"Bo","DataType":")" + c.dataType + "\"}");
+        const auto text = aqlgen::aql::GenerateAQL(document);
+        ASSERT_FALSE(text) << c.dataType;
+        EXPECT_EQ(text.error().message, R"(invalid value "Bo" for attribute "name" (data type ")" + c.dataType +
+                                            R"("): expected a JSON number, true, false or null)");
+        EXPECT_EQ(text.error().hint, c.hinted ? R"(did you mean DataType "text"?)" : "") << c.dataType;
+        const auto bound = aqlgen::aql::GenerateBoundQueries(document);
+        ASSERT_FALSE(bound);
+        EXPECT_EQ(bound.error().hint, text.error().hint);
+    }
+}
+
+}  // namespace
