@@ -13,7 +13,6 @@
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
 #include "aql/vocabulary.hpp"
-#include "aql/vocabulary.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
@@ -75,8 +74,7 @@ class WarningsConsumer : public json::BaseConsumer {
 public:
     static constexpr bool kSeesValues = true;
 
-    WarningsConsumer(std::string_view document, WarningOptions options)
-        : document_(document), options_(options) {}
+    WarningsConsumer(std::string_view document, WarningOptions options) : document_(document), options_(options) {}
 
     template <class R>
     void beginRecord(std::size_t brace) {
