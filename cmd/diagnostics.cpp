@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "aqlgen/locate.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/string_decoder.hpp"
+#include "shell_quoted.hpp"
 
 namespace aqlgen::convert {
 
@@ -70,53 +70,41 @@ void appendNumber(OutputBuffer& out, std::string_view key, std::size_t value) {
     out.append(Decimal(value).text());
 }
 
-bool isPlain(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("%+,-./_@").find(static_cast<char>(c)) != std::string_view::npos || c >= 0x80;
-}
-
-// A file name as GNU tools show it in their messages: as it is when the
-// shell would take it so; between double quotes when it holds a single quote
-// and nothing a shell reads inside double quotes; else between single quotes
-// (a quote as '\'' and a control character as $'\n' or $'\ooo', so that the
-// message stays on one line).
-std::string shellQuoted(std::string_view name) {
-    bool plain = !name.empty();
-    for (const char c : name) {
-        plain = plain && isPlain(static_cast<unsigned char>(c));
-    }
-    if (plain) {
-        return std::string(name);
-    }
-    if (name.find('\'') != std::string_view::npos && std::none_of(name.begin(), name.end(), [](char c) {
-            return std::string_view("\"$`\\!").find(c) != std::string_view::npos ||
-                   static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
-        std::string quoted(1, '"');  // it's: "it's"
-        quoted.append(name).push_back('"');
-        return quoted;
-    }
-    std::string quoted(1, '\'');
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\'') {
-            quoted.append("'\\''");
-        } else if (byte < 0x20 || byte == 0x7F) {
-            const std::array<char, 4> octal = {'\\', static_cast<char>('0' + (byte >> 6)),
-                                               static_cast<char>('0' + ((byte >> 3) & 7)),
-                                               static_cast<char>('0' + (byte & 7))};
-            quoted.append("'$'").append(c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string_view(octal.data(), 4));
-            quoted.append("''");
-        } else {
-            quoted.push_back(c);
-        }
-    }
-    quoted.push_back('\'');
-    return quoted;
-}
-
 std::string_view shown(DocumentName name) {
     return name.standardInput ? std::string_view("<stdin>") : name.text;
+}
+
+// FILE:LINE:COLUMN: SEVERITY: MESSAGE (at PATH)
+void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, const Diagnostic& diagnostic) {
+    const Decimal line(at.line);
+    const Decimal column(at.column);
+    for (const std::string_view piece :
+         {name, std::string_view(":"), line.text(), std::string_view(":"), column.text(), std::string_view(": "),
+          severityName(diagnostic.severity), std::string_view(": "), std::string_view(diagnostic.message)}) {
+        out.append(piece);
+    }
+    if (!diagnostic.path.empty()) {
+        out.append(" (at ");
+        out.append(diagnostic.path);
+        out.push_back(')');
+    }
+    out.push_back('\n');
+}
+
+// {"file":..,"line":..,"column":..,"offset":..,"severity":..,"code":..,"message":..,"path":..}
+void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, std::size_t fileOffset,
+                    const Diagnostic& diagnostic) {
+    appendMember(out, "file", name, true);
+    appendNumber(out, "line", at.line);
+    appendNumber(out, "column", at.column);
+    appendNumber(out, "offset", fileOffset);
+    appendMember(out, "severity", severityName(diagnostic.severity));
+    appendMember(out, "code", diagnostic.code);
+    appendMember(out, "message", diagnostic.message);
+    if (!diagnostic.path.empty()) {
+        appendMember(out, "path", diagnostic.path);
+    }
+    out.append("}\n");
 }
 
 }  // namespace
@@ -134,36 +122,13 @@ void DiagnosticWriter::report(DocumentName name, std::string_view document, std:
     const std::vector<aql::Position> positions = aql::LocateAll(document, offsets);
     OutputBuffer& out = *out_;
     for (std::size_t i = 0; i < diagnostics.size(); ++i) {
-        const Diagnostic& diagnostic = diagnostics[i];
         if (format_ == DiagnosticsFormat::Text) {
-            const Decimal line(positions[i].line);
-            const Decimal column(positions[i].column);
-            for (const std::string_view piece :
-                 {shown(name), std::string_view(":"), line.text(), std::string_view(":"), column.text(),
-                  std::string_view(": "), severityName(diagnostic.severity), std::string_view(": "),
-                  std::string_view(diagnostic.message)}) {
-                out.append(piece);
-            }
-            if (!diagnostic.path.empty()) {
-                out.append(" (at ");
-                out.append(diagnostic.path);
-                out.push_back(')');
-            }
+            appendTextLine(out, shown(name), positions[i], diagnostics[i]);
         } else {
-            appendMember(out, "file", shown(name), true);
-            appendNumber(out, "line", positions[i].line);
-            appendNumber(out, "column", positions[i].column);
-            appendNumber(out, "offset",
-                         skipped + (diagnostic.offset < document.size() ? diagnostic.offset : document.size()));
-            appendMember(out, "severity", severityName(diagnostic.severity));
-            appendMember(out, "code", diagnostic.code);
-            appendMember(out, "message", diagnostic.message);
-            if (!diagnostic.path.empty()) {
-                appendMember(out, "path", diagnostic.path);
-            }
-            out.push_back('}');
+            const std::size_t offset =
+                diagnostics[i].offset < document.size() ? diagnostics[i].offset : document.size();
+            appendJsonLine(out, shown(name), positions[i], skipped + offset, diagnostics[i]);
         }
-        out.push_back('\n');
     }
     (void)out.finish();
 }

@@ -203,15 +203,18 @@ void checkQueriesAndBindings(std::string_view document, const std::string& text)
     }
 }
 
-// Warnings lie in the document, in document order, one line each.
+// Warnings lie in the document, in document order, one line each; with
+// bound values too.
 void checkWarnings(std::string_view document) {
-    std::size_t last = 0;
-    for (const aqlgen::aql::Warning& warning : aqlgen::aql::DocumentWarnings(document)) {
-        if (warning.offset >= document.size() || warning.offset < last || warning.message.empty() ||
-            warning.message.find('\n') != std::string::npos) {
-            finding("a warning out of place or spanning lines", warning.message);
+    for (const bool boundValues : {false, true}) {
+        std::size_t last = 0;
+        for (const aqlgen::aql::Warning& warning : aqlgen::aql::DocumentWarnings(document, {boundValues})) {
+            if (warning.offset >= document.size() || warning.offset < last || warning.message.empty() ||
+                warning.message.find('\n') != std::string::npos) {
+                finding("a warning out of place or spanning lines", warning.message);
+            }
+            last = warning.offset;
         }
-        last = warning.offset;
     }
 }
 

@@ -1,8 +1,13 @@
 // The vocabulary's lookups: how a DataType or MatchType text is read (exact,
-// letter case and blanks, other spellings, slips), and the operator choice
-// agreeing with the table it reads.
+// letter case and blanks, other spellings, slips), the operator choice
+// agreeing with the table it reads, and the man page's list of spellings
+// agreeing with it too.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -118,6 +123,43 @@ TEST(Vocabulary, EditDistanceAsideLetterCase) {
     EXPECT_EQ(aqlgen::aql::editDistance("GTE", "get"), 2U);
     EXPECT_EQ(aqlgen::aql::editDistance("", "text"), 4U);
     EXPECT_EQ(aqlgen::aql::editDistance("NUMBER", "number"), 0U);
+}
+
+// The table of other spellings in aqlgen-convert(1)'s WARNINGS: one row per
+// listed word, its spellings after a tab, comma-separated; a row led by \^
+// goes on with the row above.
+std::map<std::string, std::set<std::string>> manPageSpellings() {
+    std::ifstream in(AQLGEN_SOURCE_DIR "/aqlgen-convert.1");
+    std::string line;
+    while (std::getline(in, line) && line != ".SH WARNINGS") {
+    }
+    while (std::getline(in, line) && line != ".TS") {
+    }
+    std::getline(in, line);  // the format
+    std::map<std::string, std::set<std::string>> rows;
+    std::string word;
+    while (std::getline(in, line) && line != ".TE") {
+        const std::size_t tab = line.find('\t');
+        if (line.substr(0, tab) != "\\^") {
+            word = line.substr(0, tab);
+        }
+        std::stringstream spellings(line.substr(tab + 1));
+        std::string spelling;
+        while (std::getline(spellings, spelling, ',')) {
+            rows[word].insert(spelling.substr(spelling.find_first_not_of(' ')));
+        }
+    }
+    return rows;
+}
+
+TEST(Vocabulary, TheManPageListsEveryOtherSpelling) {
+    std::map<std::string, std::set<std::string>> table;
+    for (const aqlgen::aql::Word& word : kVocabulary) {
+        if (word.role == Role::Spelling) {
+            table[std::string(word.means)].insert(std::string(word.text));
+        }
+    }
+    EXPECT_EQ(manPageSpellings(), table);
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ test("warnings of the bound form: numbers that a JavaScript number cannot hold, 
   assert.deepEqual(others, []);
   assert.equal(warning.code, "InexactNumber");
   assert.equal(warning.offset, document.indexOf('"12345678901234567890"'));
-  // The value that goes out is the double the warning speaks of.
-  assert.equal(generateBoundQueries(document)[0].bindVars.v0, 12345678901234567890);
-  assert.match(warning.message, new RegExp(String(BigInt(12345678901234567890))));
+  // The value that goes out is the one the warning shows.
+  const { v0 } = generateBoundQueries(document)[0].bindVars;
+  assert.equal(v0, 12345678901234567890);
+  assert.ok(warning.message.includes(` ${v0},`), warning.message);
 });
 
 test("warnings by the thousand on one line and on many lines keep their places", () => {

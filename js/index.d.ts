@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: Apache-2.0
+// aqlgen: AQL query text from query description documents.
+
+/**
+ * A query description document: its JSON text, as a string (encoded as
+ * UTF-8, a lone surrogate as U+FFFD) or as the bytes of that text.
+ */
+export type Document = string | Uint8Array;
+
+/** What kind of failure an error is. */
+export type ErrorCode =
+  | "UnexpectedEnd"
+  | "InvalidCharacter"
+  | "DepthExceeded"
+  | "TypeMismatch"
+  | "InvalidValue"
+  | "IndexOutOfRange";
+
+/** What a warning is about. */
+export type WarningCode =
+  | "UnknownMember"
+  | "NearMissDataType"
+  | "NearMissMatchType"
+  | "EmptyType"
+  | "NoReturn"
+  | "EmptyReturnList"
+  | "EntityIndexOutOfRange"
+  | "DepthMinAboveMax"
+  | "RelationIndexOutOfRange"
+  | "OperatorFallsToEquality"
+  | "EmptyAttributePath"
+  | "NoValue"
+  | "LikeWildcard"
+  | "InexactNumber";
+
+/** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
+export interface Position {
+  line: number;
+  column: number;
+}
+
+/** Something in a document that is no error but most likely not meant. */
+export interface Warning extends Position {
+  code: WarningCode;
+  message: string;
+  /** The byte offset in the document's UTF-8 text. */
+  offset: number;
+}
+
+/** A bind parameter's value: a string, or a bare value (a number, true, false or null). */
+export type BindValue = string | number | boolean | null;
+
+/** One query with bind parameters, as arangojs's `db.query()` takes it. */
+export interface BoundQuery {
+  /** The query, its collection as `@@collection`, attributes as `@a0`, `@a1`, ..., values as `@v0`, `@v1`, .... */
+  query: string;
+  /** The parameters' values, in the order the query names them. */
+  bindVars: Record<string, BindValue>;
+}
+
+export interface WarningOptions {
+  /**
+   * The values go out as bind parameters (generateBoundQueries): warn too of
+   * each number that a JavaScript number (a double) cannot hold exactly.
+   */
+  boundValues?: boolean;
+}
+
+/** A document the library refused: its message, code and place. */
+export declare class AqlgenError extends Error {
+  constructor(
+    message: string,
+    details?: { code?: ErrorCode; offset?: number; line?: number; column?: number; path?: string; hint?: string },
+  );
+  readonly name: "AqlgenError";
+  readonly code: ErrorCode;
+  /** The byte offset in the document's UTF-8 text that the error points at. */
+  readonly offset: number;
+  readonly line: number;
+  readonly column: number;
+  /** For a type mismatch inside the document: where the value stands, such as `Entities[1].Constraints[0].Value`. */
+  readonly path?: string;
+  /** The likely fix, where it is plain; never part of the message. */
+  readonly hint?: string;
+}
+
+/**
+ * The AQL query text of the document: a node block for each entry of
+ * `Return.Entities`, each led in by a blank and a line feed.
+ * @throws {AqlgenError} when the document cannot be converted
+ * @throws {RangeError} when memory runs out
+ */
+export declare function generateAQL(document: Document): string;
+
+/** One complete query per entry of `Return.Entities`: each block of generateAQL's text. */
+export declare function generateQueries(document: Document): string[];
+
+/** generateQueries' queries with bind parameters, for `db.query()` as they are. */
+export declare function generateBoundQueries(document: Document): BoundQuery[];
+
+/** The document's warnings, in document order (for a document with a syntax error, those before it). */
+export declare function documentWarnings(document: Document, options?: WarningOptions): Warning[];
+
+/** The line and column of a byte offset of the document's UTF-8 text (an offset beyond it: its end). */
+export declare function locate(document: Document, offset: number): Position;
+
+/** The library's version, as the package's. */
+export declare const version: string;
