@@ -176,12 +176,15 @@ TEST(ConvertProgram, WarningsBeforeTheFailureComeFirst) {
               "(at Entities[0].Type)\n");
     EXPECT_EQ(run.status, 1);
 
-    // Before a syntax error too: what came before it, and nothing of an
-    // object the error cut short (its DataType might have followed).
+    // Before a syntax error too: what came before it, judged on what the
+    // object the error cut short holds (both words that choose the operator
+    // are there), and nothing of what it lacks.
     dir.write("cut.json", R"({"Typo":1,"Entities":[{"Type":"A","Constraints":[{"MatchType":"gt","DataType":"Text")");
     const ProgramRun cut = convert({"cut.json"}, dir.path());
     EXPECT_EQ(cut.err,
               "cut.json:1:2: warning: member \"Typo\" matches no field of parsedJSON\n"
+              "cut.json:1:63: warning: MatchType \"gt\" is compared exactly and selects the default ==; did you mean "
+              "\"GT\"? (GT gives > only with DataType \"number\")\n"
               "cut.json:1:79: warning: DataType \"Text\" is compared exactly and is neither \"text\" nor \"number\"; "
               "did you mean \"text\"?\n"
               "cut.json:1:85: error: unexpected end of JSON input\n");

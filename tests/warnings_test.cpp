@@ -108,13 +108,31 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
         {R"("DataType":"float")", {WarningCode::NearMissDataType, "\"float\"", 0, "...\"number\"?"}},
         {R"("DataType":"txt")", {WarningCode::NearMissDataType, "\"txt\"", 0, "...\"text\"?"}},
         {R"("DataType":"numbr")", {WarningCode::NearMissDataType, "\"numbr\"", 0, "...\"number\"?"}},
-        // Under a DataType near a listed one, only the DataType is judged:
-        // every MatchType but NEQ selects == under it.
-        {R"("DataType":"integer","MatchType":"GTE")", {WarningCode::NearMissDataType, "\"integer\""}},
-        {R"("DataType":"Text","MatchType":"gt")", {WarningCode::NearMissDataType, "\"Text\""}},
     };
     for (const Case& c : cases) {
         expectWarnings(withConditions(R"({"Attribute":"a","Value":"1",)" + c.condition + "}"), {c.warning});
+    }
+}
+
+// Under a DataType near a listed one, the MatchType is judged under the
+// DataType it most likely means: two slips, two warnings; a slip of the
+// DataType alone, one.
+TEST(Warnings, BothWordsOfAConditionAreJudged) {
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"integer","MatchType":"GTE"})"),
+                   {{WarningCode::NearMissDataType, "\"integer\"", 0, "...did you mean \"number\"?"},
+                    {WarningCode::NearMissMatchType, "\"GTE\"", 0,
+                     R"(MatchType "GTE" is compared exactly and selects the default ==; did you mean "GET"?)"}});
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"Text","MatchType":"gt"})"),
+                   {{WarningCode::NearMissDataType, "\"Text\""},
+                    {WarningCode::NearMissMatchType, "\"gt\"", 0,
+                     "...did you mean \"GT\"? (GT gives > only with DataType \"number\")"}});
+    for (const char* condition :
+         {R"("DataType":"integer","MatchType":"GT")", R"("DataType":"string","MatchType":"contains")",
+          R"("MatchType":"startswith","DataType":"TEXT")"}) {
+        const std::string document = withConditions(R"({"Attribute":"a","Value":"1",)" + std::string(condition) + "}");
+        const std::vector<Warning> warnings = DocumentWarnings(document);
+        ASSERT_EQ(warnings.size(), 1U) << condition;
+        EXPECT_EQ(warnings[0].code, WarningCode::NearMissDataType) << condition;
     }
 }
 
@@ -268,7 +286,8 @@ TEST(Warnings, ConditionsCutShortBySyntaxErrorsAreJudgedOnWhatTheyHold) {
 }
 
 // Nine of its ten conditions most likely do not mean what their query does:
-// one warning each, at the word it is about, and none for the tenth.
+// one warning for each likely mistake (the first condition has two), at the
+// word it is about, and none for the ninth condition.
 TEST(Warnings, ADocumentOfLikelyMistakes) {
     const std::vector<std::string> lines = {
         R"({"Return": {"Entities": [0]},)",
@@ -297,15 +316,11 @@ TEST(Warnings, ADocumentOfLikelyMistakes) {
         WarningCode code;
     };
     const Mistake mistakes[] = {
-        {2, "\"integer\"", WarningCode::NearMissDataType},
-        {3, "\"GTE\"", WarningCode::NearMissMatchType},
-        {4, "\"NEQ\"", WarningCode::OperatorFallsToEquality},
-        {5, "\"GT\"", WarningCode::OperatorFallsToEquality},
-        {6, "\"\"", WarningCode::EmptyAttributePath},
-        {7, "\"a.\"", WarningCode::EmptyAttributePath},
-        {8, "\"NE\"", WarningCode::NearMissMatchType},
-        {9, "\"starts_with\"", WarningCode::NearMissMatchType},
-        {11, "{", WarningCode::NoValue},
+        {2, "\"integer\"", WarningCode::NearMissDataType},      {2, "\"GTE\"", WarningCode::NearMissMatchType},
+        {3, "\"GTE\"", WarningCode::NearMissMatchType},         {4, "\"NEQ\"", WarningCode::OperatorFallsToEquality},
+        {5, "\"GT\"", WarningCode::OperatorFallsToEquality},    {6, "\"\"", WarningCode::EmptyAttributePath},
+        {7, "\"a.\"", WarningCode::EmptyAttributePath},         {8, "\"NE\"", WarningCode::NearMissMatchType},
+        {9, "\"starts_with\"", WarningCode::NearMissMatchType}, {11, "{", WarningCode::NoValue},
     };
     for (const bool bound : {false, true}) {
         const std::vector<Warning> warnings = DocumentWarnings(document, {bound});

@@ -55,16 +55,17 @@ std::string otherGroupWords() {
     return words;
 }
 
-// A DataType near text or number: true when it is one, and then it is the
-// condition's only word judged, since every MatchType but the Other ones
-// selects == under it.
-bool judgeDataType(const SeenText& dataType, std::vector<Warning>& found) {
+// A DataType near text or number. Returns the DataType the condition most
+// likely means: the listed word for a near miss, else the DataType itself;
+// its MatchType is judged under that one, so that a condition whose two
+// words are both slips gets a warning for each.
+std::string_view judgeDataType(const SeenText& dataType, std::vector<Warning>& found) {
     if (!dataType.present) {
-        return false;
+        return dataType.text;
     }
     const Reading reading = readWord(Field::DataType, dataType.text);
     if (reading.word == nullptr || reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
-        return false;
+        return dataType.text;
     }
     std::string message = "DataType " + JSONString(dataType.text);
     if (reading.closeness == Closeness::LetterCaseOrBlanks) {
@@ -75,7 +76,7 @@ bool judgeDataType(const SeenText& dataType, std::vector<Warning>& found) {
     }
     message.append("; did you mean ").append(JSONString(reading.word->text)).append("?");
     found.push_back({std::move(message), dataType.at, WarningCode::NearMissDataType});
-    return true;
+    return reading.word->text;
 }
 
 // A MatchType that selects == (chosen under group) while it asks for another
@@ -260,12 +261,12 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
 void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out) {
     std::vector<Warning> found;
     judgeAttribute(seen, found);
-    const bool nearMissDataType = judgeDataType(seen.dataType, found);
+    const std::string_view meantDataType = judgeDataType(seen.dataType, found);
     // Cut short, the object may have named its DataType or MatchType later.
     const bool operatorKnown = !seen.cutShort || (seen.dataType.present && seen.matchType.present);
     const Comparison chosen = chooseComparison(seen.dataType.text, seen.matchType.text);
-    if (operatorKnown && !nearMissDataType && seen.matchType.present && chosen.op == "==") {
-        judgeMatchType(seen, dataTypeGroup(seen.dataType.text), found);
+    if (operatorKnown && seen.matchType.present && chooseComparison(meantDataType, seen.matchType.text).op == "==") {
+        judgeMatchType(seen, dataTypeGroup(meantDataType), found);
     }
     if (!seen.value.present) {
         // A Value of another kind than string or null is refused: nothing to judge.
