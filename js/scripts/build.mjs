@@ -40,8 +40,21 @@ export function buildWasm() {
       { env, stdio: ["ignore", "ignore", "inherit"] },
     );
   }
-  const jobs = String(typeof availableParallelism === "function" ? availableParallelism() : cpus().length);
-  run("cmake", ["--build", buildDir, "--target", "aqlgen_js", "--parallel", jobs], { env });
+  run("cmake", ["--build", buildDir, "--target", "aqlgen_js", "--parallel", jobs()], { env });
+}
+
+// aqlgen-convert and the static library, natively, from the same sources
+// (into build/wasm-ref): what the tests compare with and the benchmark
+// measures beside the package.
+export const referenceDir = join(projectDir, "build", "wasm-ref");
+export function buildReference(...targets) {
+  run("cmake", ["-S", projectDir, "-B", referenceDir, "-DCMAKE_BUILD_TYPE=Release", "-DAQLGEN_BUILD_TESTS=OFF",
+    "-DAQLGEN_BUILD_BENCH=OFF"], { stdio: ["ignore", "ignore", "inherit"] });
+  run("cmake", ["--build", referenceDir, "--parallel", jobs(), "--target", ...targets]);
+}
+
+function jobs() {
+  return String(typeof availableParallelism === "function" ? availableParallelism() : cpus().length);
 }
 
 // The CommonJS form of an ES module that imports nothing and exports only

@@ -5,23 +5,16 @@
 // answers as the C++ library, the packed tarball, and the playground in
 // chromium. AQLGEN_JUNIT=FILE writes a JUnit report too. Exits non-zero when
 // anything fails.
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { readdirSync } from "node:fs";
-import { availableParallelism, cpus } from "node:os";
 import { join } from "node:path";
 
-import { assemble, buildWasm, packageDir, projectDir } from "./build.mjs";
+import { assemble, buildReference, buildWasm, packageDir } from "./build.mjs";
 
 buildWasm();
 assemble();
 
-if (!process.env.AQLGEN_CONVERT) {
-  const reference = join(projectDir, "build", "wasm-ref");
-  const jobs = String(typeof availableParallelism === "function" ? availableParallelism() : cpus().length);
-  const run = (args) => execFileSync("cmake", args, { stdio: ["ignore", "ignore", "inherit"] });
-  run(["-S", projectDir, "-B", reference, "-DCMAKE_BUILD_TYPE=Release", "-DAQLGEN_BUILD_TESTS=OFF", "-DAQLGEN_BUILD_BENCH=OFF"]);
-  run(["--build", reference, "--target", "aqlgen_convert", "--parallel", jobs]);
-}
+if (!process.env.AQLGEN_CONVERT) buildReference("aqlgen_convert");
 
 const files = readdirSync(join(packageDir, "test")).filter((name) => name.endsWith(".test.mjs")).sort().map((name) => join("test", name));
 const reporters = ["--test-reporter=spec", "--test-reporter-destination=stdout"];

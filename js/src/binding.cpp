@@ -51,7 +51,9 @@ EM_JS(void, aqlgen_out_of_memory, (), { throw new RangeError("aqlgen: out of mem
 
 [[maybe_unused]] const bool kNewHandlerSet = (std::set_new_handler(aqlgen_out_of_memory), true);
 
-std::string_view documentAt(const char* data, std::size_t size) { return {data, size}; }
+std::string_view documentAt(const char* data, std::size_t size) {
+    return {data, size};
+}
 
 // The UTF-16 length of well-formed UTF-8, or false when the bytes are not.
 bool utf16Length(std::string_view text, std::uint32_t& units) {
@@ -242,13 +244,25 @@ int packBound(const std::vector<lib::BoundQuery>& queries) {
 extern "C" {
 
 // The memory JavaScript writes documents into.
-EMSCRIPTEN_KEEPALIVE char* aqlgen_allocate(std::size_t size) { return new char[size == 0 ? 1 : size]; }
-EMSCRIPTEN_KEEPALIVE void aqlgen_release(char* data) { delete[] data; }
+EMSCRIPTEN_KEEPALIVE char* aqlgen_allocate(std::size_t size) {
+    return new char[size == 0 ? 1 : size];
+}
+EMSCRIPTEN_KEEPALIVE void aqlgen_release(char* data) {
+    delete[] data;
+}
 
-EMSCRIPTEN_KEEPALIVE const char* aqlgen_answer_data() { return answer.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_answer_size() { return answer.size(); }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* aqlgen_pieces_data() { return pieces.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_pieces_size() { return pieces.size(); }
+EMSCRIPTEN_KEEPALIVE const char* aqlgen_answer_data() {
+    return answer.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_answer_size() {
+    return answer.size();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* aqlgen_pieces_data() {
+    return pieces.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_pieces_size() {
+    return pieces.size();
+}
 
 // Gives back the memory of a large answer, which would otherwise stay held.
 EMSCRIPTEN_KEEPALIVE void aqlgen_forget() {
@@ -256,7 +270,9 @@ EMSCRIPTEN_KEEPALIVE void aqlgen_forget() {
     std::vector<std::uint32_t>().swap(pieces);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* aqlgen_version() { return AQLGEN_VERSION_STRING; }
+EMSCRIPTEN_KEEPALIVE const char* aqlgen_version() {
+    return AQLGEN_VERSION_STRING;
+}
 
 // The text in the answer.
 EMSCRIPTEN_KEEPALIVE int aqlgen_generate_aql(const char* data, std::size_t size) {

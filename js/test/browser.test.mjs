@@ -4,40 +4,19 @@
 // with a misspelt MatchType, find the warning at its line and column, click
 // it, find the cursor there, fix the word and see the query change.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import test from "node:test";
 
 import * as aqlgen from "../dist/node.mjs";
+import { launchChromium } from "../scripts/chromium.mjs";
 import { serve } from "../scripts/serve.mjs";
 import { buildDir } from "./documents.mjs";
 
-// Chromium: AQLGEN_CHROMIUM, else the one on PATH, else Debian's.
-export function findChromium() {
-  if (process.env.AQLGEN_CHROMIUM) return process.env.AQLGEN_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser"]) {
-    try {
-      return execFileSync("which", [name], { encoding: "utf8" }).trim();
-    } catch {
-      // not on PATH
-    }
-  }
-  return existsSync("/usr/bin/chromium") ? "/usr/bin/chromium" : null;
-}
-
-// playwright-core passes --no-sandbox itself (it is needed as root); these
-// keep a headless chromium from reaching for the network.
-export const CHROMIUM_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--disable-default-apps"];
-
-export async function openPlayground(t) {
-  const { chromium } = await import("playwright-core");
-  const executablePath = findChromium();
-  assert.ok(executablePath, "no chromium: install Debian's (apt-get install chromium) or set AQLGEN_CHROMIUM");
+async function openPlayground(t) {
   const { server, url } = await serve({ port: 0 });
   t.after(() => server.close());
-  const browser = await chromium.launch({ executablePath, headless: true, args: CHROMIUM_ARGS });
+  const browser = await launchChromium();
   t.after(() => browser.close());
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const problems = [];
