@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // aqlgen's conversion and validity scan next to the JSON parsers a C++
 // developer would otherwise reach for, on the same bytes in one run.
 //

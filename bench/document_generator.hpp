@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deterministic query description documents for the benchmarks, in three
 // shapes, each grown to about a requested size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the benchmark documents to a folder, for whole-process measurements:
 //   make_documents DIR [MEGABYTES...]   (default sizes: 1 16 128)
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A peer for whole-process timing: reads a file whole and parses it with
 // RapidJSON's SAX reader into a handler that does nothing.
 //   peer_rapidjson FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A peer for whole-process timing: loads a file the way simdjson does
 // (padded_string::load) and parses it into its DOM.
 //   peer_simdjson FILE

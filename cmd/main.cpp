@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // aqlgen: prints the AQL query described by ./internal/data/jsonQuery.json.
 // Command-line arguments are ignored. Exit status 0 only after a complete
 // read, a successful conversion and a complete write of the query.

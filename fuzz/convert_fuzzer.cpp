@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any bytes in: the conversion gives either a query text in the written forms
 // or exactly one error line, the same every time, and the same as the road
 // through the decoded records (the decoding call, then the generation).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An independent reader of query texts, for the fuzz targets: it accepts
 // exactly the layout and the written forms that the generator may produce,
 // token by token, and says where a text leaves them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rapidjson_side.hpp"
 
 #include <rapidjson/error/en.h>

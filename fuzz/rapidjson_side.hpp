@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RapidJSON's verdict on a text, kept in a translation unit of its own so it
 // can be built without UBSan: RapidJSON's stack does pointer arithmetic on a
 // null buffer before its first push, which UBSan reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Differential check of the validity scan against RapidJSON: both must accept
 // exactly the same texts, apart from classes that a documented rule of ours
 // explains (each filtered below with its reason).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole conversion, from document bytes to query text or error line.
 #include <gtest/gtest.h>
 #include <unistd.h>

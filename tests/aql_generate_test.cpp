@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Query text generation: operators, names, values, the FILTER layouts and
 // the node blocks, each from a document.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // aqlgen-convert, the real program: its three outputs, errors with line and
 // column, warnings and their places. The command line, several documents,
 // the byte-order mark and the JSON diagnostics: convert_cli_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Documents for the rule tables and the texts they should give: a text as a
 // JSON string, a document around one entity, and the node block an entity
 // should give, in the layout the query text promises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Errors carry a kind and a place: the code and the byte offset of every
 // failure the conversion reports, and the line and column a person counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real program where a careless one would abort: documents whose answer
 // is one error line although their text would be huge, memory that runs
 // out, and a standard output that is not ready when the text is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding a document: kinds, key matching, nulls, repeated keys and the type
 // mismatch messages, each seen in the query text the conversion writes from
 // what it decoded, or in the failure it reports.

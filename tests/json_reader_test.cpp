@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one-pass reader and the tape, on records of the test's own: what a
 // keeper keeps, how a tape replays onto located records, and the reader's
 // verdicts against the scan and the filler, with no query in sight.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding strings: escapes, surrogate pairs and the repair of ill-formed
 // UTF-8, seen in the bound form, which shows each decoded text as a JSON
 // string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs every input of the public JSON parser test suite, kept beside the
 // repository, through the validity scan and the whole conversion.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hard limits of the real program: very deep, very long and very large input,
 // and query texts far larger than their documents.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing to descriptors: every piece arrives, in order, whatever the count
 // and sizes, and pieces that straddle the output buffer's edge arrive whole.
 #include <gtest/gtest.h>

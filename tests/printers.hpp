@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the tests show results: one printer for gtest (PrintTo, found by
 // argument-dependent lookup) and one text form for tables of cases to
 // compare against.

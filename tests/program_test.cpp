@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real program, run in a scratch directory that holds its input file.
 #include <gtest/gtest.h>
 

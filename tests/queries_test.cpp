@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's per-entry forms and warnings: one query per returned entry,
 // bind variables that put back give the block, and warnings with codes.
 #include <gtest/gtest.h>

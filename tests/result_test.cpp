@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Results are spelled as std::expected: the value or the error, and value()
 // on an error throws rather than reading what is not there.
 #include <gtest/gtest.h>

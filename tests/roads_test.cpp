@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two roads from bytes to text must agree byte for byte: the decoding
 // call (a scan, then records that own their texts) followed by the
 // generation, and the converter's own single pass that keeps only where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a program with given arguments in a given directory and collects what
 // it writes and how it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The vocabulary's lookups: how a DataType or MatchType text is read (exact,
 // letter case and blanks, other spellings, slips), the operator choice
 // agreeing with the table it reads, and the man page's list of spellings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The warnings through DocumentWarnings: each kind at its place with its
 // code, the near misses that must stay silent, one condition's warnings in
 // document order, and a document of likely mistakes that gives one warning

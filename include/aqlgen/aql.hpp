@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // aqlgen: the AQL query text of a query description document.
 //
 //   #include <aqlgen/aql.hpp>

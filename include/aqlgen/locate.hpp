@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a byte offset of a document stands, as a person counts: lines and
 // columns from 1. Pairs with Error::offset:
 //

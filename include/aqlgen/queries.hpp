@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One complete AQL query per entry of the return list, as text or in bound
 // form (the query with bind parameters, and their values), for servers and
 // for aqlgen-convert. Pure functions: no state, nothing written, any number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Errors travel as values: a failed step hands back an Error in place of its
 // result, and callers pass it on unchanged. Result<T> is spelled as
 // std::expected<T, Error> is (has_value, operator bool, *, ->, value, error,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which operator and which value form a condition gets, chosen by its data
 // type and match type (both compared whole and case-sensitively; unknown
 // texts choose the default row of their group), as the Listed rows of the

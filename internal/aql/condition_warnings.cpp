@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one condition holds that is no error but most likely not what its
 // author meant: the words that choose its operator (read through the
 // vocabulary, as the operator choice reads them), its attribute path, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The warnings of one condition (of an entity or of a relation), judged from
 // what a walk over the document saw of it: a pure function, so any walk can
 // feed it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The converter's road from bytes to text without a copy of the document:
 // one pass (json/reader.hpp) validates the document and checks every value
 // against the records, keeping only where each returned index stands in the

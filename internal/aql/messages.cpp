@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "aql/messages.hpp"
 
 #include "aqlgen/queries.hpp"

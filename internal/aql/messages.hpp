@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every message of the generation, in one place: a value without written form
 // and an index that names no entity, each with its code and offset.
 #pragma once

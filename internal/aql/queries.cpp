@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One query per entry, as text and in bound form, and their JSON texts.
 #include "aqlgen/queries.hpp"
 

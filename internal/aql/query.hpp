@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The converter's road: a document checked and indexed, with every failure
 // of its query text ruled out, so that the text can be written in pieces as
 // it is made and never needs to be held whole. The document's bytes must

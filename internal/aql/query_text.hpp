@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The query text, written in two steps: every failure the text could meet is
 // ruled out first, in writing order, and only then is the text written, to
 // any Out with append(std::string_view) and push_back(char). So a failing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The query description document as records. Each field's name is also its
 // key in the document; a field the document leaves out keeps its zero value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Appending query text to a std::string in many short pieces. The string is
 // grown ahead in chunks and cut back to what was written by finish(), so a
 // piece costs a bounds check and a copy, not a full std::string::append.

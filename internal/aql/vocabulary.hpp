@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The words of a condition's DataType and MatchType, in one table: the listed
 // words and what each gives, the words that ask for == and get it, the usual
 // other spellings and the word each stands for, and the data types that are

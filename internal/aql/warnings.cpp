@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The warnings of a document: what it holds that is no error but most likely
 // not what its author meant. A consumer of the reader's one walk, so each
 // warning has its place; before a syntax error, the warnings of what came

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The only forms in which names and values from a document reach the query
 // text: plain names as they are, other names between backticks, text values
 // as string literals, and bare values only when they are JSON numbers or one

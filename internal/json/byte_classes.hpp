@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Byte-level helpers shared by the validity scan, the reader, the fillers and
 // the query writers: whitespace, digits, and finding the next byte of a class
 // in a run of bytes, 16 at a time where SSE2 is available (every x86-64 has

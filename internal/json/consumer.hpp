@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the reader (json/reader.hpp) tells whoever reads a document through
 // it. The reader is the one walk of the JSON grammar in the library; every
 // other thing that needs to know about a document is a consumer of that

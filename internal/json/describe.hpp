@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a record tells the filler about itself: its type name and a table of
 // (key, member) pairs, declared once beside the record. The filler, the key
 // matching and the messages all read the same table.

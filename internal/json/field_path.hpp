@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the reader stands, for messages: the chain of fields from the top of
 // the document, each with the record type that declares it and, inside a
 // list, the element's position. It lives on the reader's own call stack,

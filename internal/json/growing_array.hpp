@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An array of trivially copyable elements grown with realloc, so that a large
 // one grows by remapping its pages rather than by copying them into a second
 // array (std::vector would hold both at once while it grows). The lists the

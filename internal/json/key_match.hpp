@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key matching: which field of a record a member's decoded key names. A key
 // names the field whose name it equals byte for byte; failing that, the field
 // whose name it equals under Unicode simple case folding. No two fields of a

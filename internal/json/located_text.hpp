@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text for records that refer to the document: a view of its characters
 // and where in the document it came from.
 #pragma once

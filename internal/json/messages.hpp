@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every message of the JSON layer, in one place: syntax errors (the byte and
 // the place, or the early end) and type mismatches (the path, the expected
 // type and what was found), each with its code and offset.

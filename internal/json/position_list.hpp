@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the elements of a list stand, instead of the elements themselves: as
 // offsets in the text, or of tape entries (json/tape.hpp). A reader that
 // keeps positions lets its caller fill each element later, only when it is

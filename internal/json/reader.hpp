@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader: the one walk of the JSON grammar in the library. One pass over
 // a text validates every byte and checks every value against a described
 // record as the records would be filled (json/describe.hpp), and tells its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grammar's pieces for the reader (json/reader.hpp), which alone calls
 // them: the scanners of single values, the stack of open containers, and
 // scanValue, the reader's loop for a value that no field takes, which checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Turns the body of a JSON string that has passed the validity scan into
 // valid UTF-8: escapes become their characters, a lone surrogate escape and
 // every ill-formed UTF-8 sequence become U+FFFD.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A tape: a compact record of what a value would fill into a described
 // record, written by the reader as it checks the value, and replayed later
 // onto a record whose texts are views (json/tape_filler.hpp). It holds no

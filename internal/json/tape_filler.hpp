@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays a tape (json/tape.hpp) onto a described record whose texts are
 // views, by the same rules as the filler: members in order, a later value
 // over an earlier one, element i of a later list over position i, null as no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the reader writes on a tape (json/tape.hpp) while it checks an element
 // of a kept list of records: one entry per element, in the layout tape.hpp
 // gives. The reader calls it at each value while an entry is open and not at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoded copies of the strings that cannot be read in place (an escape, or
 // bytes that are not plain ASCII), for records whose texts are views. A pool
 // is reset and reused: its strings keep their capacity, and they never move,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Validity alone: the reader's walk with a consumer that keeps nothing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the reader (json/reader.hpp) stands in its text, and the grammar's
 // steps that need no field table: failures and their places, whitespace,
 // containers under the nesting limit, numbers as written, and keys, matched

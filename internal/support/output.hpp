@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing whole texts to a file descriptor: short writes are resumed,
 // interruptions retried, and a descriptor set non-blocking (O_NONBLOCK, as
 // some parents leave standard output) is waited on until it takes more.

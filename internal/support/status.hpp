@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's own view of the public result types: the layers below the
 // public face name them without the package, and a step that yields nothing
 // but may fail returns a Status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converts the document given as the first argument and prints its query,
 // or the error with its line and column, as a service built on the library
 // would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference road, for tests and fuzz targets only: a document decoded
 // into records that own their texts by a validity scan and then the filler,
 // independently of the library's one-pass reader, and the generation's

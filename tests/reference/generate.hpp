@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The generation's three operations on decoded records. Each rules out its
 // failures before it writes, so a failing call builds no text; their errors
 // know no place in the document (offset 0), since the records own their texts.
