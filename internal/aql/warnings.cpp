@@ -28,6 +28,9 @@ using json::indexOf;
 using json::ValueSeen;
 using Kind = json::ValueSeen::Kind;
 
+// Where a thing stands that has not been met.
+constexpr std::size_t kNoOffset = ~std::size_t{0};
+
 // The decoded text of a string value.
 std::string textOf(const ValueSeen& value) {
     if (value.plain) {
@@ -99,7 +102,7 @@ public:
     void endRecord() {
         if constexpr (std::is_same_v<R, entityStruct>) {
             if (entity_.typeEmpty && !entity_.typeRefused) {
-                warn(WarningCode::EmptyType, entity_.typeAt == json::kNotRead ? entity_.brace : entity_.typeAt,
+                warn(WarningCode::EmptyType, entity_.typeAt == kNoOffset ? entity_.brace : entity_.typeAt,
                      emptyTypeMessage(entity_.number));
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
@@ -164,7 +167,7 @@ public:
         if (!sawReturn_) {
             warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
         } else if (returned_.length == 0) {
-            warn(WarningCode::EmptyReturnList, returnListAt_ != json::kNotRead ? returnListAt_ : returnAt_,
+            warn(WarningCode::EmptyReturnList, returnListAt_ != kNoOffset ? returnListAt_ : returnAt_,
                  "Return.Entities is empty: the query text is empty");
         }
         for (const End& end : ends_) {
@@ -229,7 +232,7 @@ private:
         std::size_t brace = 0;
         std::size_t number = 0;
         bool typeEmpty = true;
-        std::size_t typeAt = json::kNotRead;
+        std::size_t typeAt = kNoOffset;
         bool typeRefused = false;  // a Type of the wrong kind is an error, not an empty Type
     };
     struct Depth {
@@ -255,7 +258,7 @@ private:
 
     void typeValue(const ValueSeen& value) {
         if (value.kind == Kind::Null) {
-            if (entity_.typeAt == json::kNotRead) {
+            if (entity_.typeAt == kNoOffset) {
                 entity_.typeAt = value.at;
             }
         } else if (value.kind == Kind::String) {
@@ -309,8 +312,8 @@ private:
     std::size_t entities_ = 0;
     std::size_t relations_ = 0;
     std::size_t relation_ = 0;
-    std::size_t returnAt_ = json::kNotRead;
-    std::size_t returnListAt_ = json::kNotRead;
+    std::size_t returnAt_ = kNoOffset;
+    std::size_t returnListAt_ = kNoOffset;
     bool sawReturn_ = false;
     Length returned_;
     Length entityList_;
