@@ -6,10 +6,11 @@
 #include "aql/condition_warnings.hpp"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
-#include <system_error>
 
 #include "aql/comparison.hpp"
 #include "aql/messages.hpp"
@@ -169,7 +170,7 @@ struct Decimal {
     std::int64_t exponent = 0;
 };
 
-// number: a JSON number, or what to_chars writes.
+// number: a JSON number, or what shortestScientific writes.
 Decimal decimalOf(std::string_view number) {
     constexpr std::int64_t kFar = std::int64_t{1} << 50;  // beyond any double, yet far from overflow
     Decimal d;
@@ -226,6 +227,20 @@ std::string javaScriptText(const Decimal& d) {
     return text;
 }
 
+// The fewest significant digits that read back as value, in scientific
+// form ("9.007199254740992e+15"). Written with the C library alone, since
+// not every standard library this builds with has floating-point to_chars.
+std::string shortestScientific(double value) {
+    char text[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        (void)std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        if (std::strtod(text, nullptr) == value) {
+            break;
+        }
+    }
+    return text;
+}
+
 bool sameValue(const Decimal& a, const Decimal& b) {
     return a.digits == b.digits && a.exponent == b.exponent && (a.digits.empty() || a.negative == b.negative);
 }
@@ -236,17 +251,14 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
     if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')) || !isBareValue(text)) {
         return;
     }
-    double read = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
+    const double read = std::strtod(text.c_str(), nullptr);
     const Decimal written = decimalOf(text);
     std::string bound;
-    if (parsed.ec == std::errc::result_out_of_range) {
+    if (std::isinf(read) || (read == 0 && !written.digits.empty())) {
         bound = written.exponent > 0 ? "an infinity" : "0";
     } else {
-        char shortest[32];
-        const auto scientific =
-            std::to_chars(shortest, shortest + sizeof shortest, read, std::chars_format::scientific);
-        const Decimal held = decimalOf(std::string_view(shortest, scientific.ptr - shortest));
+        const std::string shortest = shortestScientific(read);
+        const Decimal held = decimalOf(shortest);
         if (sameValue(written, held)) {
             return;
         }
