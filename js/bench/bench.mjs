@@ -9,7 +9,7 @@
 // in headless chromium.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
@@ -152,6 +152,8 @@ async function measureBrowser() {
   }
 }
 
-const lines = [`Node ${process.version}, ${new Date().toISOString().slice(0, 10)}; medians of 9 rounds (C++: 7), each call about 100 ms a round.`, "", ...measureNode(), "", ...measureSize()];
+const load = () => loadavg()[0].toFixed(1);
+const lines = [`Node ${process.version}, ${cpus()[0]?.model ?? "?"}, load average ${load()} at the start; medians of 9 rounds (C++: 7), each call about 100 ms a round.`, "", ...measureNode(), "", ...measureSize()];
 if (!process.argv.includes("--no-browser")) lines.push(...await measureBrowser());
+lines.push("", `load average ${load()} at the end`);
 console.log(lines.join("\n"));

@@ -94,7 +94,8 @@ export function makeApi(newInstance) {
   // Calls the module's function name(pointer, size, ...more) on the
   // document; gives its status.
   function call(name, document, ...more) {
-    if (typeof document !== "string" && !(document instanceof Uint8Array)) {
+    // By its tag, so that a Uint8Array of another realm (a vm context, an iframe) is one too.
+    if (typeof document !== "string" && Object.prototype.toString.call(document) !== "[object Uint8Array]") {
       throw new TypeError("aqlgen: the document must be a string or a Uint8Array");
     }
     const module = current();
@@ -125,22 +126,32 @@ export function makeApi(newInstance) {
       m = null;
       throw new RangeError(TOO_LONG, { cause: error });
     }
-    if (size > KEPT_ANSWER) m._aqlgen_forget();
-    // Memory never shrinks: an instance that grew large for one document
-    // is let go, and the next call starts a new one.
-    if (m.HEAPU8.length > LARGE_MEMORY) m = null;
     return text;
   }
 
+  // After an answer has been read (and its pieces, which the module's next
+  // call may overwrite): a large answer's memory is given back, and as
+  // memory never shrinks, an instance that grew large for one document is
+  // let go, and the next call starts a new one.
+  function done(result) {
+    if (m) {
+      const held = (m._aqlgen_answer_size() >>> 0) + 4 * (m._aqlgen_pieces_size() >>> 0);
+      if (held > KEPT_ANSWER) m._aqlgen_forget();
+      if (m.HEAPU8.length > LARGE_MEMORY) m = null;
+    }
+    return result;
+  }
+
+  // A view of the pieces: good until the module is next called.
   function answerPieces() {
     const data = m._aqlgen_pieces_data() >>> 0;
     const size = m._aqlgen_pieces_size() >>> 0;
-    return m.HEAPU32.slice(data >>> 2, (data >>> 2) + size);
+    return m.HEAPU32.subarray(data >>> 2, (data >>> 2) + size);
   }
 
   // Throws the error in the answer, its stack starting where caller was called.
   function fail(caller) {
-    const details = JSON.parse(answerText());
+    const details = done(JSON.parse(answerText()));
     const error = new AqlgenError(details.message, details);
     if (Error.captureStackTrace) Error.captureStackTrace(error, caller);
     throw error;
@@ -148,7 +159,7 @@ export function makeApi(newInstance) {
 
   function generateAQL(document) {
     if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL);
-    return answerText();
+    return done(answerText());
   }
 
   function generateQueries(document) {
@@ -156,7 +167,7 @@ export function makeApi(newInstance) {
     if (status === Status.Error) fail(generateQueries);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
-    if (!pieces) return JSON.parse(text).queries;
+    if (!pieces) return done(JSON.parse(text).queries);
     const queries = new Array(pieces[0]);
     let start = 0;
     for (let i = 0; i < queries.length; i++) {
@@ -164,7 +175,7 @@ export function makeApi(newInstance) {
       queries[i] = text.slice(start, end);
       start = end;
     }
-    return queries;
+    return done(queries);
   }
 
   function generateBoundQueries(document) {
@@ -172,7 +183,7 @@ export function makeApi(newInstance) {
     if (status === Status.Error) fail(generateBoundQueries);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
-    if (!pieces) return JSON.parse(text).queries;
+    if (!pieces) return done(JSON.parse(text).queries);
     const queries = new Array(pieces[0]);
     let at = 1;
     let start = 0;
@@ -199,12 +210,12 @@ export function makeApi(newInstance) {
       }
       queries[i] = { query, bindVars };
     }
-    return queries;
+    return done(queries);
   }
 
   function documentWarnings(document, options = {}) {
     call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0);
-    return JSON.parse(answerText());
+    return done(JSON.parse(answerText()));
   }
 
   function locate(document, offset) {
@@ -214,7 +225,7 @@ export function makeApi(newInstance) {
     // The module's size_t is 32 bits; no document is that long.
     call("_aqlgen_locate", document, Math.min(offset, 0xffffffff));
     const [line, column] = answerPieces();
-    return { line, column };
+    return done({ line, column });
   }
 
   const first = current();

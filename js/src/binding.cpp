@@ -109,14 +109,21 @@ bool utf16Length(std::string_view text, std::uint32_t& units) {
     return true;
 }
 
-// Appends a piece of a packed list; false when it is not well-formed UTF-8.
-bool appendPiece(std::string_view piece, std::uint32_t& units) {
-    answer.append(piece);
-    if (!utf16Length(piece, units)) {
+// Ends a piece of a packed list, the text from start on; false when it is
+// not well-formed UTF-8.
+bool endPiece(std::size_t start, std::uint32_t& units) {
+    if (!utf16Length(std::string_view(answer).substr(start), units)) {
         return false;
     }
     pieces.push_back(units);
     return true;
+}
+
+// Appends a piece of a packed list; false when it is not well-formed UTF-8.
+bool appendPiece(std::string_view piece, std::uint32_t& units) {
+    const std::size_t start = answer.size();
+    answer.append(piece);
+    return endPiece(start, units);
 }
 
 void appendNumberMember(std::string_view name, std::size_t value) {
@@ -145,45 +152,42 @@ void clear() {
 // numbers the piece that spells it.
 enum ValueTag : std::uint32_t { String = 0, Number = 1, True = 2, False = 3, Null = 4 };
 
-// The string a JSON string literal of the library holds: the inverse of
-// JSONString, whose only escapes are \" \\ \b \f \n \r \t and \u00XX.
-std::string unquote(std::string_view literal) {
-    std::string text;
-    text.reserve(literal.size());
-    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-        const char c = literal[i];
-        if (c != '\\') {
-            text.push_back(c);
-            continue;
-        }
-        const char escape = literal[++i];
-        switch (escape) {
+// Appends the string a JSON string literal of the library holds: the inverse
+// of JSONString, whose only escapes are \" \\ \b \f \n \r \t and \u00XX.
+void appendUnquoted(std::string& out, std::string_view literal) {
+    literal = literal.substr(1, literal.size() - 2);
+    for (std::size_t escape = literal.find('\\'); escape != std::string_view::npos; escape = literal.find('\\')) {
+        out.append(literal.substr(0, escape));
+        const char kind = literal[escape + 1];
+        std::size_t length = 2;
+        switch (kind) {
             case 'b':
-                text.push_back('\b');
+                out.push_back('\b');
                 break;
             case 'f':
-                text.push_back('\f');
+                out.push_back('\f');
                 break;
             case 'n':
-                text.push_back('\n');
+                out.push_back('\n');
                 break;
             case 'r':
-                text.push_back('\r');
+                out.push_back('\r');
                 break;
             case 't':
-                text.push_back('\t');
+                out.push_back('\t');
                 break;
             case 'u': {
                 const auto hex = [](char h) { return h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10; };
-                text.push_back(static_cast<char>(hex(literal[i + 3]) * 16 + hex(literal[i + 4])));
-                i += 4;
+                out.push_back(static_cast<char>(hex(literal[escape + 4]) * 16 + hex(literal[escape + 5])));
+                length = 6;
                 break;
             }
             default:  // " and backslash
-                text.push_back(escape);
+                out.push_back(kind);
         }
+        literal.remove_prefix(escape + length);
     }
-    return text;
+    out.append(literal);
 }
 
 int packBound(const std::vector<lib::BoundQuery>& queries) {
@@ -200,12 +204,15 @@ int packBound(const std::vector<lib::BoundQuery>& queries) {
             }
             const std::string_view value = variable.value;
             switch (value.empty() ? '?' : value.front()) {
-                case '"':
+                case '"': {
                     pieces.push_back(String);
-                    if (!appendPiece(unquote(value), units)) {
+                    const std::size_t start = answer.size();
+                    appendUnquoted(answer, value);
+                    if (!endPiece(start, units)) {
                         return Json;
                     }
                     break;
+                }
                 case 't':
                     pieces.push_back(True);
                     break;

@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import test from "node:test";
+import { runInNewContext } from "node:vm";
 
 import * as aqlgen from "../dist/node.mjs";
 
@@ -156,18 +157,20 @@ test("warnings by the thousand on one line and on many lines keep their places",
   }
 });
 
-test("a document as a string, a Uint8Array, a Buffer or a view into a larger buffer gives the same answers", () => {
+test("a document as a string, a Uint8Array, a Buffer, a view into a larger buffer or another realm's array gives the same answers", () => {
   const text = documentOf([{ Type: "Stadt", Constraints: [condition("größe", "😀 ✓", "text", "contains")] }]);
   const bytes = new TextEncoder().encode(text);
   const inside = new Uint8Array(bytes.length + 20).fill(0x7b);
   inside.set(bytes, 10);
   const expected = generateBoundQueries(text);
-  for (const input of [bytes, Buffer.from(text), inside.subarray(10, 10 + bytes.length)]) {
+  const otherRealm = runInNewContext("new Uint8Array(bytes)", { bytes: [...bytes] });
+  assert.ok(!(otherRealm instanceof Uint8Array));
+  for (const input of [bytes, Buffer.from(text), inside.subarray(10, 10 + bytes.length), otherRealm]) {
     assert.deepEqual(generateBoundQueries(input), expected);
     assert.equal(generateAQL(input), generateAQL(text));
   }
   assert.match(generateAQL(text), /x\.`größe` LIKE "%😀 ✓%"/);
-  for (const wrong of [undefined, null, 42, {}, bytes.buffer, [123, 125]]) {
+  for (const wrong of [undefined, null, 42, {}, bytes.buffer, [123, 125], new Uint16Array(4), new DataView(bytes.buffer)]) {
     assert.throws(() => generateAQL(wrong), TypeError);
   }
 });
