@@ -13,6 +13,10 @@
 // the walk goes on, so that a later syntax error still wins and a consumer
 // sees the whole document; from the first mismatch on nothing more is kept.
 // The mismatch's error carries its path with list positions.
+//
+// The typed walk is one class, a little over the house's 400 lines: its
+// steps call each other for every kind of target, and what does not need the
+// field tables (the position, failures, keys) lives in json/walk_state.hpp.
 #pragma once
 
 #include <charconv>

@@ -210,6 +210,12 @@ inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, st
 // Checks one value at p, the whole of it, with the containers around it
 // already on the stack; p is left past the value and the whitespace after it.
 // On failure at is the offending byte.
+//
+// Longer than the house's functions, for a reason: it is one loop whose
+// three states (a value, after a value, a key) are its labels, the loop that
+// passes over members nobody reads, which most large documents are mostly
+// made of; split into functions it would pay a call and a return of the
+// state at every token.
 inline Verdict scanValue(const unsigned char*& p, const unsigned char* end, ContainerStack& containers,
                          const unsigned char*& at) noexcept {
     const std::size_t outer = containers.depth();
