@@ -41,12 +41,14 @@ void checkErrorLine(const std::string& message) {
     }
 }
 
-// The error with its code, and its offset where both roads know it: the
-// decoding knows every place, the generation from owned records none.
+// The error with its code, its offset where both roads know it (the
+// decoding knows every place, the generation from owned records none) and a
+// type mismatch's path with its list positions.
 std::string describe(const aqlgen::aql::Error& error) {
     const bool placed = aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
     return "error " + std::to_string(static_cast<int>(error.code)) +
-           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
+           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message +
+           (error.path.empty() ? "" : " at " + error.path);
 }
 
 // The text or the error through records that own their texts.

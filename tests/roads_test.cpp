@@ -22,12 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text, or the error with its code, and its offset where both roads know
-// it: the decoding knows every place, the generation from owned records none.
+// The text, or the error with its code, its offset where both roads know
+// it (the decoding knows every place, the generation from owned records
+// none) and a type mismatch's path with its list positions.
 std::string describe(const aqlgen::aql::Error& error) {
     const bool placed = aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
     return std::string("error ") + std::string(aqlgen::aql::Name(error.code)) +
-           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message;
+           (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message +
+           (error.path.empty() ? "" : " at " + error.path);
 }
 
 std::string outcome(const aqlgen::aql::Result<std::string>& result) {

@@ -125,11 +125,13 @@ private:
     Status fillElements(std::vector<E>& target, const FieldPath* path) {
         cursor_.enter();
         std::size_t count = 0;
+        FieldPath element = path != nullptr ? *path : FieldPath{};
         while (cursor_.nextElement()) {
             if (count == target.size()) {
                 target.emplace_back();
             }
-            if (Status status = fill(target[count], path); !status) {
+            element.position = count;
+            if (Status status = fill(target[count], path != nullptr ? &element : nullptr); !status) {
                 return status;
             }
             ++count;
