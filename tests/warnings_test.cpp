@@ -184,6 +184,9 @@ TEST(Warnings, AttributesValuesAndPatterns) {
         {R"({"Attribute":".a","Value":"1"})", {WarningCode::EmptyAttributePath, "\".a\""}},
         {R"({"Attribute":"a..b","Value":"1"})",
          {WarningCode::EmptyAttributePath, "\"a..b\"", 0, "...: it is written as x.a.``.b"}},
+        // A control character of the name stays on the message's one line.
+        {R"({"Attribute":".\n","Value":"1"})",
+         {WarningCode::EmptyAttributePath, "\".\\n\"", 0, "...: it is written as x.``.`\\n`"}},
         {R"({"Attribute":"a","DataType":"text"})",
          {WarningCode::NoValue, "{\"Attribute\"", 0,
           R"(the condition has no Value, so its value is empty: it is written as "")"}},

@@ -108,6 +108,21 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
     found.push_back({std::move(message), matchType.at, WarningCode::NearMissMatchType});
 }
 
+// Query text shown inside a one-line message: each control character as
+// the escape a JSON string would give it, every other byte as it is.
+std::string shownOnOneLine(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            const std::string escaped = JSONString(std::string_view(&c, 1));
+            shown.append(escaped, 1, escaped.size() - 2);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
 bool hasEmptyPart(std::string_view path) {
     return path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string_view::npos;
 }
@@ -122,6 +137,7 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     }
     std::string written = "x.";
     appendAttributePath(written, attribute.text, [](std::string& o, std::string_view part) { appendName(o, part); });
+    written = shownOnOneLine(written);
     if (!attribute.present) {
         found.push_back({"the condition has no Attribute: it is written as " + written, seen.brace,
                          WarningCode::EmptyAttributePath});
