@@ -44,8 +44,8 @@ void checkErrorLine(const std::string& message) {
 // The error with its code, its offset where both roads know it (the
 // decoding knows every place, the generation from owned records none) and a
 // type mismatch's path with its list positions.
-std::string describe(const aqlgen::aql::Error& error) {
-    const bool placed = aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
+std::string describe(const aqlgen::aql::Error& error, bool generationPlaced = false) {
+    const bool placed = generationPlaced || aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
     return "error " + std::to_string(static_cast<int>(error.code)) +
            (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message +
            (error.path.empty() ? "" : " at " + error.path);
@@ -234,6 +234,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string direct = first.has_value() ? "text:" + first.value() : describe(first.error());
     if (direct != throughRecords(document)) {
         finding("the converter and the road through records differ", std::string(document));
+    }
+    // With every error's place, against records that know where their values came from.
+    const auto located = aqlgen::reference::locatedQuery(document);
+    if ((first.has_value() ? "text:" + first.value() : describe(first.error(), true)) !=
+        (located.has_value() ? "text:" + located.value() : describe(located.error(), true))) {
+        finding("the converter and the road through located records differ", std::string(document));
     }
     if (!first.has_value()) {
         if (first.error().message != second.error().message) {

@@ -25,15 +25,15 @@ namespace fs = std::filesystem;
 // The text, or the error with its code, its offset where both roads know
 // it (the decoding knows every place, the generation from owned records
 // none) and a type mismatch's path with its list positions.
-std::string describe(const aqlgen::aql::Error& error) {
-    const bool placed = aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
+std::string describe(const aqlgen::aql::Error& error, bool generationPlaced = false) {
+    const bool placed = generationPlaced || aqlgen::aql::StageOf(error.code) != aqlgen::aql::ErrorStage::Generation;
     return std::string("error ") + std::string(aqlgen::aql::Name(error.code)) +
            (placed ? " @" + std::to_string(error.offset) : "") + ": " + error.message +
            (error.path.empty() ? "" : " at " + error.path);
 }
 
-std::string outcome(const aqlgen::aql::Result<std::string>& result) {
-    return result ? "text:" + result.value() : describe(result.error());
+std::string outcome(const aqlgen::aql::Result<std::string>& result, bool generationPlaced = false) {
+    return result ? "text:" + result.value() : describe(result.error(), generationPlaced);
 }
 
 std::string throughRecords(std::string_view document) {
@@ -46,6 +46,15 @@ std::string throughRecords(std::string_view document) {
 
 std::string throughIndex(std::string_view document) {
     return outcome(aqlgen::aql::GenerateAQL(document));
+}
+
+// The same with the generation's errors placed, on both sides: the library,
+// and the reference road on records that know where their values came from.
+std::string throughIndexPlaced(std::string_view document) {
+    return outcome(aqlgen::aql::GenerateAQL(document), true);
+}
+std::string throughLocated(std::string_view document) {
+    return outcome(aqlgen::reference::locatedQuery(document), true);
 }
 
 std::string contentOf(const fs::path& file) {
@@ -80,6 +89,11 @@ const std::vector<std::string> kDocuments = {
     "null",
     "{}",
     R"({"Entitie\u017f":[{"\u212aind":1,"Type":"K"}],"Return":{"Entities":[0]}})",
+    // Where refused values and indices stand: the string that last set the
+    // Value, else the brace that last filled the condition, else the null
+    // that made it; the number, else the null that made the position.
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"a"},{}],"Constraints":[{"Type":1},null]}]})",
+    R"({"Return":{"Entities":[3,0]},"Return":{"Entities":[null,null]},"Entities":[{"Constraints":[null,{ }]}]})",
 };
 
 std::vector<std::string> allDocuments() {
@@ -101,7 +115,23 @@ TEST(Roads, AgreeOnEveryDocument) {
     EXPECT_GT(documents.size(), kDocuments.size());
     for (const std::string& document : documents) {
         EXPECT_EQ(throughIndex(document), throughRecords(document)) << document;
+        EXPECT_EQ(throughIndexPlaced(document), throughLocated(document)) << document;
     }
+}
+
+// The reference's places are its own: worked out by its filler, not taken
+// from the library.
+TEST(Roads, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
+    const std::string refused = kDocuments[kDocuments.size() - 2];
+    const auto value = aqlgen::reference::locatedQuery(refused);
+    ASSERT_FALSE(value);
+    EXPECT_EQ(value.error().code, aqlgen::aql::ErrorCode::InvalidValue);
+    EXPECT_EQ(value.error().offset, refused.find("\"a\""));
+    const std::string index = kDocuments.back();
+    const auto out = aqlgen::reference::locatedQuery(index);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().code, aqlgen::aql::ErrorCode::IndexOutOfRange);
+    EXPECT_EQ(out.error().offset, index.find('3'));
 }
 
 TEST(Roads, AgreeOnDamagedCopies) {
@@ -110,15 +140,18 @@ TEST(Roads, AgreeOnDamagedCopies) {
         for (std::size_t i = 0; i <= document.size(); ++i) {
             const std::string prefix = document.substr(0, i);
             ASSERT_EQ(throughIndex(prefix), throughRecords(prefix)) << prefix;
+            ASSERT_EQ(throughIndexPlaced(prefix), throughLocated(prefix)) << prefix;
             if (i == document.size()) {
                 break;
             }
             const std::string removed = document.substr(0, i) + document.substr(i + 1);
             ASSERT_EQ(throughIndex(removed), throughRecords(removed)) << removed;
+            ASSERT_EQ(throughIndexPlaced(removed), throughLocated(removed)) << removed;
             for (const char c : replacements) {
                 std::string replaced = document;
                 replaced[i] = c;
                 ASSERT_EQ(throughIndex(replaced), throughRecords(replaced)) << replaced;
+                ASSERT_EQ(throughIndexPlaced(replaced), throughLocated(replaced)) << replaced;
             }
         }
     }

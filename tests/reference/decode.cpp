@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "reference/decode.hpp"
 
+#include "aql/query_text.hpp"
 #include "reference/fill.hpp"
+#include "reference/located.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::reference {
@@ -14,6 +16,19 @@ Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg) {
         return unexpected(std::move(status).error());
     }
     return jsonStruct;
+}
+
+Result<std::string> locatedQuery(std::string_view jsonMsg) {
+    locatedDocument document;
+    if (Status status = json::decode(jsonMsg, document); !status) {
+        return unexpected(std::move(status).error());
+    }
+    const PlacedReturnList returned(document.Return.Entities);
+    EntityList<locatedEntity> entities(document.Entities);
+    if (Status status = checkQuery(returned, entities); !status) {
+        return unexpected(std::move(status).error());
+    }
+    return queryString(returned, entities);
 }
 
 }  // namespace aqlgen::reference

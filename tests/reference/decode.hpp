@@ -17,4 +17,9 @@ using namespace aql;  // the records and the writers of the library
 // Decodes the document into a new record, or gives the reader's error.
 Result<parsedJSON> convertJSONToStruct(std::string_view jsonMsg);
 
+// The whole road on records that know where their values came from: the
+// text, or the first failure with its place (that of the generation's errors
+// included).
+Result<std::string> locatedQuery(std::string_view jsonMsg);
+
 }  // namespace aqlgen::reference

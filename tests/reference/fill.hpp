@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "json/describe.hpp"
@@ -25,6 +26,7 @@
 #include "json/key_match.hpp"
 #include "json/messages.hpp"
 #include "json/validate.hpp"
+#include "reference/located.hpp"
 #include "reference/text_cursor.hpp"
 #include "support/status.hpp"
 
@@ -69,6 +71,29 @@ public:
         }
     }
 
+    // A located text: where its string stands, once one has set it.
+    Status fill(OwnedLocatedText& target, const FieldPath* path) {
+        if (cursor_.peekKind() != ValueKind::String) {
+            return fill(target.text, path);
+        }
+        target.at = cursor_.offset();
+        target.fromString = true;
+        return fill(target.text, path);
+    }
+
+    // A placed integer: where the number that set it stands.
+    Status fill(PlacedInteger& target, const FieldPath* path) {
+        const bool number = cursor_.peekKind() == ValueKind::Number;
+        const std::size_t at = cursor_.offset();
+        if (Status status = fill(target.value, path); !status) {
+            return status;
+        }
+        if (number) {
+            target.at = at;
+        }
+        return {};
+    }
+
     Status fill(std::int64_t& target, const FieldPath* path) {
         switch (cursor_.peekKind()) {
             case ValueKind::Number: {
@@ -107,8 +132,12 @@ public:
     template <Described R>
     Status fill(R& target, const FieldPath* path) {
         switch (cursor_.peekKind()) {
-            case ValueKind::Object:
-                return fillMembers(target, path);
+            case ValueKind::Object: {
+                const std::size_t brace = cursor_.offset();
+                Status status = fillMembers(target, path);
+                noteOrigin(target, brace);
+                return status;
+            }
             case ValueKind::Null:
                 cursor_.skipValue();
                 return {};
@@ -129,6 +158,9 @@ private:
         while (cursor_.nextElement()) {
             if (count == target.size()) {
                 target.emplace_back();
+                if (cursor_.peekKind() == ValueKind::Null) {
+                    noteOrigin(target[count], cursor_.offset());  // the null that made the position
+                }
             }
             element.position = count;
             if (Status status = fill(target[count], path != nullptr ? &element : nullptr); !status) {
@@ -165,6 +197,27 @@ private:
     }
 
     static bool exactly(std::string_view key, std::string_view fieldName) noexcept { return key == fieldName; }
+
+    // Where a record, or a placed integer, came from: each of the record's
+    // located texts that no string has set is located at.
+    static void noteOrigin(PlacedInteger& target, std::size_t at) noexcept { target.at = at; }
+    template <Described R>
+    static void noteOrigin(R& target, std::size_t at) noexcept {
+        std::apply(
+            [&](const auto&... fields) {
+                const auto note = [&](auto& member) {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, OwnedLocatedText>) {
+                        if (!member.fromString) {
+                            member.at = at;
+                        }
+                    }
+                };
+                (note(target.*(fields.member)), ...);
+            },
+            Describe<R>::fields);
+    }
+    template <class T>
+    static void noteOrigin(T& /*target*/, std::size_t /*at*/) noexcept {}
 
     template <class R, class Member, class Matches>
     bool fillIfNamed(const Field<R, Member>& field, std::string_view key, R& target, const FieldPath* path,
