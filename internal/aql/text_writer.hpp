@@ -9,7 +9,38 @@
 #include <string>
 #include <string_view>
 
+#include "json/growing_array.hpp"
+
 namespace aqlgen::aql {
+
+// Text written into a buffer that is kept from one use to the next (clear()
+// keeps its memory), for a text that is copied out whole once it is known
+// to be complete, or thrown away.
+class TextBuffer {
+public:
+    void append(std::string_view piece) {
+        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
+            bytes_.append(piece.data(), piece.size());
+        }
+    }
+    void push_back(char c) { bytes_.push_back(c); }
+    // Appends a copy of what was written at [offset, offset + length).
+    void appendWritten(std::size_t offset, std::size_t length) {
+        bytes_.reserve(length);
+        bytes_.append(bytes_.data() + offset, length);  // reserved first, so the source stays put
+    }
+    [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
+    [[nodiscard]] std::size_t capacity() const noexcept { return bytes_.capacity(); }
+    [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
+    [[nodiscard]] std::string_view view(std::size_t offset, std::size_t length) const noexcept {
+        return {bytes_.data() + offset, length};
+    }
+    void clear() noexcept { bytes_.truncate(0); }
+    void release() noexcept { bytes_.release(); }
+
+private:
+    json::GrowingArray<char> bytes_;
+};
 
 class TextWriter {
 public:

@@ -67,6 +67,57 @@ void appendStringContent(Out& out, std::string_view value) {
     appendEscaped(out, value, '"', '\\');
 }
 
+// text as a JSON string (its content alone, or between quotes): a backslash before " and \, \b \f \n \r \t, \u00XX
+// (lower-case hex) for the other bytes below 0x20, every other byte as it is.
+template <class Out>
+void appendJSONStringContent(Out& out, std::string_view text) {
+    constexpr const char* kHex = json::kLowerHexDigits;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.substr(runStart, i - runStart));
+        runStart = i + 1;
+        out.push_back('\\');
+        switch (c) {
+            case '"':
+            case '\\':
+                out.push_back(static_cast<char>(c));
+                break;
+            case '\b':
+                out.push_back('b');
+                break;
+            case '\f':
+                out.push_back('f');
+                break;
+            case '\n':
+                out.push_back('n');
+                break;
+            case '\r':
+                out.push_back('r');
+                break;
+            case '\t':
+                out.push_back('t');
+                break;
+            default:
+                out.append("u00");
+                out.push_back(kHex[(c >> 4) & 0xF]);
+                out.push_back(kHex[c & 0xF]);
+                break;
+        }
+    }
+    out.append(text.substr(runStart));
+}
+
+template <class Out>
+void appendJSONString(Out& out, std::string_view text) {
+    out.push_back('"');
+    appendJSONStringContent(out, text);
+    out.push_back('"');
+}
+
 // A JSON number (optional minus, no leading zeros, optional fraction and
 // exponent) or one of the words true, false and null.
 bool isBareValue(std::string_view value) noexcept;

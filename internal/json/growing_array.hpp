@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -34,7 +35,9 @@ public:
     ~GrowingArray() { std::free(data_); }
 
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
     [[nodiscard]] const T* data() const noexcept { return data_; }
+    T* data() noexcept { return data_; }
     T& operator[](std::size_t i) noexcept { return data_[i]; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
 
@@ -49,7 +52,19 @@ public:
         }
     }
     void pushReserved(T value) noexcept { data_[size_++] = value; }
+    // Appends count elements from values, which must not lie in this array.
+    void append(const T* values, std::size_t count) {
+        reserve(count);
+        std::memcpy(data_ + size_, values, count * sizeof(T));
+        size_ += count;
+    }
     void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
+    // Empty, with no memory held.
+    void release() noexcept {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
 
 private:
     [[gnu::noinline]] void grow(std::size_t atLeast) {

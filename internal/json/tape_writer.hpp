@@ -6,6 +6,7 @@
 // entry straight off the tape.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,38 @@
 #include "json/tape.hpp"
 
 namespace aqlgen::json {
+
+// The fields each open record has named, one bit a field. Records on a tape
+// nest only as deep as the described types do, a few levels, which are held
+// in place; deeper ones go to the heap.
+class SeenFields {
+public:
+    void push() {
+        if (depth_ < kInPlace) {
+            inPlace_[depth_] = 0;
+        } else {
+            spilled_.push_back(0);
+        }
+        ++depth_;
+    }
+    void pop() noexcept {
+        --depth_;
+        if (depth_ >= kInPlace) {
+            spilled_.pop_back();
+        }
+    }
+    std::uint64_t& back() noexcept { return depth_ <= kInPlace ? inPlace_[depth_ - 1] : spilled_.back(); }
+    void clear() noexcept {
+        depth_ = 0;
+        spilled_.clear();
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<std::uint64_t, kInPlace> inPlace_{};
+    std::size_t depth_ = 0;
+    std::vector<std::uint64_t> spilled_;
+};
 
 class TapeWriter {
 public:
@@ -59,10 +92,10 @@ public:
     }
     void beginRecord() {
         bytes_->push_back(tape::kRecord);
-        seen_.push_back(0);
+        seen_.push();
     }
     void endRecord() {
-        seen_.pop_back();
+        seen_.pop();
         bytes_->push_back(tape::kEnd);
     }
     // A field named in the innermost record; the entry is no longer simple
@@ -90,7 +123,7 @@ private:
     tape::Bytes* bytes_ = nullptr;
     std::uint64_t lastOffset_ = 0;  // what the next offset is counted from
     bool simple_ = true;
-    std::vector<std::uint64_t> seen_;  // the fields each open record has named
+    SeenFields seen_;
 };
 
 }  // namespace aqlgen::json
