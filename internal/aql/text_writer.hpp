@@ -18,7 +18,7 @@ namespace aqlgen::aql {
 // to be complete, or thrown away.
 class TextBuffer {
 public:
-    void append(std::string_view piece) {
+    [[gnu::always_inline]] void append(std::string_view piece) {
         if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
             bytes_.append(piece.data(), piece.size());
         }

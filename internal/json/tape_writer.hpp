@@ -78,16 +78,17 @@ public:
 
     void null() { bytes_->push_back(tape::kNull); }
     void integer(std::int64_t value) {
-        bytes_->push_back(tape::kInteger);
-        bytes_->varint(tape::zigzag(value));
+        std::uint8_t* p = bytes_->room(1 + tape::kMaxVarint);
+        *p++ = tape::kInteger;
+        bytes_->commit(tape::putVarint(p, tape::zigzag(value)));
     }
     // The string from start (its opening quote) to stop (past its closing one).
     void string(std::uint64_t start, std::uint64_t stop, bool plain) {
         const std::uint64_t body = start + 1;
-        bytes_->reserve(1 + 2 * tape::kMaxVarint);
-        bytes_->pushReserved(plain ? tape::kPlain : tape::kEscaped);
-        bytes_->varintReserved(body - lastOffset_);
-        bytes_->varintReserved(stop - start - 2);
+        std::uint8_t* p = bytes_->room(1 + 2 * tape::kMaxVarint);
+        *p++ = plain ? tape::kPlain : tape::kEscaped;
+        p = tape::putVarint(p, body - lastOffset_);
+        bytes_->commit(tape::putVarint(p, stop - start - 2));
         lastOffset_ = body;
     }
     void beginRecord() {
@@ -113,9 +114,9 @@ public:
     void endList() { bytes_->push_back(tape::kEnd); }
     // Where the list element at offset stands.
     void element(std::uint64_t offset) {
-        bytes_->reserve(1 + tape::kMaxVarint);
-        bytes_->pushReserved(tape::kAt);
-        bytes_->varintReserved(offset - lastOffset_);
+        std::uint8_t* p = bytes_->room(1 + tape::kMaxVarint);
+        *p++ = tape::kAt;
+        bytes_->commit(tape::putVarint(p, offset - lastOffset_));
         lastOffset_ = offset;
     }
 
