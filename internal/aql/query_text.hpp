@@ -30,6 +30,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "aql/comparison.hpp"
@@ -102,6 +103,12 @@ struct WrittenForms {
     static void attributePart(Out& out, std::string_view part) {
         appendName(out, part);
     }
+    // The longest that x.<attribute> and the value can be, written in these
+    // forms: each part of the path may double and take two backticks, a
+    // string literal may double and take two quotes and two percent signs.
+    static std::size_t longest(std::string_view attribute, std::string_view value) noexcept {
+        return 2 + 5 * attribute.size() + 2 + 2 * value.size() + 4;
+    }
     template <class Out>
     static void value(Out& out, std::string_view value, ValueForm form) {
         if (form == ValueForm::Bare) {
@@ -148,13 +155,28 @@ bool createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms)
             return false;
         }
     }
-    out.append("x.");
-    appendAttributePath(out, constraint.Attribute,
-                        [&](Out& o, std::string_view part) { forms.attributePart(o, part); });
-    out.push_back(' ');
-    out.append(comparison.op);
-    out.push_back(' ');
-    forms.value(out, constraint.Value, comparison.form);
+    const auto write = [&](auto& o) {
+        using O = std::remove_cvref_t<decltype(o)>;
+        o.append("x.");
+        appendAttributePath(o, constraint.Attribute,
+                            [&](O& into, std::string_view part) { forms.attributePart(into, part); });
+        o.push_back(' ');
+        o.append(comparison.op);
+        o.push_back(' ');
+        forms.value(o, constraint.Value, comparison.form);
+    };
+    // Where the forms know how long the expression can be, it is written
+    // into room made for it at once.
+    if constexpr (requires {
+                      out.room(0);
+                      forms.longest(constraint.Attribute, constraint.Value);
+                  }) {
+        RoomWriter room(out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4));
+        write(room);
+        out.commit(room.end());
+    } else {
+        write(out);
+    }
     return true;
 }
 

@@ -13,6 +13,24 @@
 
 namespace aqlgen::aql {
 
+// Text written into room made ahead, with no check at all: the writer of a
+// piece whose longest length is known before it is written.
+class RoomWriter {
+public:
+    explicit RoomWriter(char* room) noexcept : p_(room) {}
+    [[gnu::always_inline]] void append(std::string_view piece) noexcept {
+        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
+            std::memcpy(p_, piece.data(), piece.size());
+            p_ += piece.size();
+        }
+    }
+    void push_back(char c) noexcept { *p_++ = c; }
+    [[nodiscard]] const char* end() const noexcept { return p_; }
+
+private:
+    char* p_;
+};
+
 // Text written into a buffer that is kept from one use to the next (clear()
 // keeps its memory), for a text that is copied out whole once it is known
 // to be complete, or thrown away.
@@ -29,6 +47,10 @@ public:
         bytes_.reserve(length);
         bytes_.append(bytes_.data() + offset, length);  // reserved first, so the source stays put
     }
+    // Room for at most length bytes more, written through the pointer
+    // returned and kept by commit(past the last one written).
+    [[gnu::always_inline]] char* room(std::size_t length) { return bytes_.room(length); }
+    void commit(const char* end) noexcept { bytes_.commit(end); }
     [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
     [[nodiscard]] std::size_t capacity() const noexcept { return bytes_.capacity(); }
     [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
