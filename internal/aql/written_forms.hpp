@@ -72,19 +72,17 @@ void appendStringContent(Out& out, std::string_view value) {
 template <class Out>
 void appendJSONStringContent(Out& out, std::string_view text) {
     constexpr const char* kHex = json::kLowerHexDigits;
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            continue;
-        }
-        out.append(text.substr(runStart, i - runStart));
-        runStart = i + 1;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    const unsigned char* run = begin;
+    for (const unsigned char* p = json::findStringSpecial(run, end); p != end; p = json::findStringSpecial(run, end)) {
+        out.append(text.substr(static_cast<std::size_t>(run - begin), static_cast<std::size_t>(p - run)));
+        run = p + 1;
         out.push_back('\\');
-        switch (c) {
+        switch (*p) {
             case '"':
             case '\\':
-                out.push_back(static_cast<char>(c));
+                out.push_back(static_cast<char>(*p));
                 break;
             case '\b':
                 out.push_back('b');
@@ -103,12 +101,12 @@ void appendJSONStringContent(Out& out, std::string_view text) {
                 break;
             default:
                 out.append("u00");
-                out.push_back(kHex[(c >> 4) & 0xF]);
-                out.push_back(kHex[c & 0xF]);
+                out.push_back(kHex[(*p >> 4) & 0xF]);
+                out.push_back(kHex[*p & 0xF]);
                 break;
         }
     }
-    out.append(text.substr(runStart));
+    out.append(text.substr(static_cast<std::size_t>(run - begin)));
 }
 
 template <class Out>
