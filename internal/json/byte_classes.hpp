@@ -29,7 +29,9 @@ constexpr bool isDigit(unsigned char c) noexcept {
     return c >= '0' && c <= '9';
 }
 
-inline const unsigned char* skipWhitespace(const unsigned char* p, const unsigned char* end) noexcept {
+// Inlined: the reader calls it around every token.
+[[gnu::always_inline]] inline const unsigned char* skipWhitespace(const unsigned char* p,
+                                                                  const unsigned char* end) noexcept {
     while (p != end && isWhitespace(*p)) {
         ++p;
     }
