@@ -15,12 +15,12 @@ void writeErrorLine(const Error& error) {
     (void)writeAll(STDOUT_FILENO, {error.message, "\n"});
 }
 
-}  // namespace
-
 // Texts up to this length are written once, checked as they go, into the
 // workspace and copied out; longer ones are measured first and written
 // into a string of their exact length, so that no text is held twice.
 constexpr std::size_t kCheckedTextLimit = std::size_t{256} * 1024;
+
+}  // namespace
 
 void Query::write(OutputBuffer& out) {
     createAllNodesQuery(out, IndexedReturnList(document_, workspace_->index), workspace_->entities);
@@ -45,6 +45,12 @@ Result<Query> convertJSONToQuery(std::string_view jsonMsg) {
     return query;
 }
 
+namespace {
+
+// Indexes the document into workspace (bound to it) and, for a small one,
+// writes its whole text there (workspace.text), each failure found as the
+// text is written; whole is false when the document or its text was too
+// large for that, and nothing failed so far.
 Status writeCheckedText(std::string_view document, Workspace& workspace, bool& whole) {
     whole = false;
     if (Status status = indexDocument(document, workspace.index); !status) {
@@ -56,6 +62,8 @@ Status writeCheckedText(std::string_view document, Workspace& workspace, bool& w
     return createCheckedQuery(workspace.text, IndexedReturnList(document, workspace.index), workspace.entities,
                               workspace.places, kCheckedTextLimit, whole);
 }
+
+}  // namespace
 
 Result<std::string> GenerateAQL(std::string_view jsonMsg) {
     WorkspaceLease workspace(jsonMsg);

@@ -37,10 +37,4 @@ Result<Query> prepareQuery(std::string_view jsonMsg);
 // line feed to standard output, as ConvertJSONToAQL does.
 Result<Query> convertJSONToQuery(std::string_view jsonMsg);
 
-// Indexes the document into workspace (bound to it) and writes its whole
-// text there (workspace.text), each failure found as the text is written;
-// false in whole when the text grew past a workspace's worth, and nothing
-// failed so far.
-Status writeCheckedText(std::string_view document, Workspace& workspace, bool& whole);
-
 }  // namespace aqlgen::aql
