@@ -282,8 +282,9 @@ void printLargeSummary(const std::map<std::string, double>& seconds) {
     std::printf("\n%-24s %9s %9s %9s %9s %9s | %9s %9s %9s\n", "document (MB/s)", "convert", "scan", "simdjson",
                 "rapidjson", "nlohmann", "conv/rj", "nl/conv", "conv/simd");
     for (const Document& doc : documents()) {
-        if (doc.small) {
-            continue;
+        if (doc.small ||
+            seconds.count("aqlgen_convert/" + doc.name) + seconds.count("rapidjson_sax/" + doc.name) == 0) {
+            continue;  // a server-shaped document, or one the filter left out
         }
         std::printf("%-24s", doc.name.c_str());
         for (const Contender& contender : kContenders) {
