@@ -87,7 +87,7 @@ public:
         const char* last = document_.data() + document_.size();
         std::int64_t value = 0;
         if (*first != 'n') {
-            (void)std::from_chars(first, last, value);  // the reader has checked it is an integer in range
+            (void)json::readInteger(first, last, value);  // the reader has checked it is an integer in range
         }
         return value;
     }
