@@ -14,6 +14,8 @@
 
 namespace aqlgen::aql {
 
+// A Query holds its thread's workspace (aql/workspace.hpp): it is written
+// and ended on the thread that prepared it.
 class Query {
 public:
     // Hands the text to out; nothing can fail here but out itself. The

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "aql/document_index.hpp"
@@ -55,7 +56,8 @@ struct Workspace {
 };
 
 // The thread's workspace while it is free, else one of the lease's own;
-// bound to the document.
+// bound to the document. A lease of the thread's workspace is ended on the
+// thread that took it, before that thread ends.
 class WorkspaceLease {
 public:
     explicit WorkspaceLease(std::string_view document);
