@@ -11,21 +11,63 @@
 
 #include <rapidjson/reader.h>
 #include <simdjson.h>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
 #include "document_generator.hpp"
 #include "json/validate.hpp"
 #include "support/status.hpp"
+
+// Every heap allocation of the process is counted here: the C library's own
+// functions, which operator new calls too, wrapped in this binary only.
+extern "C" {
+void* __libc_malloc(std::size_t size);                     // NOLINT(bugprone-reserved-identifier)
+void* __libc_calloc(std::size_t count, std::size_t size);  // NOLINT(bugprone-reserved-identifier)
+void* __libc_realloc(void* pointer, std::size_t size);     // NOLINT(bugprone-reserved-identifier)
+void __libc_free(void* pointer);                           // NOLINT(bugprone-reserved-identifier)
+}
+
+namespace {
+
+std::atomic<std::uint64_t> gAllocations{0};
+
+std::uint64_t allocationCount() noexcept {
+    return gAllocations.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t size) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, std::size_t size) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+void free(void* pointer) noexcept {
+    __libc_free(pointer);
+}
+}
 
 namespace {
 
@@ -35,6 +77,7 @@ struct Document {
     std::string name;
     std::string bytes;
     simdjson::padded_string padded;  // simdjson wants padding; made outside the timing
+    bool small = false;              // a server-shaped document: timed per call
 };
 
 std::vector<Document>& documents() {
@@ -42,77 +85,114 @@ std::vector<Document>& documents() {
     return all;
 }
 
-void addDocument(std::string name, std::string bytes) {
+void addDocument(std::string name, std::string bytes, bool small = false) {
     simdjson::padded_string padded(bytes);
-    documents().push_back({std::move(name), std::move(bytes), std::move(padded)});
+    documents().push_back({std::move(name), std::move(bytes), std::move(padded), small});
+}
+
+// Runs call once to warm up (a reused parser has grown to the document),
+// once more counting the heap allocations it makes, then times it.
+template <class Call>
+void measure(benchmark::State& state, const Document& doc, Call call) {
+    std::string why;
+    if (!call(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const std::uint64_t before = allocationCount();
+    (void)call(why);
+    const auto allocations = static_cast<double>(allocationCount() - before);
+    for (auto _ : state) {
+        if (!call(why)) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    state.counters["allocs"] = allocations;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.bytes.size()));
 }
 
 void aqlgenConvert(benchmark::State& state, const Document* doc) {
-    for (auto _ : state) {
+    measure(state, *doc, [doc](std::string& why) {
         auto result = aqlgen::aql::GenerateAQL(doc->bytes);
         if (!result.has_value()) {
-            state.SkipWithError(result.error().message.c_str());
-            break;
+            why = result.error().message;
+            return false;
         }
         benchmark::DoNotOptimize(result.value().data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc->bytes.size()));
+        return true;
+    });
+}
+
+void aqlgenBound(benchmark::State& state, const Document* doc) {
+    measure(state, *doc, [doc](std::string& why) {
+        auto result = aqlgen::aql::GenerateBoundQueries(doc->bytes);
+        if (!result.has_value()) {
+            why = result.error().message;
+            return false;
+        }
+        benchmark::DoNotOptimize(result.value().data());
+        return true;
+    });
 }
 
 void aqlgenScan(benchmark::State& state, const Document* doc) {
-    for (auto _ : state) {
+    measure(state, *doc, [doc](std::string& why) {
         const aqlgen::Status status = aqlgen::json::validate(doc->bytes);
         if (!status.has_value()) {
-            state.SkipWithError(status.error().message.c_str());
-            break;
+            why = status.error().message;
+            return false;
         }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc->bytes.size()));
+        return true;
+    });
 }
 
 void simdjsonDom(benchmark::State& state, const Document* doc) {
     simdjson::dom::parser parser;
-    for (auto _ : state) {
+    measure(state, *doc, [doc, &parser](std::string& why) {
         auto element = parser.parse(doc->padded);
         if (element.error()) {
-            state.SkipWithError(simdjson::error_message(element.error()));
-            break;
+            why = simdjson::error_message(element.error());
+            return false;
         }
         benchmark::DoNotOptimize(element.value_unsafe());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc->bytes.size()));
+        return true;
+    });
 }
 
 void rapidjsonSax(benchmark::State& state, const Document* doc) {
-    for (auto _ : state) {
+    measure(state, *doc, [doc](std::string& why) {
         rapidjson::Reader reader;
         rapidjson::BaseReaderHandler<> handler;
         rapidjson::StringStream stream(doc->bytes.c_str());
         const rapidjson::ParseResult result = reader.Parse(stream, handler);
         if (result.IsError()) {
-            state.SkipWithError("RapidJSON rejected the document");
-            break;
+            why = "RapidJSON rejected the document";
+            return false;
         }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc->bytes.size()));
+        return true;
+    });
 }
 
 void nlohmannParse(benchmark::State& state, const Document* doc) {
-    for (auto _ : state) {
+    measure(state, *doc, [doc](std::string& /*why*/) {
         auto value = nlohmann::json::parse(doc->bytes.begin(), doc->bytes.end());
         benchmark::DoNotOptimize(value.size());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc->bytes.size()));
+        return true;
+    });
 }
 
 struct Contender {
     const char* name;
     void (*run)(benchmark::State&, const Document*);
+    bool large;  // also on the large documents
+    bool small;  // also on the server-shaped ones
 };
 
 constexpr Contender kContenders[] = {
-    {"aqlgen_convert", aqlgenConvert}, {"aqlgen_scan", aqlgenScan},       {"simdjson_dom", simdjsonDom},
-    {"rapidjson_sax", rapidjsonSax},   {"nlohmann_parse", nlohmannParse},
+    {"aqlgen_convert", aqlgenConvert, true, true}, {"aqlgen_bound", aqlgenBound, false, true},
+    {"aqlgen_scan", aqlgenScan, true, false},      {"simdjson_dom", simdjsonDom, true, true},
+    {"rapidjson_sax", rapidjsonSax, true, true},   {"nlohmann_parse", nlohmannParse, true, true},
 };
 
 // Seconds per iteration of every finished benchmark, by name.
@@ -129,16 +209,24 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 seconds[name] = run.GetAdjustedRealTime() / unitsPerSecond(run.time_unit);
                 medians.insert(name);
+                noteAllocations(name, run);
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && medians.count(name) == 0) {
                 seconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                noteAllocations(name, run);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
+    std::map<std::string, double> allocations;  // heap allocations of one call
     std::set<std::string> medians;
 
 private:
+    void noteAllocations(const std::string& name, const Run& run) {
+        if (const auto it = run.counters.find("allocs"); it != run.counters.end()) {
+            allocations[name] = it->second.value;
+        }
+    }
     static double unitsPerSecond(benchmark::TimeUnit unit) {
         switch (unit) {
             case benchmark::kNanosecond:
@@ -191,12 +279,19 @@ double ratio(const std::map<std::string, double>& seconds, const std::string& a,
     return ia->second / ib->second;
 }
 
-void printSummary(const std::map<std::string, double>& seconds) {
+void printLargeSummary(const std::map<std::string, double>& seconds) {
     std::printf("\n%-24s %9s %9s %9s %9s %9s | %9s %9s %9s\n", "document (MB/s)", "convert", "scan", "simdjson",
                 "rapidjson", "nlohmann", "conv/rj", "nl/conv", "conv/simd");
     for (const Document& doc : documents()) {
+        if (doc.small ||
+            seconds.count("aqlgen_convert/" + doc.name) + seconds.count("rapidjson_sax/" + doc.name) == 0) {
+            continue;  // a server-shaped document, or one the filter left out
+        }
         std::printf("%-24s", doc.name.c_str());
         for (const Contender& contender : kContenders) {
+            if (!contender.large) {
+                continue;
+            }
             const auto it = seconds.find(std::string(contender.name) + "/" + doc.name);
             const double mbps =
                 (it == seconds.end() || it->second == 0) ? 0 : static_cast<double>(doc.bytes.size()) / it->second / 1e6;
@@ -212,11 +307,50 @@ void printSummary(const std::map<std::string, double>& seconds) {
         " (target >= 5); conv/simd: conversion over simdjson (target <= 2.5)\n");
 }
 
+// The server-shaped documents: thousands of calls per second and heap
+// allocations per call of each contender, and the ratios of the targets.
+void printSmallSummary(const CollectingReporter& reporter) {
+    const char* const names[] = {"aqlgen_convert", "aqlgen_bound", "simdjson_dom", "rapidjson_sax", "nlohmann_parse"};
+    std::printf("\n%-12s %6s | %8s %8s %8s %8s %8s | %6s %6s %6s %6s %6s | %6s %6s %6s %6s\n", "document", "bytes",
+                "convert", "bound", "simdjson", "rapidjs", "nlohmann", "convA", "boundA", "simdA", "rjA", "nlA",
+                "conv/rj", "bnd/rj", "conv/sj", "bnd/sj");
+    for (const Document& doc : documents()) {
+        if (!doc.small) {
+            continue;
+        }
+        std::printf("%-12s %6zu |", doc.name.c_str(), doc.bytes.size());
+        for (const char* name : names) {
+            const auto it = reporter.seconds.find(std::string(name) + "/" + doc.name);
+            std::printf(" %8.1f", (it == reporter.seconds.end() || it->second == 0) ? 0 : 1e-3 / it->second);
+        }
+        std::printf(" |");
+        for (const char* name : names) {
+            const auto it = reporter.allocations.find(std::string(name) + "/" + doc.name);
+            std::printf(" %6.0f", it == reporter.allocations.end() ? -1 : it->second);
+        }
+        const std::string suffix = "/" + doc.name;
+        std::printf(" | %6.2f %6.2f %6.2f %6.2f\n",
+                    ratio(reporter.seconds, "aqlgen_convert" + suffix, "rapidjson_sax" + suffix),
+                    ratio(reporter.seconds, "aqlgen_bound" + suffix, "rapidjson_sax" + suffix),
+                    ratio(reporter.seconds, "aqlgen_convert" + suffix, "simdjson_dom" + suffix),
+                    ratio(reporter.seconds, "aqlgen_bound" + suffix, "simdjson_dom" + suffix));
+    }
+    std::printf(
+        "\nthousands of calls per second; ...A: heap allocations of one call (malloc, calloc, realloc, operator new)"
+        "; conv/rj: GenerateAQL's time over RapidJSON's (target <= 1.0), bnd/rj: GenerateBoundQueries' (target <= "
+        "1.3)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::size_t> sizes = parseSizes(argc, argv);
-    documents().reserve(1 + 3 * sizes.size());
+    constexpr std::pair<std::size_t, std::size_t> kServerShapes[] = {{1, 3}, {3, 4}, {10, 5}, {40, 6}};
+    documents().reserve(1 + std::size(kServerShapes) + 3 * sizes.size());
+    for (const auto& [entities, conditions] : kServerShapes) {
+        addDocument("server_" + std::to_string(entities) + "x" + std::to_string(conditions),
+                    aqlgen::bench::makeServerDocument(entities, conditions), true);
+    }
     addDocument("sample", readSample());
     for (Shape shape : {Shape::ManyEntities, Shape::LongStrings, Shape::SkippedNoise}) {
         for (std::size_t megabytes : sizes) {
@@ -226,15 +360,19 @@ int main(int argc, char** argv) {
     }
     for (const Contender& contender : kContenders) {
         for (const Document& doc : documents()) {
+            if (!(doc.small ? contender.small : contender.large)) {
+                continue;
+            }
             benchmark::RegisterBenchmark((std::string(contender.name) + "/" + doc.name).c_str(), contender.run, &doc)
-                ->Unit(benchmark::kMillisecond)
+                ->Unit(doc.small ? benchmark::kMicrosecond : benchmark::kMillisecond)
                 ->UseRealTime();
         }
     }
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter.seconds);
+    printSmallSummary(reporter);
+    printLargeSummary(reporter.seconds);
     benchmark::Shutdown();
     return 0;
 }

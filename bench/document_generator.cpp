@@ -174,7 +174,66 @@ std::string skippedNoise(std::size_t targetBytes) {
     });
 }
 
+// One condition as a client writes it: attribute, value, data type, match type.
+struct ServerCondition {
+    std::string_view attribute;
+    std::string_view value;
+    std::string_view dataType;
+    std::string_view matchType;
+};
+
+constexpr std::array<ServerCondition, 12> kServerConditions = {{
+    {"name", "Bo", "text", "startswith"},
+    {"age", "30", "number", "GT"},
+    {"active", "true", "bool", "NEQ"},
+    {"address.city", "Z\xC3\xBCrich", "text", ""},
+    {"email", "@example.com", "text", "endswith"},
+    {"price", "19.99", "number", "LET"},
+    {"status", "shipped", "text", ""},
+    {"rating", "4.5", "number", "GET"},
+    {"tags", "garden", "text", "contains"},
+    {"createdAt", "2024-05", "text", "startswith"},
+    {"title", R"(Caf\u00e9 \"Central\")", "text", "contains"},
+    {"stock", "0", "number", "LT"},
+}};
+
+constexpr std::array<std::string_view, 6> kServerCollections = {"Person", "Company", "City",
+                                                                "Order",  "Product", "Review"};
+
 }  // namespace
+
+std::string makeServerDocument(std::size_t entities, std::size_t conditions) {
+    std::string out = "{\n  \"Return\": {\n    \"Entities\": [";
+    for (std::size_t e = 0; e < entities; ++e) {
+        out += (e == 0) ? "" : ", ";
+        out += std::to_string(e);
+    }
+    out += "],\n    \"Relations\": [0]\n  },\n  \"Entities\": [";
+    std::size_t next = 0;
+    for (std::size_t e = 0; e < entities; ++e) {
+        out += (e == 0) ? "\n    {\n      \"Type\": \"" : ",\n    {\n      \"Type\": \"";
+        out += kServerCollections[e % kServerCollections.size()];
+        out += "\",\n      \"Constraints\": [";
+        for (std::size_t c = 0; c < conditions; ++c) {
+            const ServerCondition& condition = kServerConditions[next++ % kServerConditions.size()];
+            out += (c == 0) ? "\n        " : ",\n        ";
+            out += R"({"Attribute": ")";
+            out += condition.attribute;
+            out += R"(", "Value": ")";
+            out += condition.value;
+            out += R"(", "DataType": ")";
+            out += condition.dataType;
+            out += R"(", "MatchType": ")";
+            out += condition.matchType;
+            out += R"("})";
+        }
+        out += "\n      ]\n    }";
+    }
+    out += "\n  ],\n  \"Relations\": [\n    {\"Type\": \"livesIn\", \"EntityFrom\": 0, \"EntityTo\": ";
+    out += std::to_string(entities > 1 ? 1 : 0);
+    out += ", \"Depth\": {\"Min\": 1, \"Max\": 2}}\n  ]\n}\n";
+    return out;
+}
 
 std::string_view shapeName(Shape shape) {
     switch (shape) {

@@ -21,4 +21,9 @@ std::string_view shapeName(Shape shape);
 // same arguments on every run.
 std::string makeDocument(Shape shape, std::size_t targetBytes);
 
+// A document as a server gets it from a client: entities of conditions
+// each (realistic keys and values of every data type, some values with an
+// escape or a two-byte character), all returned, and one relation.
+std::string makeServerDocument(std::size_t entities, std::size_t conditions);
+
 }  // namespace aqlgen::bench

@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "aql/query.hpp"
 #include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
 #include "documents.hpp"
 #include "printers.hpp"
 
@@ -135,6 +137,54 @@ TEST(Convert, ConverterWritesTheErrorLineOnlyOnFailure) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(capturedStdout(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}]})", ok), "");
     EXPECT_TRUE(ok);
+}
+
+// What query.write(out) hands to a descriptor, through a pipe (the text is
+// far smaller than a pipe holds).
+std::string written(aqlgen::aql::Query& query) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    {
+        aqlgen::OutputBuffer out(fds[1]);
+        query.write(out);
+        EXPECT_TRUE(out.finish());
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    return text;
+}
+
+// Calls reuse what the thread's calls before them used; a query that is
+// held while others are made on the same thread keeps its own.
+TEST(Convert, QueriesHeldAtOnceKeepTheirOwnDocuments) {
+    const std::string a = testing_support::entityDocument("A", {{"x", "1", "number", "GT"}});
+    const std::string b = testing_support::entityDocument("B", {{"y", "two", "text", "contains"}});
+    const std::string large =
+        R"({"Return":{"Entities":[0]},"Entities":[{"Type":")" + std::string(100000, 'L') + R"("}]})";
+    const std::string expectedA = GenerateAQL(a).value();
+    const std::string expectedB = GenerateAQL(b).value();
+    const std::string expectedLarge = GenerateAQL(large).value();
+    auto heldA = aqlgen::aql::prepareQuery(a);
+    ASSERT_TRUE(heldA);
+    EXPECT_EQ(GenerateAQL(b).value(), expectedB);
+    EXPECT_EQ(aqlgen::aql::GenerateBoundQueries(b).value().at(0).bindVars.at(0).value, "\"B\"");
+    auto heldB = aqlgen::aql::prepareQuery(b);
+    ASSERT_TRUE(heldB);
+    EXPECT_EQ(GenerateAQL(large).value(), expectedLarge);
+    const std::string syntaxError = outcome("[1,]");
+    EXPECT_EQ(syntaxError.rfind("error InvalidCharacter @3", 0), 0U) << syntaxError;
+    EXPECT_EQ(written(heldA.value()), expectedA);
+    EXPECT_EQ(written(heldB.value()), expectedB);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(GenerateAQL(large).value(), expectedLarge);
+        EXPECT_EQ(GenerateAQL(a).value(), expectedA);
+    }
 }
 
 }  // namespace

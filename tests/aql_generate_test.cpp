@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "aql/query_text.hpp"
+#include "aql/records.hpp"
 #include "aqlgen/aql.hpp"
 #include "documents.hpp"
 #include "printers.hpp"
@@ -309,6 +311,40 @@ TEST(Generate, FirstFailureInWritingOrderIsReported) {
     // Entities the return list does not name are never examined.
     EXPECT_EQ(outcome(GenerateAQL(document("[2]"))),
               " \nLET n2 = (\n\tFOR x IN C \n\tFILTER \tx.d == 1 \n\tRETURN x\n)\nFOR n in n2\nRETURN n");
+}
+
+// A condition's expression is written into room made for the longest it can
+// be; every attribute and value, the worst for escaping included, must fit.
+TEST(Generate, ExpressionsFitTheRoomMadeForThem) {
+    const std::vector<std::string> attributes = {"",
+                                                 ".",
+                                                 "..",
+                                                 "a",
+                                                 "`",
+                                                 "``.``",
+                                                 "\\`\\",
+                                                 "a.`.\\",
+                                                 "FOR.in.x",
+                                                 "_",
+                                                 "9a",
+                                                 std::string(300, '`'),
+                                                 std::string(300, '.')};
+    const std::vector<std::string> values = {"", "\"", "\\", "\"\\\"", std::string(300, '"'), "12", "true"};
+    const std::vector<std::pair<std::string, std::string>> types = {
+        {"text", "contains"}, {"text", "startswith"}, {"text", ""}, {"number", "GT"}, {"bool", "NEQ"}};
+    aqlgen::aql::WrittenForms forms;
+    for (const std::string& attribute : attributes) {
+        for (const std::string& value : values) {
+            for (const auto& [dataType, matchType] : types) {
+                const aqlgen::aql::constraintStruct condition{attribute, value, dataType, matchType};
+                aqlgen::aql::ByteCounter written;
+                (void)aqlgen::aql::createQueryConstraint(written, condition, forms);
+                const std::size_t room = aqlgen::aql::WrittenForms::longest(attribute, value) +
+                                         aqlgen::aql::chooseComparison(dataType, matchType).op.size() + 4;
+                EXPECT_LE(written.size, room) << attribute << " " << value << " " << dataType << " " << matchType;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // verdicts against the scan and the filler, with no query in sight.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -282,6 +283,47 @@ struct aqlgen::json::Describe<kindRecord> {
 };
 
 namespace {
+
+// Integers are read with a short path for up to 18 digits; every number a
+// document may hold, and the bytes after it, must read as std::from_chars
+// reads them: the value, where it stopped, and whether it was in range.
+TEST(Reader, IntegersReadAsFromCharsReadsThem) {
+    const std::vector<std::string> numbers = {"0",
+                                              "-0",
+                                              "7",
+                                              "-7",
+                                              "10",
+                                              "123456789012345678",
+                                              "-123456789012345678",
+                                              "999999999999999999",
+                                              "1234567890123456789",
+                                              "9223372036854775807",
+                                              "-9223372036854775808",
+                                              "9223372036854775808",
+                                              "-9223372036854775809",
+                                              "99999999999999999999999",
+                                              "1.5",
+                                              "-2.0",
+                                              "3e5",
+                                              "4E-1",
+                                              "12.",
+                                              "-",
+                                              "",
+                                              "0,1",
+                                              "5]",
+                                              "18446744073709551616}"};
+    for (const std::string& number : numbers) {
+        std::int64_t expected = 42;
+        std::int64_t got = 42;
+        const char* first = number.data();
+        const char* last = number.data() + number.size();
+        const auto want = std::from_chars(first, last, expected);
+        const auto have = aqlgen::json::readInteger(first, last, got);
+        EXPECT_EQ(have.ptr - first, want.ptr - first) << number;
+        EXPECT_EQ(have.ec, want.ec) << number;
+        EXPECT_EQ(got, expected) << number;
+    }
+}
 
 TEST(KeyMatch, ExactlyFirstThenUnderSimpleCaseFolding) {
     using aqlgen::json::fieldNamed;

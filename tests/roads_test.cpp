@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
 #include "printers.hpp"
 #include "reference/decode.hpp"
 #include "reference/generate.hpp"
@@ -152,6 +153,91 @@ TEST(Roads, AgreeOnDamagedCopies) {
                 replaced[i] = c;
                 ASSERT_EQ(throughIndex(replaced), throughRecords(replaced)) << replaced;
                 ASSERT_EQ(throughIndexPlaced(replaced), throughLocated(replaced)) << replaced;
+            }
+        }
+    }
+}
+
+// A document of entities whose conditions' values are valueBytes long, and
+// after them, with badLast, one whose value has no written form; the return
+// list comes first or last.
+std::string sizedDocument(std::size_t entities, std::size_t valueBytes, bool badLast, const std::string& returned,
+                          bool listFirst) {
+    std::string list = R"("Return":{"Entities":[)";
+    list.append(returned).append("]}");
+    std::string document = "{";
+    if (listFirst) {
+        document.append(list).append(",");
+    }
+    document.append(R"("Entities":[)");
+    for (std::size_t i = 0; i < entities; ++i) {
+        document.append(i == 0 ? "" : ",").append(R"({"Type":"T)").append(std::to_string(i));
+        document.append(R"(","Constraints":[{"Attribute":"a.b","Value":")").append(std::string(valueBytes, 'v'));
+        document.append(R"(","DataType":"text","MatchType":"contains"},{"Attribute":"n","Value":"1e3",)");
+        document.append(R"("DataType":"number","MatchType":"GT"}]})");
+    }
+    if (badLast) {
+        document.append(R"(,{"Type":"Bad","Constraints":[{"Attribute":"n","Value":"x","DataType":"number"}]})");
+    }
+    document.append("]");
+    if (!listFirst) {
+        document.append(",").append(list);
+    }
+    return document.append("}");
+}
+
+// count indices, each below modulo, then tail.
+std::string indices(std::size_t count, std::size_t modulo, const std::string& tail) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+        list.append(i == 0 ? "" : ",").append(std::to_string(i % modulo));
+    }
+    return list.append(tail);
+}
+
+// The per-entry forms as one outcome: the blocks joined as GenerateAQL
+// joins them, or the error.
+std::string throughQueries(std::string_view document) {
+    const auto queries = aqlgen::aql::GenerateQueries(document);
+    if (!queries) {
+        return describe(queries.error());
+    }
+    std::string text;
+    for (const std::string& block : *queries) {
+        text.append(" \n").append(block);
+    }
+    return text.insert(0, "text:");
+}
+
+// Small documents have their text written once and checked as it goes,
+// large ones are checked first, and a small one whose text grows large
+// changes way on the way; every way must give the same text and the same
+// first failure, wherever in the return list it stands.
+TEST(Roads, AgreeWhicheverWayTheTextIsWritten) {
+    struct Case {
+        const char* name;
+        std::size_t entities;
+        std::size_t valueBytes;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {"small document, small text", 3, 10, 5},
+        {"small document, text past what is written at once", 2, 4000, 200},
+        {"large document", 300, 400, 300},
+    };
+    for (const Case& c : cases) {
+        for (const bool listFirst : {true, false}) {
+            std::vector<std::string> tails = {"", ",999999", ",-1", ",0", ","};
+            tails.back().append(std::to_string(c.entities));  // the entity that fails
+            for (const std::string& tail : tails) {
+                const std::string document =
+                    sizedDocument(c.entities, c.valueBytes, true, indices(c.entries, c.entities, tail), listFirst);
+                const std::string outcome = throughIndex(document);
+                EXPECT_EQ(outcome, throughRecords(document)) << c.name << " " << tail;
+                EXPECT_EQ(throughQueries(document), outcome) << c.name << " " << tail;
+                const auto bound = aqlgen::aql::GenerateBoundQueries(document);
+                const std::string boundOutcome = bound ? "text" : describe(bound.error());
+                EXPECT_EQ(boundOutcome, outcome.rfind("text:", 0) == 0 ? "text" : outcome) << c.name << " " << tail;
             }
         }
     }

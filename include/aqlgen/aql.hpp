@@ -10,11 +10,15 @@
 //       log(query.error().message);  // one line, e.g. "unexpected end of JSON input"
 //   }                                // and its code and offset (result.hpp, locate.hpp)
 //
-// Both functions keep no state between calls and share nothing, so any
-// number of threads may call them at once.
+// Both functions keep no state between calls that a caller could see and
+// share nothing between threads, so any number of threads may call them at
+// once. Each thread keeps a workspace for its calls on documents of up to
+// 64 KiB, so that such a call allocates only the string it returns.
 //
-// Memory: a failing call never builds any of the text; a successful one
-// holds the text in one string of exactly its length. When memory runs out
+// Memory: a failing call returns none of the text (of a document up to
+// 64 KiB it may have written up to 256 KiB of it into the workspace, thrown
+// away; of a larger one it builds none); a successful one holds the text in
+// one string of exactly its length. When memory runs out
 // they let std::bad_alloc propagate (ConvertJSONToAQL has then written
 // nothing); no other exception leaves them.
 #pragma once

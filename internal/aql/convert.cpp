@@ -16,26 +16,26 @@ void writeErrorLine(const Error& error) {
     (void)writeAll(STDOUT_FILENO, {error.message, "\n"});
 }
 
+// Texts up to this length are written once, checked as they go, into the
+// workspace and copied out; longer ones are measured first and written
+// into a string of their exact length, so that no text is held twice.
+constexpr std::size_t kCheckedTextLimit = std::size_t{256} * 1024;
+
 }  // namespace
 
 void Query::write(OutputBuffer& out) {
-    createAllNodesQuery(out, IndexedReturnList(document_, *index_), *entities_);
-}
-
-std::string Query::text() {
-    return queryString(IndexedReturnList(document_, *index_), *entities_);
+    createAllNodesQuery(out, IndexedReturnList(document_, workspace_->index), workspace_->entities);
 }
 
 Result<Query> prepareQuery(std::string_view jsonMsg) {
-    auto index = std::make_unique<DocumentIndex>();
-    if (Status status = indexDocument(jsonMsg, *index); !status) {
+    WorkspaceLease workspace(jsonMsg);
+    if (Status status = indexDocument(jsonMsg, workspace->index); !status) {
         return unexpected(std::move(status).error());
     }
-    Query query(jsonMsg, std::move(index));
-    if (Status status = checkQuery(IndexedReturnList(jsonMsg, *query.index_), *query.entities_); !status) {
+    if (Status status = checkQuery(IndexedReturnList(jsonMsg, workspace->index), workspace->entities); !status) {
         return unexpected(std::move(status).error());
     }
-    return query;
+    return Query(jsonMsg, std::move(workspace));
 }
 
 Result<Query> convertJSONToQuery(std::string_view jsonMsg) {
@@ -46,12 +46,41 @@ Result<Query> convertJSONToQuery(std::string_view jsonMsg) {
     return query;
 }
 
-Result<std::string> GenerateAQL(std::string_view jsonMsg) {
-    Result<Query> query = prepareQuery(jsonMsg);
-    if (!query) {
-        return unexpected(std::move(query).error());
+namespace {
+
+// Indexes the document into workspace (bound to it) and, for a small one,
+// writes its whole text there (workspace.text), each failure found as the
+// text is written; whole is false when the document or its text was too
+// large for that, and nothing failed so far.
+Status writeCheckedText(std::string_view document, Workspace& workspace, bool& whole) {
+    whole = false;
+    if (Status status = indexDocument(document, workspace.index); !status) {
+        return status;
     }
-    return query.value().text();
+    if (document.size() > kCheckedDocumentLimit) {
+        return {};
+    }
+    return createCheckedQuery(workspace.text, IndexedReturnList(document, workspace.index), workspace.entities,
+                              workspace.places, kCheckedTextLimit, whole);
+}
+
+}  // namespace
+
+Result<std::string> GenerateAQL(std::string_view jsonMsg) {
+    WorkspaceLease workspace(jsonMsg);
+    bool whole = false;
+    if (Status status = writeCheckedText(jsonMsg, *workspace, whole); !status) {
+        return unexpected(std::move(status).error());
+    }
+    if (whole) {
+        return std::string(workspace->text.view());
+    }
+    workspace->text.release();
+    const IndexedReturnList returned(jsonMsg, workspace->index);
+    if (Status status = checkQuery(returned, workspace->entities); !status) {
+        return unexpected(std::move(status).error());
+    }
+    return queryString(returned, workspace->entities);
 }
 
 Result<std::string> ConvertJSONToAQL(std::string_view jsonMsg) {

@@ -48,6 +48,17 @@ public:
     [[nodiscard]] const json::PositionList& returned() const noexcept { return returned_; }
     [[nodiscard]] const json::tape::Bytes& tape() const noexcept { return tape_; }
 
+    // Empty, for another document; with keep false it also lets go of its memory.
+    void reset(bool keep) noexcept {
+        entities_.reset(keep);
+        returned_.reset(keep);
+        if (keep) {
+            tape_.truncate(0);
+        } else {
+            tape_.release();
+        }
+    }
+
 private:
     json::PositionList entities_{json::PositionList::Merge::Chain};
     json::PositionList returned_{json::PositionList::Merge::Replace};
@@ -77,7 +88,7 @@ public:
         const char* last = document_.data() + document_.size();
         std::int64_t value = 0;
         if (*first != 'n') {
-            (void)std::from_chars(first, last, value);  // the reader has checked it is an integer in range
+            (void)json::readInteger(first, last, value);  // the reader has checked it is an integer in range
         }
         return value;
     }
@@ -124,6 +135,8 @@ public:
     };
 
     explicit ConstraintList(std::string_view document) noexcept : filler_(document, pool_) {}
+    // The document the tape refers to from now on.
+    void bind(std::string_view document) noexcept { filler_.bind(document); }
     ConstraintList(const ConstraintList&) = delete;  // the filler refers to the pool beside it
     ConstraintList& operator=(const ConstraintList&) = delete;
 
@@ -199,27 +212,39 @@ struct EntityRecord {
 };
 
 // The entity list, read from the tape one entity at a time. The record and
-// its decoded texts are reused, so the reference holds until the next call.
+// its decoded texts are reused, so the reference holds until the next call;
+// so is the reader itself, from one document to the next (bind).
 class IndexedEntities {
 public:
     IndexedEntities(std::string_view document, const DocumentIndex& index) noexcept
-        : positions_(index.entities()),
-          tape_(index.tape()),
+        : positions_(&index.entities()),
+          tape_(&index.tape()),
           filler_(document, pool_),
           record_{{}, ConstraintList(document)} {}
+    IndexedEntities(const IndexedEntities&) = delete;  // the fillers refer to the pools beside them
+    IndexedEntities& operator=(const IndexedEntities&) = delete;
+    ~IndexedEntities() = default;
 
-    [[nodiscard]] std::size_t size() const noexcept { return positions_.size(); }
+    // Reads the entities of another document and its index from now on.
+    void bind(std::string_view document, const DocumentIndex& index) noexcept {
+        positions_ = &index.entities();
+        tape_ = &index.tape();
+        filler_.bind(document);
+        record_.Constraints.bind(document);
+    }
+
+    [[nodiscard]] std::size_t size() const noexcept { return positions_->size(); }
 
     EntityRecord& entity(std::size_t i) {
         pool_.reset();
         record_.Type = {};
         std::size_t objects = 0;
         std::size_t entry = 0;
-        positions_.forEachObject(i, [&](std::uint64_t offset) {
+        positions_->forEachObject(i, [&](std::uint64_t offset) {
             ++objects;
             entry = static_cast<std::size_t>(offset);
         });
-        json::tape::Cursor cursor(tape_, entry);
+        json::tape::Cursor cursor(*tape_, entry);
         if (objects == 0) {
             record_.Constraints.none();
         } else if (objects == 1 && (cursor.beginEntry() & json::tape::kSimple) != 0) {
@@ -261,14 +286,14 @@ private:
     void replay(std::size_t i) {
         replayed_.Type = {};
         replayed_.Constraints.clear();
-        positions_.forEachObject(
-            i, [&](std::uint64_t entry) { filler_.fillEntry(tape_, static_cast<std::size_t>(entry), replayed_); });
+        positions_->forEachObject(
+            i, [&](std::uint64_t entry) { filler_.fillEntry(*tape_, static_cast<std::size_t>(entry), replayed_); });
         record_.Type = replayed_.Type;
         record_.Constraints.held(replayed_.Constraints);
     }
 
-    const json::PositionList& positions_;
-    const json::tape::Bytes& tape_;
+    const json::PositionList* positions_;
+    const json::tape::Bytes* tape_;
     json::TextPool pool_;
     json::TapeFiller filler_;
     entityView replayed_;

@@ -4,49 +4,14 @@
 #include "aqlgen/queries.hpp"
 
 #include "aql/vocabulary.hpp"
-#include "json/byte_classes.hpp"
+#include "aql/written_forms.hpp"
 
 namespace aqlgen::aql {
 
 std::string JSONString(std::string_view text) {
-    constexpr const char* kHex = json::kLowerHexDigits;
     std::string quoted;
     quoted.reserve(text.size() + 2);
-    quoted.push_back('"');
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                quoted.append("\\\"");
-                break;
-            case '\\':
-                quoted.append("\\\\");
-                break;
-            case '\b':
-                quoted.append("\\b");
-                break;
-            case '\f':
-                quoted.append("\\f");
-                break;
-            case '\n':
-                quoted.append("\\n");
-                break;
-            case '\r':
-                quoted.append("\\r");
-                break;
-            case '\t':
-                quoted.append("\\t");
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    quoted.append("\\u00").push_back(kHex[(c >> 4) & 0xF]);
-                    quoted.push_back(kHex[c & 0xF]);
-                } else {
-                    quoted.push_back(c);
-                }
-                break;
-        }
-    }
-    quoted.push_back('"');
+    appendJSONString(quoted, text);
     return quoted;
 }
 

@@ -31,6 +31,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "aql/comparison.hpp"
@@ -103,6 +104,12 @@ struct WrittenForms {
     static void attributePart(Out& out, std::string_view part) {
         appendName(out, part);
     }
+    // The longest that x.<attribute> and the value can be, written in these
+    // forms: each part of the path may double and take two backticks, a
+    // string literal may double and take two quotes and two percent signs.
+    static std::size_t longest(std::string_view attribute, std::string_view value) noexcept {
+        return 2 + 5 * attribute.size() + 2 + 2 * value.size() + 4;
+    }
     template <class Out>
     static void value(Out& out, std::string_view value, ValueForm form) {
         if (form == ValueForm::Bare) {
@@ -115,23 +122,70 @@ struct WrittenForms {
     }
 };
 
-// x.<attribute> <operator> <value>, for a condition that checkNodeQuery let pass.
+// Forms that check each condition before it is written: the first whose
+// value has no written form is refused, its error kept, and the writing of
+// its block stops there.
+template <class Forms>
+class Checked : public Forms {
+public:
+    using Forms::Forms;
+
+    template <class Constraint>
+    bool refuses(const Constraint& constraint, const Comparison& comparison) {
+        if (comparison.form == ValueForm::Bare && !isBareValue(constraint.Value)) {
+            refusal_ = unexpected(invalidBareValue(constraint));
+            return true;
+        }
+        return false;
+    }
+    // The refused condition's error, once one was refused.
+    Status refusal() { return std::move(refusal_); }
+
+private:
+    Status refusal_;
+};
+
+// x.<attribute> <operator> <value>, for a condition that checkNodeQuery let
+// pass, or that forms check (refuses): false when they refuse it, and then
+// nothing is written.
 template <class Out, class Constraint, class Forms>
-void createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms) {
+bool createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms) {
     const Comparison comparison = chooseComparison(constraint.DataType, constraint.MatchType);
-    out.append("x.");
-    appendAttributePath(out, constraint.Attribute,
-                        [&](Out& o, std::string_view part) { forms.attributePart(o, part); });
-    out.push_back(' ');
-    out.append(comparison.op);
-    out.push_back(' ');
-    forms.value(out, constraint.Value, comparison.form);
+    if constexpr (requires { forms.refuses(constraint, comparison); }) {
+        if (forms.refuses(constraint, comparison)) {
+            return false;
+        }
+    }
+    const auto write = [&](auto& o) {
+        using O = std::remove_cvref_t<decltype(o)>;
+        o.append("x.");
+        appendAttributePath(o, constraint.Attribute,
+                            [&](O& into, std::string_view part) { forms.attributePart(into, part); });
+        o.push_back(' ');
+        o.append(comparison.op);
+        o.push_back(' ');
+        forms.value(o, constraint.Value, comparison.form);
+    };
+    // Where the forms know how long the expression can be, it is written
+    // into room made for it at once.
+    if constexpr (requires {
+                      out.room(0);
+                      forms.longest(constraint.Attribute, constraint.Value);
+                  }) {
+        RoomWriter room(out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4));
+        write(room);
+        out.commit(room.end());
+    } else {
+        write(out);
+    }
+    return true;
 }
 
 // "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
-// single expression is followed by one blank.
+// single expression is followed by one blank. False when forms refused a
+// condition: the line stops before it.
 template <class Out, class Constraints, class Forms>
-void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
+bool appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
     out.append("\tFILTER ");
     bool first = true;
     bool second = false;
@@ -141,7 +195,9 @@ void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
         } else {
             out.append(second ? "AND\n\t\t" : " AND\n\t\t");
         }
-        createQueryConstraint(out, constraint, forms);
+        if (!createQueryConstraint(out, constraint, forms)) {
+            return false;
+        }
         if (first) {
             out.push_back(' ');
         }
@@ -149,23 +205,26 @@ void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
         first = false;
     }
     out.push_back('\n');
+    return true;
 }
 
 // The node block of an entity that checkNodeQuery let pass, under the node
-// name name (n0, n7, ...), with names and values in forms.
+// name name (n0, n7, ...), with names and values in forms; false when forms
+// refused a condition, and the block stops before it.
 template <class Out, class Entity, class Forms>
-void createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
+bool createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
     out.append("LET ");
     out.append(name);
     out.append(" = (\n\tFOR x IN ");
     forms.collection(out, node.Type);
     out.append(" \n");
-    if (!node.Constraints.empty()) {
-        appendFilterLine(out, node.Constraints, forms);
+    if (!node.Constraints.empty() && !appendFilterLine(out, node.Constraints, forms)) {
+        return false;
     }
     out.append("\tRETURN x\n)\nFOR n in ");
     out.append(name);
     out.append("\nRETURN n");
+    return true;
 }
 
 template <class Out, class Entity>
@@ -295,6 +354,44 @@ std::string queryString(const ReturnList& returnEntitiesIndices, Source& entitie
         out.finish();
     }
     return query;
+}
+
+// The whole text written into out in one walk of the entities, each
+// condition checked as it is written, in the order checkQuery checks them:
+// the first failure stops it, and out then holds a part to throw away.
+// Later entries of an entity copy its first block. Once out holds more than
+// limit bytes the writing stops after the block, with whole false and no
+// failure found so far; else whole is true.
+template <class ReturnList, class Source>
+Status createCheckedQuery(TextBuffer& out, const ReturnList& returnEntitiesIndices, Source& entities,
+                          std::vector<detail::BlockPlace>& places, std::size_t limit, bool& whole) {
+    using detail::kNotYet;
+    whole = false;
+    places.assign(returnEntitiesIndices.size() == 0 ? 0 : entities.size(), detail::BlockPlace{});
+    Checked<WrittenForms> forms;
+    for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+        if (out.size() > limit) {
+            return {};
+        }
+        const std::int64_t entityIndex = returnEntitiesIndices[k];
+        if (!namesAnEntity(entityIndex, entities.size())) {
+            return unexpected(indexOutOfRange(entityIndex, entities.size(), indexOffset(returnEntitiesIndices, k)));
+        }
+        const auto i = static_cast<std::size_t>(entityIndex);
+        detail::BlockPlace& place = places[i];
+        out.append(kBlockLeadIn);
+        if (place.offset != kNotYet) {
+            out.appendWritten(place.offset, place.length);
+            continue;
+        }
+        place.offset = out.size();
+        if (!createNodeQuery(out, entities.entity(i), NodeName(entityIndex).view(), forms)) {
+            return forms.refusal();
+        }
+        place.length = out.size() - place.offset;
+    }
+    whole = true;
+    return {};
 }
 
 }  // namespace aqlgen::aql

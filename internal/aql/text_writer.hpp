@@ -10,7 +10,60 @@
 #include <string>
 #include <string_view>
 
+#include "json/growing_array.hpp"
+
 namespace aqlgen::aql {
+
+// Text written into room made ahead, with no check at all: the writer of a
+// piece whose longest length is known before it is written.
+class RoomWriter {
+public:
+    explicit RoomWriter(char* room) noexcept : p_(room) {}
+    [[gnu::always_inline]] void append(std::string_view piece) noexcept {
+        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
+            std::memcpy(p_, piece.data(), piece.size());
+            p_ += piece.size();
+        }
+    }
+    void push_back(char c) noexcept { *p_++ = c; }
+    [[nodiscard]] const char* end() const noexcept { return p_; }
+
+private:
+    char* p_;
+};
+
+// Text written into a buffer that is kept from one use to the next (clear()
+// keeps its memory), for a text that is copied out whole once it is known
+// to be complete, or thrown away.
+class TextBuffer {
+public:
+    [[gnu::always_inline]] void append(std::string_view piece) {
+        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
+            bytes_.append(piece.data(), piece.size());
+        }
+    }
+    void push_back(char c) { bytes_.push_back(c); }
+    // Appends a copy of what was written at [offset, offset + length).
+    void appendWritten(std::size_t offset, std::size_t length) {
+        bytes_.reserve(length);
+        bytes_.append(bytes_.data() + offset, length);  // reserved first, so the source stays put
+    }
+    // Room for at most length bytes more, written through the pointer
+    // returned and kept by commit(past the last one written).
+    [[gnu::always_inline]] char* room(std::size_t length) { return bytes_.room(length); }
+    void commit(const char* end) noexcept { bytes_.commit(end); }
+    [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
+    [[nodiscard]] std::size_t capacity() const noexcept { return bytes_.capacity(); }
+    [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
+    [[nodiscard]] std::string_view view(std::size_t offset, std::size_t length) const noexcept {
+        return {bytes_.data() + offset, length};
+    }
+    void clear() noexcept { bytes_.truncate(0); }
+    void release() noexcept { bytes_.release(); }
+
+private:
+    json::GrowingArray<char> bytes_;
+};
 
 class TextWriter {
 public:

@@ -82,13 +82,45 @@ constexpr std::uint64_t packUpper(std::string_view text) noexcept {
     return word;
 }
 
-constexpr auto kPackedKeywords = [] {
-    std::array<std::uint64_t, kKeywords.size()> packed{};
-    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-        packed[i] = kKeywords[i].size() <= kPackedLength ? packUpper(kKeywords[i]) : 0;
+// The packed keywords of up to eight bytes in a table of 64 slots, each at
+// the top six bits of its word times kSlotMultiplier: one slot to look at
+// for a name. The multiplier is any odd number that gives every such keyword
+// its own slot (a few lines of script find one); the build fails when a
+// change to the list makes two share one.
+constexpr std::uint64_t kSlotMultiplier = 0x55e547f1bcf69b99ULL;
+constexpr unsigned kSlotBits = 6;
+
+constexpr std::size_t slotOf(std::uint64_t word) noexcept {
+    return static_cast<std::size_t>((word * kSlotMultiplier) >> (64 - kSlotBits));
+}
+
+struct PackedTable {
+    std::array<std::uint64_t, std::size_t{1} << kSlotBits> words{};  // 0: no keyword (no name packs to 0)
+    bool collides = false;
+};
+
+constexpr PackedTable kPackedKeywords = [] {
+    PackedTable table;
+    for (const std::string_view keyword : kKeywords) {
+        if (keyword.size() <= kPackedLength) {
+            std::uint64_t& slot = table.words[slotOf(packUpper(keyword))];
+            table.collides = table.collides || slot != 0;
+            slot = packUpper(keyword);
+        }
     }
-    return packed;
+    return table;
 }();
+static_assert(!kPackedKeywords.collides, "two keywords share a slot: choose another kSlotMultiplier");
+
+constexpr bool noneStartsWithUnderscore() {
+    for (const std::string_view keyword : kKeywords) {
+        if (keyword.front() == '_') {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(noneStartsWithUnderscore(), "isPlainName passes names with a leading underscore over the keywords");
 
 // firstOfLength[n] is the index of the first keyword of length n or more.
 constexpr auto kFirstOfLength = [] {
@@ -111,12 +143,7 @@ bool isKeyword(std::string_view name) noexcept {
     }
     if (name.size() <= kPackedLength) {
         const std::uint64_t word = packUpper(name);
-        for (std::size_t k = kFirstOfLength[name.size()]; k < kFirstOfLength[name.size() + 1]; ++k) {
-            if (kPackedKeywords[k] == word) {
-                return true;
-            }
-        }
-        return false;
+        return kPackedKeywords.words[slotOf(word)] == word;
     }
     for (std::size_t k = kFirstOfLength[name.size()]; k < kFirstOfLength[name.size() + 1]; ++k) {
         const std::string_view word = kKeywords[k];
@@ -170,8 +197,21 @@ bool isJsonNumber(std::string_view text) noexcept {
 
 }  // namespace
 
+// Names of up to eight bytes that start with a letter, the most common, are
+// checked and packed in one pass; no keyword starts with an underscore.
 bool isPlainName(std::string_view name) noexcept {
-    return hasIdentifierShape(name) && !isKeyword(name);
+    if (name.empty() || name.size() > kPackedLength || !isAsciiLetter(name[0])) {
+        return hasIdentifierShape(name) && (name[0] == '_' || !isKeyword(name));
+    }
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!kIdentifierTail[c]) {
+            return false;
+        }
+        word |= static_cast<std::uint64_t>(c & 0xDFU) << (8 * i);
+    }
+    return kPackedKeywords.words[slotOf(word)] != word;
 }
 
 bool isBareValue(std::string_view value) noexcept {

@@ -68,6 +68,55 @@ void appendStringContent(Out& out, std::string_view value) {
     appendEscaped(out, value, '"', '\\');
 }
 
+// text as a JSON string (its content alone, or between quotes): a backslash before " and \, \b \f \n \r \t, \u00XX
+// (lower-case hex) for the other bytes below 0x20, every other byte as it is.
+template <class Out>
+void appendJSONStringContent(Out& out, std::string_view text) {
+    constexpr const char* kHex = json::kLowerHexDigits;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    const unsigned char* run = begin;
+    for (const unsigned char* p = json::findStringSpecial(run, end); p != end; p = json::findStringSpecial(run, end)) {
+        out.append(text.substr(static_cast<std::size_t>(run - begin), static_cast<std::size_t>(p - run)));
+        run = p + 1;
+        out.push_back('\\');
+        switch (*p) {
+            case '"':
+            case '\\':
+                out.push_back(static_cast<char>(*p));
+                break;
+            case '\b':
+                out.push_back('b');
+                break;
+            case '\f':
+                out.push_back('f');
+                break;
+            case '\n':
+                out.push_back('n');
+                break;
+            case '\r':
+                out.push_back('r');
+                break;
+            case '\t':
+                out.push_back('t');
+                break;
+            default:
+                out.append("u00");
+                out.push_back(kHex[(*p >> 4) & 0xF]);
+                out.push_back(kHex[*p & 0xF]);
+                break;
+        }
+    }
+    out.append(text.substr(static_cast<std::size_t>(run - begin)));
+}
+
+template <class Out>
+void appendJSONString(Out& out, std::string_view text) {
+    out.push_back('"');
+    appendJSONStringContent(out, text);
+    out.push_back('"');
+}
+
 // A JSON number (optional minus, no leading zeros, optional fraction and
 // exponent) or one of the words true, false and null.
 bool isBareValue(std::string_view value) noexcept;

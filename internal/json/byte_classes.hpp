@@ -30,13 +30,6 @@ constexpr bool isDigit(unsigned char c) noexcept {
     return c >= '0' && c <= '9';
 }
 
-inline const unsigned char* skipWhitespace(const unsigned char* p, const unsigned char* end) noexcept {
-    while (p != end && isWhitespace(*p)) {
-        ++p;
-    }
-    return p;
-}
-
 // The first byte at or after p that is of the class, or end.
 template <class Class>
 inline const unsigned char* findFirst(const unsigned char* p, const unsigned char* end, Class bytes) noexcept {
@@ -112,7 +105,33 @@ struct EitherOf {
 #endif
 };
 
+// Any byte but the four of whitespace.
+struct NotWhitespace {
+    static constexpr bool is(unsigned char c) noexcept { return !isWhitespace(c); }
+#if defined(__SSE2__)
+    static __m128i chunk(__m128i c) noexcept {
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(equal(c, ' '), equal(c, '\t')), _mm_or_si128(equal(c, '\n'), equal(c, '\r')));
+        return _mm_xor_si128(blank, _mm_set1_epi8(-1));
+    }
+#endif
+};
+
 }  // namespace detail
+
+// Inlined: the reader calls it around every token. Most tokens follow none
+// or one blank, which two bytewise tests settle; longer runs go 16 at a time.
+[[gnu::always_inline]] inline const unsigned char* skipWhitespace(const unsigned char* p,
+                                                                  const unsigned char* end) noexcept {
+    if (p == end || !isWhitespace(*p)) {
+        return p;
+    }
+    ++p;
+    if (p == end || !isWhitespace(*p)) {
+        return p;
+    }
+    return findFirst(p + 1, end, detail::NotWhitespace{});
+}
 
 // The first double quote, backslash or byte below 0x20 at or after p, or end:
 // the end of a run of string bytes the grammar allows as they stand.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -35,22 +36,45 @@ public:
     ~GrowingArray() { std::free(data_); }
 
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
     [[nodiscard]] const T* data() const noexcept { return data_; }
+    T* data() noexcept { return data_; }
     T& operator[](std::size_t i) noexcept { return data_[i]; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
 
-    void push_back(T value) {
+    // Inlined: the reader writes a tape byte at every value.
+    [[gnu::always_inline]] void push_back(T value) {
         reserve(1);
         pushReserved(value);
     }
     // Room for count elements more, so that the next pushes of that many need no check.
-    void reserve(std::size_t count) {
+    [[gnu::always_inline]] void reserve(std::size_t count) {
         if (capacity_ - size_ < count) {
             grow(count);
         }
     }
     void pushReserved(T value) noexcept { data_[size_++] = value; }
+    // Appends count elements from values, which must not lie in this array.
+    [[gnu::always_inline]] void append(const T* values, std::size_t count) {
+        reserve(count);
+        std::memcpy(data_ + size_, values, count * sizeof(T));
+        size_ += count;
+    }
+    // Room for count elements more, written through the pointer returned,
+    // then kept by commit(past the last one written): a run of small writes
+    // with one check and the size stored once.
+    [[gnu::always_inline]] T* room(std::size_t count) {
+        reserve(count);
+        return data_ + size_;
+    }
+    void commit(const T* end) noexcept { size_ = static_cast<std::size_t>(end - data_); }
     void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
+    // Empty, with no memory held.
+    void release() noexcept {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
 
 private:
     [[gnu::noinline]] void grow(std::size_t atLeast) {

@@ -68,6 +68,20 @@ public:
     void finish() noexcept { slots_.truncate(filled_); }
     // A null for the whole list empties it.
     void clear() noexcept { slots_.truncate(0); }
+    // Empty, as made, for another document; with keep false it also lets
+    // go of its memory.
+    void reset(bool keep) noexcept {
+        filled_ = 0;
+        if (keep) {
+            slots_.truncate(0);
+        } else {
+            slots_.release();
+        }
+        chains_.clear();
+        if (!keep) {
+            chains_.shrink_to_fit();
+        }
+    }
 
 private:
     static constexpr std::uint64_t kNoObject = ~std::uint64_t{0};

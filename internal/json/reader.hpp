@@ -191,7 +191,7 @@ private:
         std::int64_t value = 0;
         const auto* first = reinterpret_cast<const char*>(start);
         const auto* last = reinterpret_cast<const char*>(p_);
-        const auto [stop, ec] = std::from_chars(first, last, value);
+        const auto [stop, ec] = readInteger(first, last, value);
         if (ec != std::errc{} || stop != last) {
             p_ = start;
             return mismatch<std::int64_t>(path, seen);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,25 @@ inline constexpr std::size_t kMaxDepth = 10000;
 
 inline bool isHexDigit(unsigned char c) noexcept {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The integer written at [first, last), read as std::from_chars reads it:
+// the position it stopped at, and whether the value was in range. Up to 18
+// digits, the most an integer of a document mostly has, need no overflow
+// check and are read here; the rest go to std::from_chars.
+inline std::from_chars_result readInteger(const char* first, const char* last, std::int64_t& value) noexcept {
+    const char* p = first + (first != last && *first == '-' ? 1 : 0);
+    const char* const digits = p;
+    std::int64_t magnitude = 0;
+    while (p != last && p - digits < 18 && isDigit(static_cast<unsigned char>(*p))) {
+        magnitude = magnitude * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == digits || (p != last && isDigit(static_cast<unsigned char>(*p)))) {
+        return std::from_chars(first, last, value);  // no digit, or more than 18
+    }
+    value = digits == first ? magnitude : -magnitude;
+    return {p, std::errc{}};
 }
 
 // The open arrays and objects, one bit each, so the depth limit costs a fixed

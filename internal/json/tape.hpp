@@ -46,20 +46,20 @@ enum Code : std::uint8_t {
 inline constexpr std::uint8_t kSimple = 1;
 inline constexpr std::size_t kMaxVarint = 10;
 
+// A varint at p, which has room for kMaxVarint bytes; past it.
+[[gnu::always_inline]] inline std::uint8_t* putVarint(std::uint8_t* p, std::uint64_t value) noexcept {
+    while (value >= 0x80) {
+        *p++ = static_cast<std::uint8_t>(value | 0x80);
+        value >>= 7;
+    }
+    *p++ = static_cast<std::uint8_t>(value);
+    return p;
+}
+
 // The bytes of a tape: a growing array with varints.
 class Bytes : public GrowingArray<std::uint8_t> {
 public:
-    void varint(std::uint64_t value) {
-        reserve(kMaxVarint);
-        varintReserved(value);
-    }
-    void varintReserved(std::uint64_t value) noexcept {
-        while (value >= 0x80) {
-            pushReserved(static_cast<std::uint8_t>(value | 0x80));
-            value >>= 7;
-        }
-        pushReserved(static_cast<std::uint8_t>(value));
-    }
+    void varint(std::uint64_t value) { commit(putVarint(room(kMaxVarint), value)); }
 };
 
 inline std::uint64_t zigzag(std::int64_t value) noexcept {

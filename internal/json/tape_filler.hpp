@@ -47,6 +47,9 @@ class TapeFiller {
 public:
     TapeFiller(std::string_view document, TextPool& pool) noexcept : document_(document), pool_(pool) {}
 
+    // The document the tape refers to from now on.
+    void bind(std::string_view document) noexcept { document_ = document; }
+
     // Fills target from the tape entry at entry (json/tape.hpp); the
     // element the entry was made from is where target came from.
     template <class T>

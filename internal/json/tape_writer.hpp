@@ -7,6 +7,7 @@
 // entry straight off the tape.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,38 @@
 #include "json/tape.hpp"
 
 namespace aqlgen::json {
+
+// The fields each open record has named, one bit a field. Records on a tape
+// nest only as deep as the described types do, a few levels, which are held
+// in place; deeper ones go to the heap.
+class SeenFields {
+public:
+    void push() {
+        if (depth_ < kInPlace) {
+            inPlace_[depth_] = 0;
+        } else {
+            spilled_.push_back(0);
+        }
+        ++depth_;
+    }
+    void pop() noexcept {
+        --depth_;
+        if (depth_ >= kInPlace) {
+            spilled_.pop_back();
+        }
+    }
+    std::uint64_t& back() noexcept { return depth_ <= kInPlace ? inPlace_[depth_ - 1] : spilled_.back(); }
+    void clear() noexcept {
+        depth_ = 0;
+        spilled_.clear();
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<std::uint64_t, kInPlace> inPlace_{};
+    std::size_t depth_ = 0;
+    std::vector<std::uint64_t> spilled_;
+};
 
 class TapeWriter {
 public:
@@ -46,24 +79,25 @@ public:
 
     void null() { bytes_->push_back(tape::kNull); }
     void integer(std::int64_t value) {
-        bytes_->push_back(tape::kInteger);
-        bytes_->varint(tape::zigzag(value));
+        std::uint8_t* p = bytes_->room(1 + tape::kMaxVarint);
+        *p++ = tape::kInteger;
+        bytes_->commit(tape::putVarint(p, tape::zigzag(value)));
     }
     // The string from start (its opening quote) to stop (past its closing one).
     void string(std::uint64_t start, std::uint64_t stop, bool plain) {
         const std::uint64_t body = start + 1;
-        bytes_->reserve(1 + 2 * tape::kMaxVarint);
-        bytes_->pushReserved(plain ? tape::kPlain : tape::kEscaped);
-        bytes_->varintReserved(body - lastOffset_);
-        bytes_->varintReserved(stop - start - 2);
+        std::uint8_t* p = bytes_->room(1 + 2 * tape::kMaxVarint);
+        *p++ = plain ? tape::kPlain : tape::kEscaped;
+        p = tape::putVarint(p, body - lastOffset_);
+        bytes_->commit(tape::putVarint(p, stop - start - 2));
         lastOffset_ = body;
     }
     void beginRecord() {
         bytes_->push_back(tape::kRecord);
-        seen_.push_back(0);
+        seen_.push();
     }
     void endRecord() {
-        seen_.pop_back();
+        seen_.pop();
         bytes_->push_back(tape::kEnd);
     }
     // A field named in the innermost record; the entry is no longer simple
@@ -81,9 +115,9 @@ public:
     void endList() { bytes_->push_back(tape::kEnd); }
     // Where the list element at offset stands.
     void element(std::uint64_t offset) {
-        bytes_->reserve(1 + tape::kMaxVarint);
-        bytes_->pushReserved(tape::kAt);
-        bytes_->varintReserved(offset - lastOffset_);
+        std::uint8_t* p = bytes_->room(1 + tape::kMaxVarint);
+        *p++ = tape::kAt;
+        bytes_->commit(tape::putVarint(p, offset - lastOffset_));
         lastOffset_ = offset;
     }
 
@@ -91,7 +125,7 @@ private:
     tape::Bytes* bytes_ = nullptr;
     std::uint64_t lastOffset_ = 0;  // what the next offset is counted from
     bool simple_ = true;
-    std::vector<std::uint64_t> seen_;  // the fields each open record has named
+    SeenFields seen_;
 };
 
 }  // namespace aqlgen::json

@@ -55,13 +55,13 @@ protected:
     }
 
     // Positions p_ at the next value's first byte; false at the end.
-    bool atValue() noexcept {
+    [[gnu::always_inline]] bool atValue() noexcept {
         p_ = skipWhitespace(p_, end_);
         return p_ != end_ || failAtEnd();
     }
 
     // Opens the container at p_, or fails at the depth limit.
-    bool enter(bool isObject) noexcept {
+    [[gnu::always_inline]] bool enter(bool isObject) noexcept {
         if (containers_.full()) {
             return fail(kTooDeep, p_);
         }

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: Apache-2.0
+// What one conversion needs beside the document: the index the reader
+// fills, the reader of entities off its tape, the text as it is written and
+// the places of its blocks. Each thread keeps one and lends it to one call
+// at a time, so that calls on documents of server size reuse its memory and
+// allocate nothing here after the first; after a larger document it is let
+// go, so that no thread holds more than a small document's worth between
+// calls.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "aql/document_index.hpp"
+#include "aql/query_text.hpp"
+#include "aql/text_writer.hpp"
+
+namespace aqlgen::aql {
+
+// Documents up to this size have their text written once, each failure
+// found as it is written; larger ones are checked whole before the first
+// byte, so that a failure costs nothing in proportion to the text.
+inline constexpr std::size_t kCheckedDocumentLimit = std::size_t{64} * 1024;
+
+// A bind parameter of the block being written: @@collection, or its kind
+// ('a' or 'v') and number; its value's JSON text ends at end in values.
+struct ParameterMark {
+    char kind = '@';
+    std::size_t number = 0;
+    std::size_t end = 0;
+};
+
+struct Workspace {
+    Workspace() noexcept : entities({}, index) {}
+
+    // Ready for document: empty, and reading from it.
+    void bind(std::string_view document) noexcept {
+        index.reset(true);
+        entities.bind(document, index);
+        text.clear();
+        values.clear();
+        parameters.clear();
+        documentBytes = document.size();
+    }
+
+    DocumentIndex index;
+    IndexedEntities entities;
+    TextBuffer text;
+    std::vector<detail::BlockPlace> places;
+    TextBuffer values;  // the bound form's values, one after the other
+    std::vector<ParameterMark> parameters;
+    std::size_t documentBytes = 0;
+};
+
+// The thread's workspace while it is free, else one of the lease's own;
+// bound to the document. A lease of the thread's workspace is ended on the
+// thread that took it, before that thread ends.
+class WorkspaceLease {
+public:
+    explicit WorkspaceLease(std::string_view document);
+    WorkspaceLease(WorkspaceLease&& other) noexcept
+        : workspace_(std::exchange(other.workspace_, nullptr)), own_(std::move(other.own_)) {}
+    WorkspaceLease& operator=(WorkspaceLease&&) = delete;
+    WorkspaceLease(const WorkspaceLease&) = delete;
+    WorkspaceLease& operator=(const WorkspaceLease&) = delete;
+    ~WorkspaceLease();
+
+    Workspace& operator*() const noexcept { return *workspace_; }
+    Workspace* operator->() const noexcept { return workspace_; }
+
+private:
+    Workspace* workspace_;
+    std::unique_ptr<Workspace> own_;  // when the thread's was lent already
+};
+
+}  // namespace aqlgen::aql
