@@ -29,6 +29,7 @@
 #include "aqlgen/queries.hpp"
 #include "aqlgen/result.hpp"
 #include "aqlgen/version.hpp"
+#include "json/string_decoder.hpp"
 
 namespace {
 
@@ -77,30 +78,10 @@ bool utf16Length(std::string_view text, std::uint32_t& units) {
             ++count;
             continue;
         }
-        // The well-formed sequences of the Unicode standard's table 3-7.
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        // The library's own rule for a well-formed sequence.
+        const std::size_t length = aqlgen::json::wellFormedLength(p, end);
+        if (length == 0) {
             return false;
-        }
-        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) {
-            return false;
-        }
-        for (std::size_t i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF) {
-                return false;
-            }
         }
         p += length;
         count += length == 4 ? 2 : 1;
