@@ -17,7 +17,7 @@ assemble();
 if (!process.env.AQLGEN_CONVERT) buildReference("aqlgen_convert");
 
 const files = readdirSync(join(packageDir, "test")).filter((name) => name.endsWith(".test.mjs")).sort().map((name) => join("test", name));
-const reporters = ["--test-reporter=spec", "--test-reporter-destination=stdout"];
+const reporters = ["--test-reporter=tap", "--test-reporter-destination=stdout"];
 if (process.env.AQLGEN_JUNIT) reporters.push("--test-reporter=junit", `--test-reporter-destination=${process.env.AQLGEN_JUNIT}`);
 const { status } = spawnSync(process.execPath, ["--test", ...reporters, ...files], { cwd: packageDir, stdio: "inherit" });
 process.exit(status ?? 1);
