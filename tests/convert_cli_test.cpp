@@ -166,15 +166,6 @@ TEST(ConvertSeveralDocuments, EachAsIfAlone) {
               "Entities[0].Type)\n");
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AQLGEN_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define AQLGEN_UNDER_ASAN 1
-#endif
-
 // Memory that runs out ends the run with one line in the form asked for.
 TEST(ConvertSeveralDocuments, RunningOutOfMemoryEndsTheRun) {
 #if defined(AQLGEN_UNDER_ASAN)

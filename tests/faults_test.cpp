@@ -22,14 +22,6 @@ using testing_support::TempDir;
 constexpr long kMiB = 1024;  // in the kilobytes that rusage reports
 constexpr unsigned long kGiB = 1024UL * 1024 * 1024;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AQLGEN_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define AQLGEN_UNDER_ASAN 1
-#endif
 #if defined(AQLGEN_UNDER_ASAN)
 constexpr bool kPlainBuild = false;  // sanitizers reserve terabytes of address space and multiply memory
 #else

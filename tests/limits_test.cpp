@@ -20,14 +20,8 @@ using testing_support::TempDir;
 constexpr long kMiB = 1024;  // in the kilobytes that rusage reports
 
 // Sanitizers multiply memory use; the memory bounds hold for plain builds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(AQLGEN_UNDER_ASAN)
 constexpr bool kMeasuresMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMeasuresMemory = false;
-#else
-constexpr bool kMeasuresMemory = true;
-#endif
 #else
 constexpr bool kMeasuresMemory = true;
 #endif

@@ -6,6 +6,18 @@
 #include <string>
 #include <vector>
 
+// AQLGEN_UNDER_ASAN: set in a build under AddressSanitizer, which reserves
+// terabytes of address space and multiplies memory, so that memory limits
+// and bounds mean nothing there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AQLGEN_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(AQLGEN_UNDER_ASAN)
+#define AQLGEN_UNDER_ASAN 1
+#endif
+
 namespace testing_support {
 
 // Where the program looks for its document, under its working directory.
