@@ -90,6 +90,18 @@ const std::vector<std::string> kDocuments = {
     "null",
     "{}",
     R"({"Entitie\u017f":[{"\u212aind":1,"Type":"K"}],"Return":{"Entities":[0]}})",
+    // What the walk may vouch for: a null condition is an empty one, and has
+    // no written form; texts with escapes are known only once decoded; a
+    // field named twice holds what the filler says; a null changes nothing;
+    // conditions of relations are never written.
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"1","DataType":"number"},null]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"x","DataType":"\u0074ext"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"\u0031","DataType":"number"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"x","DataType":"text","DataType":"x"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"x","MatchType":"GT","DataType":"text"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"1","Value":null,"DataType":null}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"true"},{"Value":""}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[{"Value":"x"}]}]})",
     // Where refused values and indices stand: the string that last set the
     // Value, else the brace that last filled the condition, else the null
     // that made it; the number, else the null that made the position.
@@ -117,6 +129,18 @@ TEST(Roads, AgreeOnEveryDocument) {
     for (const std::string& document : documents) {
         EXPECT_EQ(throughIndex(document), throughRecords(document)) << document;
         EXPECT_EQ(throughIndexPlaced(document), throughLocated(document)) << document;
+    }
+}
+
+// The same documents with blanks after them, past the size whose text is
+// written at once: these are checked first (mostly from what the walk
+// vouched for), then written.
+TEST(Roads, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
+    const std::string blanks(std::size_t{65} * 1024, ' ');
+    for (std::string document : allDocuments()) {
+        document.append(blanks);
+        EXPECT_EQ(throughIndex(document), throughRecords(document)) << document.substr(0, 400);
+        EXPECT_EQ(throughIndexPlaced(document), throughLocated(document)) << document.substr(0, 400);
     }
 }
 

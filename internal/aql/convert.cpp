@@ -29,7 +29,7 @@ void Query::write(OutputBuffer& out) {
 
 Result<Query> prepareQuery(std::string_view jsonMsg) {
     WorkspaceLease workspace(jsonMsg);
-    if (Status status = indexDocument(jsonMsg, workspace->index); !status) {
+    if (Status status = indexDocument(jsonMsg, workspace->index, true); !status) {
         return unexpected(std::move(status).error());
     }
     if (Status status = checkQuery(IndexedReturnList(jsonMsg, workspace->index), workspace->entities); !status) {
@@ -54,10 +54,11 @@ namespace {
 // large for that, and nothing failed so far.
 Status writeCheckedText(std::string_view document, Workspace& workspace, bool& whole) {
     whole = false;
-    if (Status status = indexDocument(document, workspace.index); !status) {
+    const bool large = document.size() > kCheckedDocumentLimit;
+    if (Status status = indexDocument(document, workspace.index, large); !status) {
         return status;
     }
-    if (document.size() > kCheckedDocumentLimit) {
+    if (large) {
         return {};
     }
     return createCheckedQuery(workspace.text, IndexedReturnList(document, workspace.index), workspace.entities,

@@ -7,6 +7,11 @@
 // it writes from its tape, decoding only the strings that need it, and each
 // index from its number. Relations, and everything else the text does not
 // use, are checked and not kept.
+//
+// The walk also vouches for each entity entry whose every condition is known
+// to have a written form from the plain texts it read (tape::kVouched), so
+// that the generation need not read those conditions a second time to rule
+// out a refused value before it writes; the others are checked as before.
 #pragma once
 
 #include <charconv>
@@ -17,7 +22,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "aql/comparison.hpp"
 #include "aql/records.hpp"
+#include "aql/written_forms.hpp"
 #include "json/consumer.hpp"
 #include "json/position_list.hpp"
 #include "json/reader.hpp"
@@ -28,8 +35,106 @@
 
 namespace aqlgen::aql {
 
+// One condition as the walk sees it, enough to say whether its value has a
+// written form: its DataType, MatchType and Value when each is a plain
+// string (its text just as written; a missing or null one is empty, as the
+// record leaves it).
+class ConditionTexts {
+public:
+    static constexpr std::size_t kDataType = json::indexOf<constraintStruct>("DataType");
+    static constexpr std::size_t kMatchType = json::indexOf<constraintStruct>("MatchType");
+    static constexpr std::size_t kValue = json::indexOf<constraintStruct>("Value");
+
+    void reset() noexcept { *this = ConditionTexts{}; }
+
+    template <std::size_t I>
+    void note(const json::ValueSeen& value) noexcept {
+        constexpr unsigned bit = 1U << I;
+        if ((named_ & bit) != 0) {
+            unknown_ |= bit;  // named twice: which one holds is the filler's to say
+        }
+        named_ |= bit;
+        if (value.kind != json::ValueSeen::Kind::String) {
+            return;  // null leaves the text empty; anything else fails the document
+        }
+        if (!value.plain) {
+            unknown_ |= bit;  // its text is known only once decoded
+        }
+        texts_[I] = value.body;
+    }
+
+    // Known to have a written form: the operator chosen from the texts does
+    // not ask for a bare value, or the value is one.
+    [[nodiscard]] bool hasWrittenForm() const noexcept {
+        constexpr unsigned kTypes = (1U << kDataType) | (1U << kMatchType);
+        if ((unknown_ & kTypes) != 0) {
+            return false;
+        }
+        if (chooseComparison(texts_[kDataType], texts_[kMatchType]).form != ValueForm::Bare) {
+            return true;
+        }
+        return (unknown_ & (1U << kValue)) == 0 && isBareValue(texts_[kValue]);
+    }
+
+private:
+    std::string_view texts_[4];
+    unsigned named_ = 0;
+    unsigned unknown_ = 0;
+};
+
 class DocumentIndex : public json::BaseConsumer {
 public:
+    // The fields of a condition that say whether its value has a written form.
+    template <class R, std::size_t I>
+    static constexpr bool kSeesText =
+        std::is_same_v<R, constraintStruct> &&
+        (I == ConditionTexts::kDataType || I == ConditionTexts::kMatchType || I == ConditionTexts::kValue);
+
+    // Whether the walk vouches for entries at all: only worth its cost
+    // where the conditions would otherwise be read twice.
+    void vouch(bool on) noexcept { vouching_ = on; }
+
+    template <class R>
+    void beginRecord(std::size_t /*brace*/) noexcept {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (vouching_) {
+                condition_.reset();
+            }
+        }
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const json::ValueSeen& value) noexcept {
+        if constexpr (kSeesText<R, I>) {
+            if (vouching_) {
+                condition_.template note<I>(value);
+            }
+        }
+    }
+    template <class R>
+    void endRecord() noexcept {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (vouching_) {
+                conditionHasForm_ = condition_.hasWrittenForm();
+            }
+        }
+    }
+    // Each element of an entity's conditions must be a condition known to
+    // have a written form: a null element makes an empty condition, which
+    // has none. Conditions of relations come outside entries, and each
+    // entry starts afresh.
+    template <class R, std::size_t I>
+    void elementValue(const json::ValueSeen& /*value*/) noexcept {
+        if constexpr (std::is_same_v<R, entityStruct> && I == json::indexOf<entityStruct>("Constraints")) {
+            vouched_ = vouched_ && conditionHasForm_;
+            conditionHasForm_ = false;
+        }
+    }
+    void beginEntry() noexcept {
+        vouched_ = vouching_;
+        conditionHasForm_ = false;
+    }
+    std::uint8_t endEntry() noexcept { return vouched_ ? json::tape::kVouched : 0; }
+
     // What the reader keeps: the top-level Entities and Return's Entities.
     template <class R, class M>
     json::PositionList* kept(const json::Field<R, M>& field) noexcept {
@@ -63,10 +168,16 @@ private:
     json::PositionList entities_{json::PositionList::Merge::Chain};
     json::PositionList returned_{json::PositionList::Merge::Replace};
     json::tape::Bytes tape_;
+    ConditionTexts condition_;
+    bool vouching_ = false;
+    bool conditionHasForm_ = false;  // the condition just read
+    bool vouched_ = false;           // the entry being read
 };
 
-// Checks the whole document and indexes it into index.
-inline Status indexDocument(std::string_view jsonMsg, DocumentIndex& index) {
+// Checks the whole document and indexes it into index; with vouch, each
+// entity entry whose values all have written forms is marked so.
+inline Status indexDocument(std::string_view jsonMsg, DocumentIndex& index, bool vouch) {
+    index.vouch(vouch);
     json::Reader<DocumentIndex> reader(jsonMsg, index);
     return reader.read<parsedJSON>();
 }
@@ -235,15 +346,19 @@ public:
 
     [[nodiscard]] std::size_t size() const noexcept { return positions_->size(); }
 
+    // Whether every condition of entity i is known to have a written form
+    // (its one entry simple and vouched for by the walk).
+    [[nodiscard]] bool vouched(std::size_t i) const noexcept {
+        constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kVouched;
+        std::size_t entry = 0;
+        return objectsOf(i, entry) == 1 && ((*tape_)[entry] & kBoth) == kBoth;
+    }
+
     EntityRecord& entity(std::size_t i) {
         pool_.reset();
         record_.Type = {};
-        std::size_t objects = 0;
         std::size_t entry = 0;
-        positions_->forEachObject(i, [&](std::uint64_t offset) {
-            ++objects;
-            entry = static_cast<std::size_t>(offset);
-        });
+        const std::size_t objects = objectsOf(i, entry);
         json::tape::Cursor cursor(*tape_, entry);
         if (objects == 0) {
             record_.Constraints.none();
@@ -256,6 +371,16 @@ public:
     }
 
 private:
+    // How many objects filled position i; entry is the last one's.
+    std::size_t objectsOf(std::size_t i, std::size_t& entry) const noexcept {
+        std::size_t objects = 0;
+        positions_->forEachObject(i, [&](std::uint64_t offset) {
+            ++objects;
+            entry = static_cast<std::size_t>(offset);
+        });
+        return objects;
+    }
+
     static constexpr std::uint8_t kType = json::indexOf<entityView>("Type");
     static constexpr std::uint8_t kConstraints = json::indexOf<entityView>("Constraints");
 

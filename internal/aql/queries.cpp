@@ -85,12 +85,13 @@ private:
 // the first entry for a large document, as each is written for a small one.
 template <class Write>
 Status forEachEntry(std::string_view document, Workspace& workspace, Write write) {
-    if (Status status = indexDocument(document, workspace.index); !status) {
+    const bool large = document.size() > kCheckedDocumentLimit;
+    if (Status status = indexDocument(document, workspace.index, large); !status) {
         return status;
     }
     const IndexedReturnList returned(document, workspace.index);
     IndexedEntities& entities = workspace.entities;
-    if (document.size() > kCheckedDocumentLimit) {
+    if (large) {
         if (Status status = checkQuery(returned, entities); !status) {
             return status;
         }

@@ -258,6 +258,11 @@ Status checkQuery(const ReturnList& returnEntitiesIndices, Source& entities) {
             continue;
         }
         checked[i] = true;
+        if constexpr (requires { entities.vouched(i); }) {
+            if (entities.vouched(i)) {
+                continue;  // the walk found each of its values to have a written form
+            }
+        }
         if (Status status = checkNodeQuery(entities.entity(i)); !status) {
             return status;
         }

@@ -7,7 +7,9 @@
 //
 // A consumer derives from BaseConsumer and hides the members it cares about;
 // the others do nothing and cost nothing. One that reads the values it is
-// told of also sets kSeesValues (else their kind and place are not noted).
+// told of also sets kSeesValues (else their kind and place are not noted);
+// one that reads only a few string fields names them in kSeesText<R, I>
+// (fieldValue<R, I> is then told a string's kind, body and plain).
 // Events come in document order:
 //
 //   kept(field)                    at each array of a list field: where to keep
@@ -19,6 +21,10 @@
 //   fieldValue<R, I>(value)        the value of field I of R has been read
 //   elementValue<R, I>(value)      an element of the list in field I of R has
 //                                  been read
+//   beginEntry()                   a tape entry opens for an element of a
+//                                  kept list of records (consumers with tape())
+//   endEntry()                     ... and closes: returns the marks the
+//                                  consumer gives it (tape::kVouched or 0)
 //   unknownMember<R>(key, keyAt, valueAt, valueEnd)
 //                                  a member of R that names no field, after
 //                                  its value was passed over; valueEnd is
@@ -62,6 +68,10 @@ public:
     // Whether fieldValue and elementValue are told each value's kind and
     // place; a consumer that looks at none spares the reader noting them.
     static constexpr bool kSeesValues = false;
+    // Whether fieldValue<R, I> of a string field is told what a string holds
+    // (with kSeesValues, it always is).
+    template <class R, std::size_t I>
+    static constexpr bool kSeesText = false;
 
     template <class R, class M>
     PositionList* kept(const Field<R, M>& /*field*/) noexcept {
@@ -75,6 +85,8 @@ public:
     void fieldValue(const ValueSeen& /*value*/) noexcept {}
     template <class R, std::size_t I>
     void elementValue(const ValueSeen& /*value*/) noexcept {}
+    void beginEntry() noexcept {}
+    std::uint8_t endEntry() noexcept { return 0; }
     template <class R>
     void unknownMember(std::string_view /*key*/, std::size_t /*keyAt*/, std::size_t /*valueAt*/,
                        std::size_t /*valueEnd*/) {}
@@ -104,6 +116,9 @@ concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
     consumer.template endRecord<detail::ProbeRecord>();
     consumer.template fieldValue<detail::ProbeRecord, 0>(value);
     consumer.template elementValue<detail::ProbeRecord, 0>(value);
+    { C::template kSeesText<detail::ProbeRecord, 0> } -> std::convertible_to<bool>;
+    consumer.beginEntry();
+    { consumer.endEntry() } -> std::same_as<std::uint8_t>;
     consumer.template unknownMember<detail::ProbeRecord>(key, at, at, at);
 };
 

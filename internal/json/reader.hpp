@@ -152,6 +152,12 @@ private:
     }
 
     bool check(Tag<std::string> /*text*/, const FieldPath* path, ValueSeen& seen) {
+        return checkString<C::kSeesValues>(path, seen);
+    }
+
+    // A string, or null; with kSee, what a string holds is noted in seen.
+    template <bool kSee>
+    bool checkString(const FieldPath* path, ValueSeen& seen) {
         if (!atValue()) {
             return false;
         }
@@ -166,8 +172,9 @@ private:
         if (tape_.open()) {
             tape_.string(offset(start), offset(p_), plain);
         }
-        if constexpr (C::kSeesValues) {
+        if constexpr (kSee) {
             see(seen, ValueSeen::Kind::String, start);
+            seen.kind = ValueSeen::Kind::String;
             seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
             seen.plain = plain;
         }
@@ -312,8 +319,9 @@ private:
             ok = check(Tag<E>{}, path, seen);
         } else if constexpr (requires { consumer_.tape(); }) {
             const std::size_t entry = tape_.beginEntry(consumer_.tape(), at);
+            consumer_.beginEntry();
             ok = check(Tag<E>{}, path, seen);
-            tape_.endEntry(entry);
+            tape_.endEntry(entry, consumer_.endEntry());
             kept->element(entry, false);
         } else {
             ok = check(Tag<E>{}, path, seen);  // a consumer without a tape keeps lists of scalars only
@@ -435,7 +443,12 @@ private:
             if (tape_.open()) {
                 tape_.field(I);
             }
-            ok = check(Tag<M>{}, &here, seen);
+            if constexpr (C::template kSeesText<R, I>) {
+                static_assert(std::is_same_v<M, std::string>, "kSeesText names string fields");
+                ok = checkString<true>(&here, seen);
+            } else {
+                ok = check(Tag<M>{}, &here, seen);
+            }
         }
         if (ok) {
             consumer_.template fieldValue<R, I>(seen);

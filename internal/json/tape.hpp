@@ -7,7 +7,8 @@
 // a few bytes; an empty record two.
 //
 // An entry (one element of a kept list) is:
-//   flags byte (kSimple: no record in it names a field twice)
+//   flags byte (kSimple: no record in it names a field twice; kVouched: the
+//     consumer that owns the tape vouched for the element, in its own terms)
 //   varint: the document offset of the element, the base of the text offsets
 //   the value
 // A value is one of:
@@ -44,6 +45,7 @@ enum Code : std::uint8_t {
 };
 
 inline constexpr std::uint8_t kSimple = 1;
+inline constexpr std::uint8_t kVouched = 2;
 inline constexpr std::size_t kMaxVarint = 10;
 
 // A varint at p, which has room for kMaxVarint bytes; past it.

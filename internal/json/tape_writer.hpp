@@ -63,10 +63,11 @@ public:
         simple_ = true;
         return entry;
     }
-    // Closes the entry that starts at entry.
-    void endEntry(std::size_t entry) noexcept {
-        if (bytes_ != nullptr && !simple_) {
-            (*bytes_)[entry] = 0;
+    // Closes the entry that starts at entry, with the consumer's marks
+    // (tape::kVouched or none).
+    void endEntry(std::size_t entry, std::uint8_t marks) noexcept {
+        if (bytes_ != nullptr) {
+            (*bytes_)[entry] = static_cast<std::uint8_t>((simple_ ? tape::kSimple : 0) | marks);
         }
         bytes_ = nullptr;
     }
@@ -84,7 +85,7 @@ public:
         bytes_->commit(tape::putVarint(p, tape::zigzag(value)));
     }
     // The string from start (its opening quote) to stop (past its closing one).
-    void string(std::uint64_t start, std::uint64_t stop, bool plain) {
+    [[gnu::always_inline]] void string(std::uint64_t start, std::uint64_t stop, bool plain) {
         const std::uint64_t body = start + 1;
         std::uint8_t* p = bytes_->room(1 + 2 * tape::kMaxVarint);
         *p++ = plain ? tape::kPlain : tape::kEscaped;
