@@ -93,6 +93,7 @@ public:
     // Whether the walk vouches for entries at all: only worth its cost
     // where the conditions would otherwise be read twice.
     void vouch(bool on) noexcept { vouching_ = on; }
+    [[nodiscard]] bool seesText() const noexcept { return vouching_; }
 
     template <class R>
     void beginRecord(std::size_t /*brace*/) noexcept {
@@ -318,7 +319,7 @@ private:
 
 // One entity as the generation reads it.
 struct EntityRecord {
-    std::string_view Type;
+    json::LocatedText Type;  // where it came from is not kept
     ConstraintList Constraints;
 };
 
@@ -395,7 +396,8 @@ private:
             const std::uint8_t code = cursor.next();
             ++seen;
             if (index == kType && code != json::tape::kNull) {
-                record_.Type = filler_.text(cursor, code);
+                record_.Type.text = filler_.text(cursor, code);
+                record_.Type.plain = code == json::tape::kPlain;
             } else if (index == kConstraints && code == json::tape::kList) {
                 record_.Constraints.onTape(cursor);
                 if (seen < 2) {

@@ -38,33 +38,48 @@ class BoundForms {
 public:
     explicit BoundForms(Workspace& workspace) noexcept : text_(workspace.values), marks_(workspace.parameters) {}
 
-    template <class Out>
-    void collection(Out& out, std::string_view type) {
+    template <class Out, class Text>
+    void collection(Out& out, const Text& type) {
         out.append("@@collection");
-        appendJSONString(text_, type);
+        appendJSONString(text_, type, holdsNothingToEscape(type));
         mark('@', 0);
     }
     template <class Out>
-    void attributePart(Out& out, std::string_view part) {
+    void attributePart(Out& out, std::string_view part, bool asWritten) {
         parameter(out, 'a', attributes_++);
-        appendJSONString(text_, part);
+        appendJSONString(text_, part, asWritten);
         mark('a', attributes_ - 1);
     }
-    template <class Out>
-    void value(Out& out, std::string_view value, ValueForm form) {
+    template <class Out, class Text>
+    void value(Out& out, const Text& value, ValueForm form) {
         parameter(out, 'v', values_++);
         if (form == ValueForm::Bare) {
             text_.append(value);
         } else {
+            const bool asWritten = holdsNothingToEscape(value);
             text_.push_back('"');
-            appendLikePattern(text_, value, form,
-                              [](TextBuffer& o, std::string_view v) { appendJSONStringContent(o, v); });
+            appendLikePattern(text_, value, form, [asWritten](TextBuffer& o, std::string_view v) {
+                appendJSONStringContent(o, v, asWritten);
+            });
             text_.push_back('"');
         }
         mark('v', values_ - 1);
     }
 
 private:
+    // text as a JSON string's content; asWritten: it holds nothing to escape.
+    static void appendJSONStringContent(TextBuffer& out, std::string_view text, bool asWritten) {
+        if (asWritten) {
+            out.append(text);
+        } else {
+            aql::appendJSONStringContent(out, text);
+        }
+    }
+    static void appendJSONString(TextBuffer& out, std::string_view text, bool asWritten) {
+        out.push_back('"');
+        appendJSONStringContent(out, text, asWritten);
+        out.push_back('"');
+    }
     template <class Out>
     static void parameter(Out& out, char kind, std::size_t number) {
         const NumberText digits(number);

@@ -100,8 +100,9 @@ struct WrittenForms {
     static void collection(Out& out, std::string_view type) {
         appendName(out, type);
     }
+    // asWritten (the path holds nothing to escape) does not make a name plain.
     template <class Out>
-    static void attributePart(Out& out, std::string_view part) {
+    static void attributePart(Out& out, std::string_view part, bool /*asWritten*/) {
         appendName(out, part);
     }
     // The longest that x.<attribute> and the value can be, written in these
@@ -110,14 +111,21 @@ struct WrittenForms {
     static std::size_t longest(std::string_view attribute, std::string_view value) noexcept {
         return 2 + 5 * attribute.size() + 2 + 2 * value.size() + 4;
     }
-    template <class Out>
-    static void value(Out& out, std::string_view value, ValueForm form) {
+    template <class Out, class Text>
+    static void value(Out& out, const Text& value, ValueForm form) {
         if (form == ValueForm::Bare) {
             out.append(value);
             return;
         }
+        const bool asWritten = holdsNothingToEscape(value);
         out.push_back('"');
-        appendLikePattern(out, value, form, [](Out& o, std::string_view v) { appendStringContent(o, v); });
+        appendLikePattern(out, value, form, [asWritten](Out& o, std::string_view v) {
+            if (asWritten) {
+                o.append(v);
+            } else {
+                appendStringContent(o, v);
+            }
+        });
         out.push_back('"');
     }
 };
@@ -158,9 +166,10 @@ bool createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms)
     }
     const auto write = [&](auto& o) {
         using O = std::remove_cvref_t<decltype(o)>;
+        const bool asWritten = holdsNothingToEscape(constraint.Attribute);
         o.append("x.");
         appendAttributePath(o, constraint.Attribute,
-                            [&](O& into, std::string_view part) { forms.attributePart(into, part); });
+                            [&](O& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
         o.push_back(' ');
         o.append(comparison.op);
         o.push_back(' ');

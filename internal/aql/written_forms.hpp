@@ -117,6 +117,17 @@ void appendJSONString(Out& out, std::string_view text) {
     out.push_back('"');
 }
 
+// Whether text is known to hold none of the bytes a written form escapes:
+// a string's body just as written (json::LocatedText::plain).
+template <class Text>
+bool holdsNothingToEscape(const Text& text) noexcept {
+    if constexpr (requires { text.plain; }) {
+        return text.plain;
+    } else {
+        return false;
+    }
+}
+
 // A JSON number (optional minus, no leading zeros, optional fraction and
 // exponent) or one of the words true, false and null.
 bool isBareValue(std::string_view value) noexcept;

@@ -9,7 +9,8 @@
 // the others do nothing and cost nothing. One that reads the values it is
 // told of also sets kSeesValues (else their kind and place are not noted);
 // one that reads only a few string fields names them in kSeesText<R, I>
-// (fieldValue<R, I> is then told a string's kind, body and plain).
+// (fieldValue<R, I> is then told a string's kind, body and plain, while its
+// seesText() is true).
 // Events come in document order:
 //
 //   kept(field)                    at each array of a list field: where to keep
@@ -72,6 +73,7 @@ public:
     // (with kSeesValues, it always is).
     template <class R, std::size_t I>
     static constexpr bool kSeesText = false;
+    [[nodiscard]] bool seesText() const noexcept { return true; }
 
     template <class R, class M>
     PositionList* kept(const Field<R, M>& /*field*/) noexcept {
@@ -117,6 +119,7 @@ concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
     consumer.template fieldValue<detail::ProbeRecord, 0>(value);
     consumer.template elementValue<detail::ProbeRecord, 0>(value);
     { C::template kSeesText<detail::ProbeRecord, 0> } -> std::convertible_to<bool>;
+    { consumer.seesText() } -> std::same_as<bool>;
     consumer.beginEntry();
     { consumer.endEntry() } -> std::same_as<std::uint8_t>;
     consumer.template unknownMember<detail::ProbeRecord>(key, at, at, at);

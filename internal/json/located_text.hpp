@@ -18,6 +18,9 @@ struct LocatedText {
     std::string_view text;
     std::size_t at = 0;
     bool fromString = false;
+    // The text is a string's body just as written, which holds no backslash,
+    // double quote, control byte or byte from 0x80 up.
+    bool plain = false;
 
     operator std::string_view() const noexcept { return text; }  // NOLINT(google-explicit-constructor): a text
 };

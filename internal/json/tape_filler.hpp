@@ -99,6 +99,7 @@ private:
             target.text = text(cursor, code);
             target.at = static_cast<std::size_t>(cursor.at()) - 1;
             target.fromString = true;
+            target.plain = code == tape::kPlain;
         }
     }
 
