@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,6 +70,36 @@ TEST(Output, BufferKeepsOrderAcrossItsEdge) {
             });
             EXPECT_TRUE(ok);
             EXPECT_EQ(got, a + "|" + b + "\n") << first << " + " << second;
+        }
+    }
+}
+
+// Room made ahead: handed out whole (the buffer handed on first when it has
+// less left), none for more than the buffer holds, and what is committed
+// keeps its place between the appends around it.
+TEST(Output, RoomMadeAheadKeepsOrderAcrossTheEdge) {
+    constexpr std::size_t kEdge = 64 * 1024;
+    for (const std::size_t first : {std::size_t{0}, std::size_t{1}, kEdge - 10, kEdge - 1, kEdge}) {
+        for (const std::size_t asked : {std::size_t{1}, std::size_t{10}, kEdge, kEdge + 1}) {
+            const std::string a(first, 'a');
+            const std::size_t written = asked / 2;  // less than asked, as a writer may
+            bool ok = false;
+            bool given = false;
+            const std::string got = throughPipe([&](int fd) {
+                aqlgen::OutputBuffer out(fd);
+                out.append(a);
+                char* room = out.room(asked);
+                given = room != nullptr;
+                if (given) {
+                    std::fill(room, room + written, 'r');
+                    out.commit(room + written);
+                }
+                out.push_back('\n');
+                ok = out.finish();
+            });
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(given, asked <= kEdge) << first << " + " << asked;
+            EXPECT_EQ(got, a + std::string(given ? written : 0, 'r') + "\n") << first << " + " << asked;
         }
     }
 }

@@ -176,17 +176,19 @@ bool createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms)
         forms.value(o, constraint.Value, comparison.form);
     };
     // Where the forms know how long the expression can be, it is written
-    // into room made for it at once.
+    // into room made for it at once, if out has that much.
     if constexpr (requires {
                       out.room(0);
                       forms.longest(constraint.Attribute, constraint.Value);
                   }) {
-        RoomWriter room(out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4));
-        write(room);
-        out.commit(room.end());
-    } else {
-        write(out);
+        if (char* at = out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4)) {
+            RoomWriter room(at);
+            write(room);
+            out.commit(room.end());
+            return true;
+        }
     }
+    write(out);
     return true;
 }
 

@@ -44,6 +44,19 @@ public:
         }
         buffer_[used_++] = c;
     }
+    // Room for length bytes in the buffer, handed on first when it has less
+    // left; nullptr when length is more than it holds. commit(end) keeps what
+    // was written there, up to end.
+    [[gnu::always_inline]] char* room(std::size_t length) noexcept {
+        if (length > kCapacity - used_) {
+            if (length > kCapacity) {
+                return nullptr;
+            }
+            flush();
+        }
+        return buffer_ + used_;
+    }
+    void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
     // Writes what is buffered. False when the descriptor refused any write.
     bool finish() noexcept {
         flush();
