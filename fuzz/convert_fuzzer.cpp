@@ -221,6 +221,24 @@ void checkWarnings(std::string_view document) {
     }
 }
 
+// Past the size whose text is written at once, a document takes the other
+// road: checked first (mostly from what the walk vouched for), then written.
+// Blanks after it change neither its text nor its generation's errors.
+void checkLargeRoad(std::string_view document, const aqlgen::aql::Result<std::string>& small) {
+    if (!small.has_value() && aqlgen::aql::StageOf(small.error().code) != aqlgen::aql::ErrorStage::Generation) {
+        return;
+    }
+    std::string large(document);
+    large.append(std::size_t{65} * 1024, ' ');
+    const auto result = aqlgen::aql::GenerateAQL(large);
+    const auto outcome = [](const aqlgen::aql::Result<std::string>& r) {
+        return r.has_value() ? "text:" + r.value() : describe(r.error(), true);
+    };
+    if (outcome(result) != outcome(small)) {
+        finding("a large document's road differs from a small one's", std::string(document));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -241,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (located.has_value() ? "text:" + located.value() : describe(located.error(), true))) {
         finding("the converter and the road through located records differ", std::string(document));
     }
+    checkLargeRoad(document, first);
     if (!first.has_value()) {
         if (first.error().message != second.error().message) {
             finding("error differs between runs", first.error().message + "\n" + second.error().message);
