@@ -12,11 +12,20 @@ namespace aqlgen::json {
 
 inline constexpr std::size_t kNoPosition = ~std::size_t{0};
 
-struct FieldPath {
-    const FieldPath* parent = nullptr;
+// A field's name and the record type that declares it; the reader keeps
+// one for each field, so that a step of the path is three words to make.
+struct FieldNames {
     std::string_view field;
     std::string_view record;
+};
+
+struct FieldPath {
+    const FieldPath* parent = nullptr;
+    const FieldNames* names = nullptr;
     std::size_t position = kNoPosition;  // inside the list the field holds: the element's, from 0
+
+    [[nodiscard]] std::string_view field() const noexcept { return names->field; }
+    [[nodiscard]] std::string_view record() const noexcept { return names->record; }
 };
 
 }  // namespace aqlgen::json

@@ -41,7 +41,7 @@ std::string displayByte(unsigned char byte) {
 std::string describePath(const FieldPath* path) {
     std::vector<std::string_view> fields;
     for (const FieldPath* at = path; at != nullptr; at = at->parent) {
-        fields.insert(fields.begin(), at->field);
+        fields.insert(fields.begin(), at->field());
     }
     std::string text;
     for (const std::string_view field : fields) {
@@ -50,7 +50,7 @@ std::string describePath(const FieldPath* path) {
         }
         text.append(field);
     }
-    text.append(" (").append(path->record).append(")");
+    text.append(" (").append(path->record()).append(")");
     return text;
 }
 
@@ -71,7 +71,7 @@ std::string positionedPath(const FieldPath* path) {
         if (!text.empty()) {
             text.push_back('.');
         }
-        text.append(at->field);
+        text.append(at->field());
         if (at->position != kNoPosition) {
             text.append("[").append(std::to_string(at->position)).append("]");
         }

@@ -427,7 +427,8 @@ private:
     template <class R, std::size_t I>
     bool fieldValue(const FieldPath* path) {
         static constexpr auto field = std::get<I>(Describe<R>::fields);
-        const FieldPath here{path, field.name, Describe<R>::name};
+        static constexpr FieldNames kNames{field.name, Describe<R>::name};
+        const FieldPath here{path, &kNames};
         using M = std::remove_cvref_t<decltype(std::declval<R&>().*field.member)>;
         ValueSeen seen;
         bool ok = true;

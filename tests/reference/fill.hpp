@@ -225,7 +225,8 @@ private:
         if (!matches(key, field.name)) {
             return false;
         }
-        const FieldPath here{path, field.name, Describe<R>::name};
+        const FieldNames names{field.name, Describe<R>::name};
+        const FieldPath here{path, &names};
         status = fill(target.*field.member, &here);
         return true;
     }
