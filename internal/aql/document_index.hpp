@@ -24,6 +24,7 @@
 
 #include "aql/comparison.hpp"
 #include "aql/records.hpp"
+#include "aql/walk_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "json/consumer.hpp"
 #include "json/position_list.hpp"
@@ -84,38 +85,67 @@ private:
 
 class DocumentIndex : public json::BaseConsumer {
 public:
-    // The fields of a condition that say whether its value has a written form.
+    // The texts of a condition, which say whether its value has a written
+    // form and are what a writer writes, and the entity's Type.
     template <class R, std::size_t I>
-    static constexpr bool kSeesText =
-        std::is_same_v<R, constraintStruct> &&
-        (I == ConditionTexts::kDataType || I == ConditionTexts::kMatchType || I == ConditionTexts::kValue);
+    static constexpr bool kSeesText = std::is_same_v<R, constraintStruct> ||
+                                      (std::is_same_v<R, entityStruct> && I == WalkWriter::kType);
+
+    // Writes the text as the walk goes, with writer (or stops: nullptr).
+    void write(WalkWriter* writer) noexcept { writer_ = writer; }
 
     // Whether the walk vouches for entries at all: only worth its cost
     // where the conditions would otherwise be read twice.
     void vouch(bool on) noexcept { vouching_ = on; }
-    [[nodiscard]] bool seesText() const noexcept { return vouching_; }
+    [[nodiscard]] bool seesText() const noexcept { return vouching_ || writer_ != nullptr; }
 
     template <class R>
-    void beginRecord(std::size_t /*brace*/) noexcept {
+    void beginRecord(std::size_t brace) noexcept {
         if constexpr (std::is_same_v<R, constraintStruct>) {
             if (vouching_) {
                 condition_.reset();
             }
+            if (writer_ != nullptr) {
+                writer_->beginCondition(brace);
+            }
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            if (writer_ != nullptr) {
+                writer_->beginEntity();
+            }
         }
     }
     template <class R, std::size_t I>
-    void fieldValue(const json::ValueSeen& value) noexcept {
-        if constexpr (kSeesText<R, I>) {
-            if (vouching_) {
+    void fieldValue(const json::ValueSeen& value) {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (vouching_ && (I == ConditionTexts::kDataType || I == ConditionTexts::kMatchType ||
+                              I == ConditionTexts::kValue)) {
                 condition_.template note<I>(value);
+            }
+            if (writer_ != nullptr) {
+                writer_->template conditionField<I>(value);
+            }
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            if (writer_ != nullptr) {
+                writer_->entityField(I, value);
+            }
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Entities")) {
+            if (writer_ != nullptr) {
+                writer_->entityList();
             }
         }
     }
     template <class R>
-    void endRecord() noexcept {
+    void endRecord() {
         if constexpr (std::is_same_v<R, constraintStruct>) {
             if (vouching_) {
                 conditionHasForm_ = condition_.hasWrittenForm();
+            }
+            if (writer_ != nullptr) {
+                writer_->endCondition();
+            }
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            if (writer_ != nullptr) {
+                writer_->endEntity();
             }
         }
     }
@@ -125,9 +155,16 @@ public:
     // entry starts afresh.
     template <class R, std::size_t I>
     void elementValue(const json::ValueSeen& /*value*/) noexcept {
-        if constexpr (std::is_same_v<R, entityStruct> && I == json::indexOf<entityStruct>("Constraints")) {
+        if constexpr (std::is_same_v<R, entityStruct> && I == WalkWriter::kConstraints) {
             vouched_ = vouched_ && conditionHasForm_;
             conditionHasForm_ = false;
+            if (writer_ != nullptr) {
+                writer_->conditionElement();
+            }
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Entities")) {
+            if (writer_ != nullptr) {
+                writer_->entityElement();
+            }
         }
     }
     void beginEntry() noexcept {
@@ -140,7 +177,7 @@ public:
     template <class R, class M>
     json::PositionList* kept(const json::Field<R, M>& field) noexcept {
         if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Entities)>) {
-            return &entities_;
+            return writer_ != nullptr ? nullptr : &entities_;  // a writer needs no tape
         } else if constexpr (std::is_same_v<R, returnStruct> && std::is_same_v<M, decltype(returnStruct::Entities)>) {
             return field.member == &returnStruct::Entities ? &returned_ : nullptr;
         } else {
@@ -171,6 +208,7 @@ private:
     json::tape::Bytes tape_;
     ConditionTexts condition_;
     bool vouching_ = false;
+    WalkWriter* writer_ = nullptr;
     bool conditionHasForm_ = false;  // the condition just read
     bool vouched_ = false;           // the entry being read
 };

@@ -192,31 +192,55 @@ bool createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms)
     return true;
 }
 
+// The pieces of a FILTER line around its k-th condition (from 0):
 // "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3\n": one blank before every AND, and a
-// single expression is followed by one blank. False when forms refused a
-// condition: the line stops before it.
+// single expression is followed by one blank; the line ends with a line feed.
+template <class Out>
+void beforeCondition(Out& out, std::size_t k) {
+    if (k == 0) {
+        out.append("\tFILTER \t");
+    } else {
+        out.append(k == 1 ? "AND\n\t\t" : " AND\n\t\t");
+    }
+}
+template <class Out>
+void afterCondition(Out& out, std::size_t k) {
+    if (k == 0) {
+        out.push_back(' ');
+    }
+}
+
+// The FILTER line of the conditions; false when forms refused one: the line
+// stops before it.
 template <class Out, class Constraints, class Forms>
 bool appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
-    out.append("\tFILTER ");
-    bool first = true;
-    bool second = false;
+    std::size_t k = 0;
     for (const auto& constraint : constraints) {
-        if (first) {
-            out.push_back('\t');
-        } else {
-            out.append(second ? "AND\n\t\t" : " AND\n\t\t");
-        }
+        beforeCondition(out, k);
         if (!createQueryConstraint(out, constraint, forms)) {
             return false;
         }
-        if (first) {
-            out.push_back(' ');
-        }
-        second = first;
-        first = false;
+        afterCondition(out, k);
+        ++k;
     }
     out.push_back('\n');
     return true;
+}
+
+// The block's lines before its FILTER line, and after it.
+template <class Out, class Type, class Forms>
+void appendNodeHead(Out& out, std::string_view name, const Type& type, Forms& forms) {
+    out.append("LET ");
+    out.append(name);
+    out.append(" = (\n\tFOR x IN ");
+    forms.collection(out, type);
+    out.append(" \n");
+}
+template <class Out>
+void appendNodeTail(Out& out, std::string_view name) {
+    out.append("\tRETURN x\n)\nFOR n in ");
+    out.append(name);
+    out.append("\nRETURN n");
 }
 
 // The node block of an entity that checkNodeQuery let pass, under the node
@@ -224,17 +248,11 @@ bool appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
 // refused a condition, and the block stops before it.
 template <class Out, class Entity, class Forms>
 bool createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
-    out.append("LET ");
-    out.append(name);
-    out.append(" = (\n\tFOR x IN ");
-    forms.collection(out, node.Type);
-    out.append(" \n");
+    appendNodeHead(out, name, node.Type, forms);
     if (!node.Constraints.empty() && !appendFilterLine(out, node.Constraints, forms)) {
         return false;
     }
-    out.append("\tRETURN x\n)\nFOR n in ");
-    out.append(name);
-    out.append("\nRETURN n");
+    appendNodeTail(out, name);
     return true;
 }
 

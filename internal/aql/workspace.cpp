@@ -39,7 +39,8 @@ WorkspaceLease::~WorkspaceLease() {
         return;
     }
     ThreadWorkspace& thread = tThreadWorkspace;
-    if (workspace_->documentBytes > kKeptDocument || workspace_->text.capacity() > kKeptText) {
+    if (workspace_->documentBytes > kKeptDocument || workspace_->text.capacity() > kKeptText ||
+        workspace_->filter.capacity() > kKeptText || workspace_->writer.heldBytes() > kKeptText) {
         thread.workspace.reset();
     }
     thread.lent = false;

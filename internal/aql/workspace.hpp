@@ -17,6 +17,7 @@
 #include "aql/document_index.hpp"
 #include "aql/query_text.hpp"
 #include "aql/text_writer.hpp"
+#include "aql/walk_writer.hpp"
 
 namespace aqlgen::aql {
 
@@ -41,6 +42,7 @@ struct Workspace {
         index.reset(true);
         entities.bind(document, index);
         text.clear();
+        filter.clear();
         values.clear();
         parameters.clear();
         documentBytes = document.size();
@@ -49,6 +51,8 @@ struct Workspace {
     DocumentIndex index;
     IndexedEntities entities;
     TextBuffer text;
+    WalkWriter writer;  // a small document's text as the walk reads it
+    TextBuffer filter;  // the writer's FILTER line of the entity being read
     std::vector<detail::BlockPlace> places;
     TextBuffer values;  // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
