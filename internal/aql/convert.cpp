@@ -48,27 +48,6 @@ Result<Query> convertJSONToQuery(std::string_view jsonMsg) {
 
 namespace {
 
-// Writes a small document's text as the walk reads it, into result; false
-// when the document's shape is left to the road through the tape, and then
-// the workspace is ready for it.
-bool writeDuringWalk(std::string_view document, Workspace& workspace, Result<std::string>& result) {
-    workspace.writer.bind(document, workspace.text, workspace.filter);
-    workspace.index.write(&workspace.writer);
-    Status status = indexDocument(document, workspace.index, false);
-    workspace.index.write(nullptr);
-    if (!status) {
-        result = unexpected(std::move(status).error());
-        return true;
-    }
-    if (workspace.writer.odd()) {
-        workspace.index.reset(true);
-        workspace.text.clear();
-        return false;
-    }
-    result = workspace.writer.query(IndexedReturnList(document, workspace.index));
-    return true;
-}
-
 // Indexes the document into workspace (bound to it) and, for a small one,
 // writes its whole text there (workspace.text), each failure found as the
 // text is written; whole is false when the document or its text was too
@@ -90,11 +69,11 @@ Status writeCheckedText(std::string_view document, Workspace& workspace, bool& w
 
 Result<std::string> GenerateAQL(std::string_view jsonMsg) {
     WorkspaceLease workspace(jsonMsg);
-    if (jsonMsg.size() <= kCheckedDocumentLimit) {
-        Result<std::string> result = std::string();
-        if (writeDuringWalk(jsonMsg, *workspace, result)) {
-            return result;
+    if (Status status; jsonMsg.size() <= kCheckedDocumentLimit && writeDuringWalk(jsonMsg, *workspace, false, status)) {
+        if (!status) {
+            return unexpected(std::move(status).error());
         }
+        return workspace->writer.query(IndexedReturnList(jsonMsg, workspace->index));
     }
     bool whole = false;
     if (Status status = writeCheckedText(jsonMsg, *workspace, whole); !status) {

@@ -2,8 +2,7 @@
 // One query per entry, as text and in bound form, and their JSON texts.
 #include "aqlgen/queries.hpp"
 
-#include <charconv>
-
+#include "aql/bound_forms.hpp"
 #include "aql/messages.hpp"
 #include "aql/query.hpp"
 #include "aql/query_text.hpp"
@@ -13,87 +12,6 @@
 namespace aqlgen::aql {
 
 namespace {
-
-// A number in decimal, without allocating.
-class NumberText {
-public:
-    explicit NumberText(std::size_t number) noexcept {
-        const auto [end, ec] = std::to_chars(text_, text_ + sizeof text_, number);
-        size_ = static_cast<std::size_t>(end - text_);
-    }
-    [[nodiscard]] std::string_view view() const noexcept { return {text_, size_}; }
-
-private:
-    char text_[24] = {};
-    std::size_t size_ = 0;
-};
-
-// The bound form's names and values: the collection as @@collection, each
-// part of an attribute path as @a0, @a1, ... and each value as @v0, @v1, ...,
-// each with its value as JSON text; a bare value stays as the document wrote
-// it, any other is the string its literal would hold. The values are
-// written into the workspace, so that the block's bind variables can be
-// made at their exact sizes once it is complete.
-class BoundForms {
-public:
-    explicit BoundForms(Workspace& workspace) noexcept : text_(workspace.values), marks_(workspace.parameters) {}
-
-    template <class Out, class Text>
-    void collection(Out& out, const Text& type) {
-        out.append("@@collection");
-        appendJSONString(text_, type, holdsNothingToEscape(type));
-        mark('@', 0);
-    }
-    template <class Out>
-    void attributePart(Out& out, std::string_view part, bool asWritten) {
-        parameter(out, 'a', attributes_++);
-        appendJSONString(text_, part, asWritten);
-        mark('a', attributes_ - 1);
-    }
-    template <class Out, class Text>
-    void value(Out& out, const Text& value, ValueForm form) {
-        parameter(out, 'v', values_++);
-        if (form == ValueForm::Bare) {
-            text_.append(value);
-        } else {
-            const bool asWritten = holdsNothingToEscape(value);
-            text_.push_back('"');
-            appendLikePattern(text_, value, form, [asWritten](TextBuffer& o, std::string_view v) {
-                appendJSONStringContent(o, v, asWritten);
-            });
-            text_.push_back('"');
-        }
-        mark('v', values_ - 1);
-    }
-
-private:
-    // text as a JSON string's content; asWritten: it holds nothing to escape.
-    static void appendJSONStringContent(TextBuffer& out, std::string_view text, bool asWritten) {
-        if (asWritten) {
-            out.append(text);
-        } else {
-            aql::appendJSONStringContent(out, text);
-        }
-    }
-    static void appendJSONString(TextBuffer& out, std::string_view text, bool asWritten) {
-        out.push_back('"');
-        appendJSONStringContent(out, text, asWritten);
-        out.push_back('"');
-    }
-    template <class Out>
-    static void parameter(Out& out, char kind, std::size_t number) {
-        const NumberText digits(number);
-        out.push_back('@');
-        out.push_back(kind);
-        out.append(digits.view());
-    }
-    void mark(char kind, std::size_t number) { marks_.push_back({kind, number, text_.size()}); }
-
-    TextBuffer& text_;  // the values' JSON texts
-    std::vector<ParameterMark>& marks_;
-    std::size_t attributes_ = 0;
-    std::size_t values_ = 0;
-};
 
 // Calls write(entityIndex, entity) for each entry of the return list, in
 // order, until one fails; every failure of the text is found first, before
@@ -138,6 +56,12 @@ Status writeBlock(Workspace& workspace, std::int64_t entityIndex, const EntityRe
 
 Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
     WorkspaceLease workspace(document);
+    if (Status status; document.size() <= kCheckedDocumentLimit && writeDuringWalk(document, *workspace, false, status)) {
+        if (!status) {
+            return unexpected(std::move(status).error());
+        }
+        return workspace->writer.queries(IndexedReturnList(document, workspace->index));
+    }
     std::vector<std::string> blocks;
     Status status = forEachEntry(document, *workspace, [&](std::int64_t entityIndex, const EntityRecord& entity) {
         if (blocks.capacity() == 0) {
@@ -158,6 +82,12 @@ Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
 
 Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) {
     WorkspaceLease workspace(document);
+    if (Status status; document.size() <= kCheckedDocumentLimit && writeDuringWalk(document, *workspace, true, status)) {
+        if (!status) {
+            return unexpected(std::move(status).error());
+        }
+        return workspace->writer.boundQueries(IndexedReturnList(document, workspace->index));
+    }
     std::vector<BoundQuery> blocks;
     Status status = forEachEntry(document, *workspace, [&](std::int64_t entityIndex, const EntityRecord& entity) {
         if (blocks.capacity() == 0) {
@@ -165,26 +95,13 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) 
         }
         workspace->values.clear();
         workspace->parameters.clear();
-        Checked<BoundForms> forms(*workspace);
+        Checked<BoundForms> forms(workspace->values, workspace->parameters);
         if (Status written = writeBlock(*workspace, entityIndex, entity, forms); !written) {
             return written;
         }
-        BoundQuery& bound = blocks.emplace_back();
-        bound.query.assign(workspace->text.view());
-        bound.bindVars.reserve(workspace->parameters.size());
-        std::size_t start = 0;
-        for (const ParameterMark& mark : workspace->parameters) {
-            BindVariable& variable = bound.bindVars.emplace_back();
-            if (mark.kind == '@') {
-                variable.name = "@collection";
-            } else {
-                const NumberText digits(mark.number);
-                variable.name.push_back(mark.kind);
-                variable.name.append(digits.view());
-            }
-            variable.value.assign(workspace->values.view(start, mark.end - start));
-            start = mark.end;
-        }
+        const std::vector<ParameterMark>& marks = workspace->parameters;
+        makeBoundQuery(blocks.emplace_back(), workspace->text.view(), marks.data(), marks.data() + marks.size(),
+                       workspace->values);
         return Status{};
     });
     if (!status) {

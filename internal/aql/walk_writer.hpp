@@ -17,14 +17,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "aql/bound_forms.hpp"
 #include "aql/query_text.hpp"
 #include "aql/records.hpp"
 #include "aql/text_writer.hpp"
@@ -42,13 +45,27 @@ public:
     static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
 
     // Ready for document; the blocks are written into blocks and each
-    // entity's FILTER line into filter, both emptied first.
-    void bind(std::string_view document, TextBuffer& blocks, TextBuffer& filter) noexcept {
+    // entity's FILTER line into filter, both emptied first. In the bound form
+    // (bound not null) the values go to bound->values and are marked in
+    // bound->marks.
+    struct BoundParts {
+        TextBuffer& values;
+        std::vector<ParameterMark>& marks;
+    };
+    void bind(std::string_view document, TextBuffer& blocks, TextBuffer& filter, const BoundParts* bound) {
         document_ = document;
         blocks_ = &blocks;
         filter_ = &filter;
         blocks.clear();
         filter.clear();
+        bound_.reset();
+        if (bound != nullptr) {
+            bound->values.clear();
+            bound->marks.clear();
+            bound_.emplace(bound->values, bound->marks);
+            marks_ = &bound->marks;
+            values_ = &bound->values;
+        }
         entities_.clear();
         refusals_.clear();
         odd_ = false;
@@ -76,6 +93,10 @@ public:
         conditions_ = 0;
         refused_ = false;
         filter_->clear();
+        if (bound_) {
+            bound_->restart();
+            markBegin_ = marks_->size();
+        }
     }
     void entityField(std::size_t index, const json::ValueSeen& value) {
         const unsigned bit = 1U << index;
@@ -127,9 +148,11 @@ public:
             return;
         }
         beforeCondition(*filter_, conditions_);
-        if (!createQueryConstraint(*filter_, condition_, forms_)) {
+        const bool written = bound_ ? createQueryConstraint(*filter_, condition_, *bound_)
+                                    : createQueryConstraint(*filter_, condition_, forms_);
+        if (!written) {
             refused_ = true;
-            Status refusal = forms_.refusal();
+            Status refusal = bound_ ? bound_->refusal() : forms_.refusal();
             refusals_.push_back(std::move(refusal).error());
             return;
         }
@@ -155,10 +178,19 @@ public:
             block.refusal = refusals_.size() - 1;
             return;
         }
-        WrittenForms forms;
         const NodeName name(static_cast<std::int64_t>(index));
         block.offset = blocks_->size();
-        appendNodeHead(*blocks_, name.view(), type_, forms);
+        if (bound_) {
+            // The collection is marked after the conditions, but its bind
+            // variable comes first, as the block's text has it.
+            appendNodeHead(*blocks_, name.view(), type_, *bound_);
+            block.markBegin = markBegin_;
+            block.markEnd = marks_->size();
+            std::rotate(marks_->begin() + static_cast<std::ptrdiff_t>(markBegin_), marks_->end() - 1, marks_->end());
+        } else {
+            WrittenForms forms;
+            appendNodeHead(*blocks_, name.view(), type_, forms);
+        }
         if (conditions_ != 0) {
             blocks_->append(filter_->view());
             blocks_->push_back('\n');
@@ -177,17 +209,12 @@ public:
     // when the text cannot be held.
     template <class ReturnList>
     Result<std::string> query(const ReturnList& returnEntitiesIndices) const {
+        if (Status status = check(returnEntitiesIndices); !status) {
+            return unexpected(std::move(status).error());
+        }
         std::size_t total = 0;
         for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            const std::int64_t entityIndex = returnEntitiesIndices[k];
-            if (!namesAnEntity(entityIndex, entities_.size())) {
-                return unexpected(
-                    indexOutOfRange(entityIndex, entities_.size(), indexOffset(returnEntitiesIndices, k)));
-            }
-            const Block& block = entities_[static_cast<std::size_t>(entityIndex)];
-            if (block.refusal != kNone) {
-                return unexpected(refusals_[block.refusal]);
-            }
+            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
             const std::size_t entry = kBlockLeadIn.size() + block.length;
             if (entry > std::numeric_limits<std::size_t>::max() - total) {
                 throw std::bad_alloc();
@@ -207,7 +234,57 @@ public:
         return text;
     }
 
+    // Each entry's block, or the failure their writing meets first.
+    template <class ReturnList>
+    Result<std::vector<std::string>> queries(const ReturnList& returnEntitiesIndices) const {
+        if (Status status = check(returnEntitiesIndices); !status) {
+            return unexpected(std::move(status).error());
+        }
+        std::vector<std::string> blocks;
+        blocks.reserve(returnEntitiesIndices.size());
+        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
+            blocks.emplace_back(blocks_->view(block.offset, block.length));
+        }
+        return blocks;
+    }
+
+    // Each entry's bound block (written in the bound form), or the failure
+    // their writing meets first.
+    template <class ReturnList>
+    Result<std::vector<BoundQuery>> boundQueries(const ReturnList& returnEntitiesIndices) const {
+        if (Status status = check(returnEntitiesIndices); !status) {
+            return unexpected(std::move(status).error());
+        }
+        std::vector<BoundQuery> blocks;
+        blocks.reserve(returnEntitiesIndices.size());
+        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
+            makeBoundQuery(blocks.emplace_back(), blocks_->view(block.offset, block.length),
+                           marks_->data() + block.markBegin, marks_->data() + block.markEnd, *values_);
+        }
+        return blocks;
+    }
+
 private:
+    // The failure that writing the entries meets first: an index that names
+    // no entity, or an entity with a refused value, in entry order.
+    template <class ReturnList>
+    Status check(const ReturnList& returnEntitiesIndices) const {
+        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
+            const std::int64_t entityIndex = returnEntitiesIndices[k];
+            if (!namesAnEntity(entityIndex, entities_.size())) {
+                return unexpected(
+                    indexOutOfRange(entityIndex, entities_.size(), indexOffset(returnEntitiesIndices, k)));
+            }
+            const Block& block = entities_[static_cast<std::size_t>(entityIndex)];
+            if (block.refusal != kNone) {
+                return unexpected(refusals_[block.refusal]);
+            }
+        }
+        return {};
+    }
+
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
     // Where an entity's block stands in blocks_, or which refusal it met.
@@ -215,6 +292,8 @@ private:
         std::size_t offset = 0;
         std::size_t length = 0;
         std::size_t refusal = kNone;
+        std::size_t markBegin = 0;  // the bound form's marks of its parameters
+        std::size_t markEnd = 0;
     };
 
     // The text of a string that is not plain, decoded into into.
@@ -248,6 +327,10 @@ private:
     unsigned named_ = 0;
     json::TextPool pool_;
     Checked<WrittenForms> forms_;
+    std::optional<Checked<BoundForms>> bound_;  // in the bound form
+    std::vector<ParameterMark>* marks_ = nullptr;
+    TextBuffer* values_ = nullptr;
+    std::size_t markBegin_ = 0;  // the entity's first mark
 };
 
 }  // namespace aqlgen::aql

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "aql/bound_forms.hpp"
 #include "aql/document_index.hpp"
 #include "aql/query_text.hpp"
 #include "aql/text_writer.hpp"
@@ -25,14 +26,6 @@ namespace aqlgen::aql {
 // found as it is written; larger ones are checked whole before the first
 // byte, so that a failure costs nothing in proportion to the text.
 inline constexpr std::size_t kCheckedDocumentLimit = std::size_t{64} * 1024;
-
-// A bind parameter of the block being written: @@collection, or its kind
-// ('a' or 'v') and number; its value's JSON text ends at end in values.
-struct ParameterMark {
-    char kind = '@';
-    std::size_t number = 0;
-    std::size_t end = 0;
-};
 
 struct Workspace {
     Workspace() noexcept : entities({}, index) {}
@@ -58,6 +51,26 @@ struct Workspace {
     std::vector<ParameterMark> parameters;
     std::size_t documentBytes = 0;
 };
+
+// Reads a small document and writes its text with the workspace's writer
+// as the walk goes (in the bound form with bound); false when the
+// document's shape is left to the road through the tape, and the workspace
+// is then ready for that road; else status tells whether the walk failed.
+inline bool writeDuringWalk(std::string_view document, Workspace& workspace, bool bound, Status& status) {
+    const WalkWriter::BoundParts parts{workspace.values, workspace.parameters};
+    workspace.writer.bind(document, workspace.text, workspace.filter, bound ? &parts : nullptr);
+    workspace.index.write(&workspace.writer);
+    status = indexDocument(document, workspace.index, false);
+    workspace.index.write(nullptr);
+    if (status && workspace.writer.odd()) {
+        workspace.index.reset(true);
+        workspace.text.clear();
+        workspace.values.clear();
+        workspace.parameters.clear();
+        return false;
+    }
+    return true;
+}
 
 // The thread's workspace while it is free, else one of the lease's own;
 // bound to the document. A lease of the thread's workspace is ended on the

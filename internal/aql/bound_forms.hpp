@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: Apache-2.0
+// The bound form's names and values: the collection as @@collection, each
+// part of an attribute path as @a0, @a1, ... and each value as @v0, @v1, ...,
+// numbered in writing order from 0 in each block, each with its value as
+// JSON text; a bare value stays as the document wrote it, any other is the
+// string its literal would hold. The values are written one after the other
+// into a buffer and marked, so that a block's bind variables can be made at
+// their exact sizes once it is complete.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aql/comparison.hpp"
+#include "aql/query_text.hpp"
+#include "aql/text_writer.hpp"
+#include "aql/written_forms.hpp"
+#include "aqlgen/queries.hpp"
+
+namespace aqlgen::aql {
+
+// A number in decimal, without allocating.
+class NumberText {
+public:
+    explicit NumberText(std::size_t number) noexcept {
+        const auto [end, ec] = std::to_chars(text_, text_ + sizeof text_, number);
+        size_ = static_cast<std::size_t>(end - text_);
+    }
+    [[nodiscard]] std::string_view view() const noexcept { return {text_, size_}; }
+
+private:
+    char text_[24] = {};
+    std::size_t size_ = 0;
+};
+
+// A bind parameter of a block: @@collection, or its kind ('a' or 'v') and
+// number; its value's JSON text stands at [begin, end) in the values.
+struct ParameterMark {
+    char kind = '@';
+    std::size_t number = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+class BoundForms {
+public:
+    BoundForms(TextBuffer& values, std::vector<ParameterMark>& marks) noexcept : text_(values), marks_(marks) {}
+
+    // Numbers the next block's parameters from 0 again.
+    void restart() noexcept { attributes_ = values_ = 0; }
+
+    template <class Out, class Text>
+    void collection(Out& out, const Text& type) {
+        out.append("@@collection");
+        const std::size_t begin = text_.size();
+        appendJSONString(text_, type, holdsNothingToEscape(type));
+        mark('@', 0, begin);
+    }
+    template <class Out>
+    void attributePart(Out& out, std::string_view part, bool asWritten) {
+        parameter(out, 'a', attributes_++);
+        const std::size_t begin = text_.size();
+        appendJSONString(text_, part, asWritten);
+        mark('a', attributes_ - 1, begin);
+    }
+    template <class Out, class Text>
+    void value(Out& out, const Text& value, ValueForm form) {
+        parameter(out, 'v', values_++);
+        const std::size_t begin = text_.size();
+        if (form == ValueForm::Bare) {
+            text_.append(value);
+        } else {
+            const bool asWritten = holdsNothingToEscape(value);
+            text_.push_back('"');
+            appendLikePattern(text_, value, form, [asWritten](TextBuffer& o, std::string_view v) {
+                appendJSONStringContent(o, v, asWritten);
+            });
+            text_.push_back('"');
+        }
+        mark('v', values_ - 1, begin);
+    }
+
+private:
+    // text as a JSON string's content; asWritten: it holds nothing to escape.
+    static void appendJSONStringContent(TextBuffer& out, std::string_view text, bool asWritten) {
+        if (asWritten) {
+            out.append(text);
+        } else {
+            aql::appendJSONStringContent(out, text);
+        }
+    }
+    static void appendJSONString(TextBuffer& out, std::string_view text, bool asWritten) {
+        out.push_back('"');
+        appendJSONStringContent(out, text, asWritten);
+        out.push_back('"');
+    }
+    template <class Out>
+    static void parameter(Out& out, char kind, std::size_t number) {
+        const NumberText digits(number);
+        out.push_back('@');
+        out.push_back(kind);
+        out.append(digits.view());
+    }
+    void mark(char kind, std::size_t number, std::size_t begin) {
+        marks_.push_back({kind, number, begin, text_.size()});
+    }
+
+    TextBuffer& text_;  // the values' JSON texts
+    std::vector<ParameterMark>& marks_;
+    std::size_t attributes_ = 0;
+    std::size_t values_ = 0;
+};
+
+// The bound query of a block: its text, and a bind variable for each mark
+// in order, each made once at its size.
+inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const ParameterMark* first,
+                           const ParameterMark* last, const TextBuffer& values) {
+    bound.query.assign(query);
+    bound.bindVars.reserve(static_cast<std::size_t>(last - first));
+    for (const ParameterMark* mark = first; mark != last; ++mark) {
+        BindVariable& variable = bound.bindVars.emplace_back();
+        if (mark->kind == '@') {
+            variable.name = "@collection";
+        } else {
+            const NumberText digits(mark->number);
+            variable.name.push_back(mark->kind);
+            variable.name.append(digits.view());
+        }
+        variable.value.assign(values.view(mark->begin, mark->end - mark->begin));
+    }
+}
+
+}  // namespace aqlgen::aql
