@@ -233,10 +233,11 @@ std::string throughQueries(std::string_view document) {
     return text.insert(0, "text:");
 }
 
-// Small documents have their text written once and checked as it goes,
-// large ones are checked first, and a small one whose text grows large
-// changes way on the way; every way must give the same text and the same
-// first failure, wherever in the return list it stands.
+// Small documents have their text written as the walk reads them, each
+// condition checked as it is written, large ones are checked first and then
+// written, and a small text may be put together from blocks many times its
+// size; every way must give the same text and the same first failure,
+// wherever in the return list it stands.
 TEST(Roads, AgreeWhicheverWayTheTextIsWritten) {
     struct Case {
         const char* name;

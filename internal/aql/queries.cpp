@@ -13,21 +13,18 @@ namespace aqlgen::aql {
 
 namespace {
 
-// Calls write(entityIndex, entity) for each entry of the return list, in
-// order, until one fails; every failure of the text is found first, before
-// the first entry for a large document, as each is written for a small one.
+// For larger documents, and small ones of a shape the walk's writer leaves
+// to the tape: calls write(entityIndex, entity) for each entry of the
+// return list, in order, once every failure of the text has been ruled out.
 template <class Write>
 Status forEachEntry(std::string_view document, Workspace& workspace, Write write) {
-    const bool large = document.size() > kCheckedDocumentLimit;
-    if (Status status = indexDocument(document, workspace.index, large); !status) {
+    if (Status status = indexDocument(document, workspace.index, true); !status) {
         return status;
     }
     const IndexedReturnList returned(document, workspace.index);
     IndexedEntities& entities = workspace.entities;
-    if (large) {
-        if (Status status = checkQuery(returned, entities); !status) {
-            return status;
-        }
+    if (Status status = checkQuery(returned, entities); !status) {
+        return status;
     }
     for (std::size_t k = 0; k < returned.size(); ++k) {
         const std::int64_t entityIndex = returned[k];

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The query text, written in two steps: every failure the text could meet is
-// ruled out first, in writing order, and only then is the text written, to
-// any Out with append(std::string_view) and push_back(char). So a failing
-// conversion costs nothing in proportion to the text it would have written,
-// and a writer may hand the text on in pieces as it goes.
+// The query text, to any Out with append(std::string_view) and
+// push_back(char). Off the tape it is written in two steps: every failure
+// the text could meet is ruled out first, in writing order, and only then is
+// the text written, so a failing conversion costs nothing in proportion to
+// the text it would have written, and a writer may hand the text on in
+// pieces as it goes. The walk's writer (walk_writer.hpp) writes the same
+// pieces with forms that check each condition as it is written.
 //
 // For each entry of the return list: a blank and a line feed, then the
 // entity's node block:
@@ -388,44 +390,6 @@ std::string queryString(const ReturnList& returnEntitiesIndices, Source& entitie
         out.finish();
     }
     return query;
-}
-
-// The whole text written into out in one walk of the entities, each
-// condition checked as it is written, in the order checkQuery checks them:
-// the first failure stops it, and out then holds a part to throw away.
-// Later entries of an entity copy its first block. Once out holds more than
-// limit bytes the writing stops after the block, with whole false and no
-// failure found so far; else whole is true.
-template <class ReturnList, class Source>
-Status createCheckedQuery(TextBuffer& out, const ReturnList& returnEntitiesIndices, Source& entities,
-                          std::vector<detail::BlockPlace>& places, std::size_t limit, bool& whole) {
-    using detail::kNotYet;
-    whole = false;
-    places.assign(returnEntitiesIndices.size() == 0 ? 0 : entities.size(), detail::BlockPlace{});
-    Checked<WrittenForms> forms;
-    for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-        if (out.size() > limit) {
-            return {};
-        }
-        const std::int64_t entityIndex = returnEntitiesIndices[k];
-        if (!namesAnEntity(entityIndex, entities.size())) {
-            return unexpected(indexOutOfRange(entityIndex, entities.size(), indexOffset(returnEntitiesIndices, k)));
-        }
-        const auto i = static_cast<std::size_t>(entityIndex);
-        detail::BlockPlace& place = places[i];
-        out.append(kBlockLeadIn);
-        if (place.offset != kNotYet) {
-            out.appendWritten(place.offset, place.length);
-            continue;
-        }
-        place.offset = out.size();
-        if (!createNodeQuery(out, entities.entity(i), NodeName(entityIndex).view(), forms)) {
-            return forms.refusal();
-        }
-        place.length = out.size() - place.offset;
-    }
-    whole = true;
-    return {};
 }
 
 }  // namespace aqlgen::aql

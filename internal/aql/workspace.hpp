@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What one conversion needs beside the document: the index the reader
-// fills, the reader of entities off its tape, the text as it is written and
-// the places of its blocks. Each thread keeps one and lends it to one call
+// fills, the reader of entities off its tape, the walk's writer and the
+// buffers its blocks and values are written to. Each thread keeps one and lends it to one call
 // at a time, so that calls on documents of server size reuse its memory and
 // allocate nothing here after the first; after a larger document it is let
 // go, so that no thread holds more than a small document's worth between
@@ -22,9 +22,10 @@
 
 namespace aqlgen::aql {
 
-// Documents up to this size have their text written once, each failure
-// found as it is written; larger ones are checked whole before the first
-// byte, so that a failure costs nothing in proportion to the text.
+// Documents up to this size have their text written as the walk reads
+// them (walk_writer.hpp), each failure found as it is written; larger ones
+// are checked whole before the first byte, so that a failure costs nothing
+// in proportion to the text and no text is held twice.
 inline constexpr std::size_t kCheckedDocumentLimit = std::size_t{64} * 1024;
 
 struct Workspace {
@@ -43,10 +44,9 @@ struct Workspace {
 
     DocumentIndex index;
     IndexedEntities entities;
-    TextBuffer text;
+    TextBuffer text;    // the blocks: of the walk's writer, or of one entry
     WalkWriter writer;  // a small document's text as the walk reads it
     TextBuffer filter;  // the writer's FILTER line of the entity being read
-    std::vector<detail::BlockPlace> places;
     TextBuffer values;  // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
     std::size_t documentBytes = 0;
