@@ -12,6 +12,8 @@
 // to have a written form from the plain texts it read (tape::kVouched), so
 // that the generation need not read those conditions a second time to rule
 // out a refused value before it writes; the others are checked as before.
+// For a small document the index may instead pass the walk's events on to
+// a writer of the text (walk_writer.hpp), and then keeps no tape at all.
 #pragma once
 
 #include <charconv>
