@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "aql/document_index.hpp"
+#include "aql/indexed_entities.hpp"
 #include "aql/workspace.hpp"
 #include "support/output.hpp"
 #include "support/status.hpp"

@@ -16,6 +16,7 @@
 
 #include "aql/bound_forms.hpp"
 #include "aql/document_index.hpp"
+#include "aql/indexed_entities.hpp"
 #include "aql/query_text.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/walk_writer.hpp"
