@@ -26,6 +26,11 @@ namespace aqlgen::aql {
 class NumberText {
 public:
     explicit NumberText(std::size_t number) noexcept {
+        if (number < 10) {  // most blocks number fewer than ten of each
+            text_[0] = static_cast<char>('0' + number);
+            size_ = 1;
+            return;
+        }
         const auto [end, ec] = std::to_chars(text_, text_ + sizeof text_, number);
         size_ = static_cast<std::size_t>(end - text_);
     }
