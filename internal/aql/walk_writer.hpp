@@ -116,12 +116,13 @@ public:
             return;  // a relation's
         }
         sawCondition_ = true;
-        condition_ = {};
         named_ = 0;
-        for (json::LocatedText* field : {&condition_.Attribute, &condition_.Value, &condition_.DataType,
-                                         &condition_.MatchType}) {
-            field->at = brace;
-        }
+        // Each text no string sets is empty and stands at the condition's brace.
+        const json::LocatedText none{{}, brace, false, false};
+        condition_.Attribute = none;
+        condition_.Value = none;
+        condition_.DataType = none;
+        condition_.MatchType = none;
         pool_.reset();
     }
     template <std::size_t I>

@@ -415,11 +415,39 @@ private:
         return true;
     }
 
+    // One jump on the field's index, not a chain of compares: members come
+    // in every order, and a chain mispredicts on each.
     template <Described R, std::size_t... I>
     bool fieldValueAt(std::size_t index, const FieldPath* path, std::index_sequence<I...> /*fields*/) {
-        bool ok = true;
-        (void)((index == I ? (ok = fieldValue<R, I>(path), true) : false) || ...);
-        return ok;
+        static_assert(sizeof...(I) <= 8, "a record of more fields needs more cases here");
+        switch (index) {
+            case 0:
+                return fieldValueIf<R, 0>(path);
+            case 1:
+                return fieldValueIf<R, 1>(path);
+            case 2:
+                return fieldValueIf<R, 2>(path);
+            case 3:
+                return fieldValueIf<R, 3>(path);
+            case 4:
+                return fieldValueIf<R, 4>(path);
+            case 5:
+                return fieldValueIf<R, 5>(path);
+            case 6:
+                return fieldValueIf<R, 6>(path);
+            case 7:
+                return fieldValueIf<R, 7>(path);
+            default:
+                return true;
+        }
+    }
+    template <Described R, std::size_t I>
+    bool fieldValueIf(const FieldPath* path) {
+        if constexpr (I < kFieldCount<R>) {
+            return fieldValue<R, I>(path);
+        } else {
+            return true;
+        }
     }
 
     // The value at p_, for field I of R: checked as that field's kind, and
