@@ -123,7 +123,7 @@ private:
 // in order, each made once at its size.
 inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const ParameterMark* first,
                            const ParameterMark* last, const TextBuffer& values) {
-    bound.query.assign(query);
+    bound.query = std::string(query);
     bound.bindVars.reserve(static_cast<std::size_t>(last - first));
     for (const ParameterMark* mark = first; mark != last; ++mark) {
         BindVariable& variable = bound.bindVars.emplace_back();
@@ -134,7 +134,7 @@ inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const Para
             variable.name.push_back(mark->kind);
             variable.name.append(digits.view());
         }
-        variable.value.assign(values.view(mark->begin, mark->end - mark->begin));
+        variable.value = std::string(values.view(mark->begin, mark->end - mark->begin));
     }
 }
 
