@@ -144,6 +144,26 @@ TEST(Roads, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
     }
 }
 
+// The per-entry and bound forms the walk's writer gives a small document
+// are those the tape gives the same document past that size.
+std::string perEntryForms(std::string_view document) {
+    const auto queries = aqlgen::aql::GenerateQueries(document);
+    const auto bound = aqlgen::aql::GenerateBoundQueries(document);
+    return (queries ? aqlgen::aql::QueriesJSON(*queries) : describe(queries.error(), true)) + "\n" +
+           (bound ? aqlgen::aql::BoundQueriesJSON(*bound) : describe(bound.error(), true));
+}
+
+TEST(Roads, PerEntryFormsAgreeWhateverTheSize) {
+    const std::string blanks(std::size_t{65} * 1024, ' ');
+    for (const std::string& document : allDocuments()) {
+        const auto small = aqlgen::aql::GenerateAQL(document);
+        if (!small && aqlgen::aql::StageOf(small.error().code) != aqlgen::aql::ErrorStage::Generation) {
+            continue;  // a syntax error's place moves with the blanks
+        }
+        EXPECT_EQ(perEntryForms(document), perEntryForms(document + blanks)) << document;
+    }
+}
+
 // The reference's places are its own: worked out by its filler, not taken
 // from the library.
 TEST(Roads, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
