@@ -115,8 +115,8 @@ public:
     template <class R, std::size_t I>
     void fieldValue(const json::ValueSeen& value) {
         if constexpr (std::is_same_v<R, constraintStruct>) {
-            if (vouching_ && (I == ConditionTexts::kDataType || I == ConditionTexts::kMatchType ||
-                              I == ConditionTexts::kValue)) {
+            if (vouching_ &&
+                (I == ConditionTexts::kDataType || I == ConditionTexts::kMatchType || I == ConditionTexts::kValue)) {
                 condition_.template note<I>(value);
             }
             if (writer_ != nullptr) {

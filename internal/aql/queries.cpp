@@ -53,7 +53,8 @@ Status writeBlock(Workspace& workspace, std::int64_t entityIndex, const EntityRe
 
 Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
     WorkspaceLease workspace(document);
-    if (Status status; document.size() <= kCheckedDocumentLimit && writeDuringWalk(document, *workspace, false, status)) {
+    if (Status status;
+        document.size() <= kCheckedDocumentLimit && writeDuringWalk(document, *workspace, false, status)) {
         if (!status) {
             return unexpected(std::move(status).error());
         }
@@ -79,7 +80,8 @@ Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
 
 Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) {
     WorkspaceLease workspace(document);
-    if (Status status; document.size() <= kCheckedDocumentLimit && writeDuringWalk(document, *workspace, true, status)) {
+    if (Status status;
+        document.size() <= kCheckedDocumentLimit && writeDuringWalk(document, *workspace, true, status)) {
         if (!status) {
             return unexpected(std::move(status).error());
         }

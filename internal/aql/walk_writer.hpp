@@ -15,9 +15,9 @@
 // little.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <limits>
 #include <new>
 #include <optional>
