@@ -83,6 +83,8 @@ private:
 
 class DocumentIndex : public json::BaseConsumer {
 public:
+    static constexpr std::size_t kEntityList = json::indexOf<parsedJSON>("Entities");
+
     // The texts of a condition, which say whether its value has a written
     // form and are what a writer writes, and the entity's Type.
     template <class R, std::size_t I>
@@ -126,7 +128,7 @@ public:
             if (writer_ != nullptr) {
                 writer_->entityField(I, value);
             }
-        } else if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Entities")) {
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
             if (writer_ != nullptr) {
                 writer_->entityList();
             }
@@ -159,7 +161,7 @@ public:
             if (writer_ != nullptr) {
                 writer_->conditionElement();
             }
-        } else if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Entities")) {
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
             if (writer_ != nullptr) {
                 writer_->entityElement();
             }
@@ -169,7 +171,7 @@ public:
         vouched_ = vouching_;
         conditionHasForm_ = false;
     }
-    std::uint8_t endEntry() noexcept { return vouched_ ? json::tape::kVouched : 0; }
+    [[nodiscard]] std::uint8_t endEntry() const noexcept { return vouched_ ? json::tape::kVouched : 0; }
 
     // What the reader keeps: the top-level Entities and Return's Entities.
     template <class R, class M>

@@ -271,7 +271,7 @@ private:
     // The failure that writing the entries meets first: an index that names
     // no entity, or an entity with a refused value, in entry order.
     template <class ReturnList>
-    Status check(const ReturnList& returnEntitiesIndices) const {
+    [[nodiscard]] Status check(const ReturnList& returnEntitiesIndices) const {
         for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
             const std::int64_t entityIndex = returnEntitiesIndices[k];
             if (!namesAnEntity(entityIndex, entities_.size())) {
