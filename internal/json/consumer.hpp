@@ -73,6 +73,8 @@ public:
     // (with kSeesValues, it always is).
     template <class R, std::size_t I>
     static constexpr bool kSeesText = false;
+    // Whether, as the walk goes now, the consumer wants the texts it names
+    // in kSeesText (one that wants them only on some documents says so here).
     [[nodiscard]] bool seesText() const noexcept { return true; }
 
     template <class R, class M>
