@@ -14,7 +14,7 @@
 // sees the whole document; from the first mismatch on nothing more is kept.
 // The mismatch's error carries its path with list positions.
 //
-// The typed walk is one class, a little over the house's 400 lines: its
+// The typed walk is one class, over the house's 400 lines: its
 // steps call each other for every kind of target, and what does not need the
 // field tables (the position, failures, keys) lives in json/walk_state.hpp.
 #pragma once
