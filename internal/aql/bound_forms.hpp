@@ -57,6 +57,14 @@ public:
     // Numbers the next block's parameters from 0 again.
     void restart() noexcept { attributes_ = values_ = 0; }
 
+    // The longest that x.<attribute> and the value's parameter can be in the
+    // query text: each part of the path (at most one more than its bytes) a
+    // parameter of up to 20 digits and a point, and the value's parameter.
+    static std::size_t longest(std::string_view attribute, std::string_view /*value*/) noexcept {
+        constexpr std::size_t kParameter = 2 + 20;
+        return 2 + (attribute.size() + 1) * (kParameter + 1) + kParameter;
+    }
+
     template <class Out, class Text>
     void collection(Out& out, const Text& type) {
         out.append("@@collection");
@@ -98,6 +106,14 @@ private:
         }
     }
     static void appendJSONString(TextBuffer& out, std::string_view text, bool asWritten) {
+        if (asWritten) {  // one room check for the whole string
+            RoomWriter room(out.room(text.size() + 2));
+            room.push_back('"');
+            room.append(text);
+            room.push_back('"');
+            out.commit(room.end());
+            return;
+        }
         out.push_back('"');
         appendJSONStringContent(out, text, asWritten);
         out.push_back('"');
