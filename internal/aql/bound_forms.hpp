@@ -85,12 +85,16 @@ public:
         const std::size_t begin = text_.size();
         if (form == ValueForm::Bare) {
             text_.append(value);
+        } else if (holdsNothingToEscape(value)) {  // one room check for the whole string
+            RoomWriter room(text_.room(std::string_view(value).size() + 4));
+            room.push_back('"');
+            appendLikePattern(room, value, form, [](RoomWriter& o, std::string_view v) { o.append(v); });
+            room.push_back('"');
+            text_.commit(room.end());
         } else {
-            const bool asWritten = holdsNothingToEscape(value);
             text_.push_back('"');
-            appendLikePattern(text_, value, form, [asWritten](TextBuffer& o, std::string_view v) {
-                appendJSONStringContent(o, v, asWritten);
-            });
+            appendLikePattern(text_, value, form,
+                              [](TextBuffer& o, std::string_view v) { aql::appendJSONStringContent(o, v); });
             text_.push_back('"');
         }
         mark('v', values_ - 1, begin);
@@ -144,7 +148,7 @@ inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const Para
     for (const ParameterMark* mark = first; mark != last; ++mark) {
         BindVariable& variable = bound.bindVars.emplace_back();
         if (mark->kind == '@') {
-            variable.name = "@collection";
+            variable.name.append("@collection");  // into an empty string: no replace
         } else {
             const NumberText digits(mark->number);
             variable.name.push_back(mark->kind);

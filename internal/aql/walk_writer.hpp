@@ -15,7 +15,6 @@
 // little.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -96,6 +95,7 @@ public:
         if (bound_) {
             bound_->restart();
             markBegin_ = marks_->size();
+            marks_->emplace_back();  // the collection's place, first in the block's text
         }
     }
     void entityField(std::size_t index, const json::ValueSeen& value) {
@@ -182,12 +182,13 @@ public:
         const NodeName name(static_cast<std::int64_t>(index));
         block.offset = blocks_->size();
         if (bound_) {
-            // The collection is marked after the conditions, but its bind
-            // variable comes first, as the block's text has it.
+            // The collection is marked after the conditions; its bind
+            // variable goes to the place kept first, as the block's text has it.
             appendNodeHead(*blocks_, name.view(), type_, *bound_);
+            (*marks_)[markBegin_] = marks_->back();
+            marks_->pop_back();
             block.markBegin = markBegin_;
             block.markEnd = marks_->size();
-            std::rotate(marks_->begin() + static_cast<std::ptrdiff_t>(markBegin_), marks_->end() - 1, marks_->end());
         } else {
             WrittenForms forms;
             appendNodeHead(*blocks_, name.view(), type_, forms);
