@@ -14,8 +14,8 @@ namespace aqlgen::aql {
 namespace {
 
 // For larger documents, and small ones of a shape the walk's writer leaves
-// to the tape: calls write(entityIndex, entity) for each entry of the
-// return list, in order, once every failure of the text has been ruled out.
+// to the tape: once every failure of the text has been ruled out, calls
+// write(entityIndex, entity) for each entry of the return list, in order.
 template <class Write>
 Status forEachEntry(std::string_view document, Workspace& workspace, Write write) {
     if (Status status = indexDocument(document, workspace.index, true); !status) {
@@ -28,25 +28,17 @@ Status forEachEntry(std::string_view document, Workspace& workspace, Write write
     }
     for (std::size_t k = 0; k < returned.size(); ++k) {
         const std::int64_t entityIndex = returned[k];
-        if (!namesAnEntity(entityIndex, entities.size())) {
-            return unexpected(indexOutOfRange(entityIndex, entities.size(), returned.offset(k)));
-        }
-        if (Status status = write(entityIndex, entities.entity(static_cast<std::size_t>(entityIndex))); !status) {
-            return status;
-        }
+        write(entityIndex, entities.entity(static_cast<std::size_t>(entityIndex)));
     }
     return {};
 }
 
-// The entry's block written into the workspace's text with forms, each
-// condition checked as it is written.
+// The entry's block, of an entity checkQuery let pass, written into the
+// workspace's text with forms.
 template <class Forms>
-Status writeBlock(Workspace& workspace, std::int64_t entityIndex, const EntityRecord& entity, Checked<Forms>& forms) {
+void writeBlock(Workspace& workspace, std::int64_t entityIndex, const EntityRecord& entity, Forms& forms) {
     workspace.text.clear();
-    if (!createNodeQuery(workspace.text, entity, NodeName(entityIndex).view(), forms)) {
-        return forms.refusal();
-    }
-    return {};
+    createNodeQuery(workspace.text, entity, NodeName(entityIndex).view(), forms);
 }
 
 }  // namespace
@@ -65,12 +57,9 @@ Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
         if (blocks.capacity() == 0) {
             blocks.reserve(workspace->index.returned().size());
         }
-        Checked<WrittenForms> forms;
-        if (Status written = writeBlock(*workspace, entityIndex, entity, forms); !written) {
-            return written;
-        }
+        WrittenForms forms;
+        writeBlock(*workspace, entityIndex, entity, forms);
         blocks.emplace_back(workspace->text.view());
-        return Status{};
     });
     if (!status) {
         return unexpected(std::move(status).error());
@@ -94,14 +83,11 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) 
         }
         workspace->values.clear();
         workspace->parameters.clear();
-        Checked<BoundForms> forms(workspace->values, workspace->parameters);
-        if (Status written = writeBlock(*workspace, entityIndex, entity, forms); !written) {
-            return written;
-        }
+        BoundForms forms(workspace->values, workspace->parameters);
+        writeBlock(*workspace, entityIndex, entity, forms);
         const std::vector<ParameterMark>& marks = workspace->parameters;
         makeBoundQuery(blocks.emplace_back(), workspace->text.view(), marks.data(), marks.data() + marks.size(),
                        workspace->values);
-        return Status{};
     });
     if (!status) {
         return unexpected(std::move(status).error());

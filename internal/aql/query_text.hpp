@@ -330,6 +330,27 @@ struct ByteCounter {
     void push_back(char /*c*/) noexcept { ++size; }
 };
 
+// The length of a text with one more entry, a block of length bytes after
+// its lead-in. Throws std::bad_alloc past what a size can count.
+inline std::size_t withEntry(std::size_t total, std::size_t length) {
+    const std::size_t entry = kBlockLeadIn.size() + length;
+    if (entry > std::numeric_limits<std::size_t>::max() - total) {
+        throw std::bad_alloc();
+    }
+    return total + entry;
+}
+
+// An empty string with room for exactly length bytes. Throws std::bad_alloc
+// when no string can hold them.
+inline std::string stringWithRoom(std::size_t length) {
+    std::string text;
+    if (length > text.max_size()) {
+        throw std::bad_alloc();
+    }
+    text.reserve(length);
+    return text;
+}
+
 namespace detail {
 
 inline constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
@@ -362,18 +383,10 @@ std::string queryString(const ReturnList& returnEntitiesIndices, Source& entitie
                             NodeName(entityIndex).view());
             place.length = counter.size;
         }
-        const std::size_t entry = kBlockLeadIn.size() + place.length;
-        if (entry > std::numeric_limits<std::size_t>::max() - total) {
-            throw std::bad_alloc();
-        }
-        total += entry;
+        total = withEntry(total, place.length);
     }
 
-    std::string query;
-    if (total > query.max_size()) {
-        throw std::bad_alloc();
-    }
-    query.reserve(total);
+    std::string query = stringWithRoom(total);
     {
         TextWriter out(query, std::size_t{64} * 1024);
         for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -216,18 +215,9 @@ public:
         }
         std::size_t total = 0;
         for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
-            const std::size_t entry = kBlockLeadIn.size() + block.length;
-            if (entry > std::numeric_limits<std::size_t>::max() - total) {
-                throw std::bad_alloc();
-            }
-            total += entry;
+            total = withEntry(total, entities_[static_cast<std::size_t>(returnEntitiesIndices[k])].length);
         }
-        std::string text;
-        if (total > text.max_size()) {
-            throw std::bad_alloc();
-        }
-        text.reserve(total);
+        std::string text = stringWithRoom(total);
         for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
             const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
             text.append(kBlockLeadIn);
