@@ -340,17 +340,6 @@ inline std::size_t withEntry(std::size_t total, std::size_t length) {
     return total + entry;
 }
 
-// An empty string with room for exactly length bytes. Throws std::bad_alloc
-// when no string can hold them.
-inline std::string stringWithRoom(std::size_t length) {
-    std::string text;
-    if (length > text.max_size()) {
-        throw std::bad_alloc();
-    }
-    text.reserve(length);
-    return text;
-}
-
 namespace detail {
 
 inline constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();

@@ -7,12 +7,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "json/growing_array.hpp"
 
 namespace aqlgen::aql {
+
+// An empty string with room for exactly length bytes. Throws std::bad_alloc
+// when no string can hold them.
+inline std::string stringWithRoom(std::size_t length) {
+    std::string text;
+    if (length > text.max_size()) {
+        throw std::bad_alloc();
+    }
+    text.reserve(length);
+    return text;
+}
 
 // Text written into room made ahead, with no check at all: the writer of a
 // piece whose longest length is known before it is written.
