@@ -8,7 +8,6 @@
 // their exact sizes once it is complete.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,27 +18,9 @@
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
+#include "support/decimal_text.hpp"
 
 namespace aqlgen::aql {
-
-// A number in decimal, without allocating.
-class NumberText {
-public:
-    explicit NumberText(std::size_t number) noexcept {
-        if (number < 10) {  // most blocks number fewer than ten of each
-            text_[0] = static_cast<char>('0' + number);
-            size_ = 1;
-            return;
-        }
-        const auto [end, ec] = std::to_chars(text_, text_ + sizeof text_, number);
-        size_ = static_cast<std::size_t>(end - text_);
-    }
-    [[nodiscard]] std::string_view view() const noexcept { return {text_, size_}; }
-
-private:
-    char text_[24] = {};
-    std::size_t size_ = 0;
-};
 
 // A bind parameter of a block: @@collection, or its kind ('a' or 'v') and
 // number; its value's JSON text stands at [begin, end) in the values.
@@ -101,30 +82,9 @@ public:
     }
 
 private:
-    // text as a JSON string's content; asWritten: it holds nothing to escape.
-    static void appendJSONStringContent(TextBuffer& out, std::string_view text, bool asWritten) {
-        if (asWritten) {
-            out.append(text);
-        } else {
-            aql::appendJSONStringContent(out, text);
-        }
-    }
-    static void appendJSONString(TextBuffer& out, std::string_view text, bool asWritten) {
-        if (asWritten) {  // one room check for the whole string
-            RoomWriter room(out.room(text.size() + 2));
-            room.push_back('"');
-            room.append(text);
-            room.push_back('"');
-            out.commit(room.end());
-            return;
-        }
-        out.push_back('"');
-        appendJSONStringContent(out, text, asWritten);
-        out.push_back('"');
-    }
     template <class Out>
     static void parameter(Out& out, char kind, std::size_t number) {
-        const NumberText digits(number);
+        const DecimalText digits(number);
         out.push_back('@');
         out.push_back(kind);
         out.append(digits.view());
@@ -150,7 +110,7 @@ inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const Para
         if (mark->kind == '@') {
             variable.name.append("@collection");  // into an empty string: no replace
         } else {
-            const NumberText digits(mark->number);
+            const DecimalText digits(mark->number);
             variable.name.push_back(mark->kind);
             variable.name.append(digits.view());
         }

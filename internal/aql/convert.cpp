@@ -2,7 +2,8 @@
 #include <unistd.h>
 
 #include "aql/query.hpp"
-#include "aql/query_text.hpp"
+#include "aql/query_driver.hpp"
+#include "aql/roads.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
@@ -19,15 +20,19 @@ void writeErrorLine(const Error& error) {
 }  // namespace
 
 void Query::write(OutputBuffer& out) {
-    createAllNodesQuery(out, IndexedReturnList(document_, workspace_->index), workspace_->entities);
+    const IndexedReturnList entries(document_, workspace_->index);
+    TapeBlocks blocks = workspace_->tapeBlocks();
+    StreamSink<OutputBuffer> sink(out);
+    writeEntries(entries, blocks, sink);
 }
 
 Result<Query> prepareQuery(std::string_view jsonMsg) {
     WorkspaceLease workspace(jsonMsg);
-    if (Status status = indexDocument(jsonMsg, workspace->index, true); !status) {
+    if (Status status = readOnTape(jsonMsg, *workspace); !status) {
         return unexpected(std::move(status).error());
     }
-    if (Status status = checkQuery(IndexedReturnList(jsonMsg, workspace->index), workspace->entities); !status) {
+    TapeBlocks blocks = workspace->tapeBlocks();
+    if (Status status = checkEntries(IndexedReturnList(jsonMsg, workspace->index), blocks); !status) {
         return unexpected(std::move(status).error());
     }
     return Query(jsonMsg, std::move(workspace));
@@ -42,23 +47,7 @@ Result<Query> convertJSONToQuery(std::string_view jsonMsg) {
 }
 
 Result<std::string> GenerateAQL(std::string_view jsonMsg) {
-    WorkspaceLease workspace(jsonMsg);
-    if (Status status; jsonMsg.size() <= kCheckedDocumentLimit && writeDuringWalk(jsonMsg, *workspace, false, status)) {
-        if (!status) {
-            return unexpected(std::move(status).error());
-        }
-        return workspace->writer.query(IndexedReturnList(jsonMsg, workspace->index));
-    }
-    // Larger documents, and small ones of a shape the walk's writer leaves
-    // to the tape: checked whole, then measured and written.
-    if (Status status = indexDocument(jsonMsg, workspace->index, true); !status) {
-        return unexpected(std::move(status).error());
-    }
-    const IndexedReturnList returned(jsonMsg, workspace->index);
-    if (Status status = checkQuery(returned, workspace->entities); !status) {
-        return unexpected(std::move(status).error());
-    }
-    return queryString(returned, workspace->entities);
+    return generateInto<TextSink>(jsonMsg, Form::Text);
 }
 
 Result<std::string> ConvertJSONToAQL(std::string_view jsonMsg) {

@@ -26,7 +26,7 @@ namespace aqlgen::aql {
 // last set its position (a null that made the position reads as 0).
 class IndexedReturnList {
 public:
-    IndexedReturnList(std::string_view document, const DocumentIndex& index) noexcept
+    IndexedReturnList(std::string_view document, const ReturnIndex& index) noexcept
         : document_(document), positions_(index.returned()) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return positions_.size(); }

@@ -13,8 +13,9 @@
 
 namespace aqlgen::aql {
 
-// Records that refer to the document know where their values came from;
-// records that own their texts do not, and their errors have offset 0.
+// Where a condition's Value came from: records that refer to the document
+// know it; the records that own their texts (the decoding call's) do not,
+// and their errors have offset 0.
 template <class Constraint>
 std::size_t valueOffset(const Constraint& constraint) noexcept {
     if constexpr (requires { constraint.Value.at; }) {
@@ -23,15 +24,6 @@ std::size_t valueOffset(const Constraint& constraint) noexcept {
         return 0;
     }
 }
-template <class ReturnList>
-std::size_t indexOffset(const ReturnList& returnEntitiesIndices, std::size_t k) noexcept {
-    if constexpr (requires { returnEntitiesIndices.offset(k); }) {
-        return returnEntitiesIndices.offset(k);
-    } else {
-        return 0;
-    }
-}
-
 // `did you mean DataType "text"?` when dataType is near "text" as the
 // warnings read it, else empty.
 std::string textDataTypeHint(std::string_view dataType);

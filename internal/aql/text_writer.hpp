@@ -26,6 +26,13 @@ inline std::string stringWithRoom(std::size_t length) {
     return text;
 }
 
+// Counts what a text would take, writing nothing.
+struct ByteCounter {
+    std::size_t size = 0;
+    void append(std::string_view piece) noexcept { size += piece.size(); }
+    void push_back(char /*c*/) noexcept { ++size; }
+};
+
 // Text written into room made ahead, with no check at all: the writer of a
 // piece whose longest length is known before it is written.
 class RoomWriter {

@@ -1,169 +1,211 @@
 // SPDX-License-Identifier: Apache-2.0
-// The query text of a small document, written while the walk reads it (the
-// document index passes the walk's events on): each condition as its object
-// closes, each entity's block as its object closes, with the pieces and
-// forms of the text written off the tape (query_text.hpp), so that no tape
-// is written and no condition is read twice. The blocks are then put
-// together in the order of the return list.
+// The blocks of a small document, written while the walk reads it: a
+// consumer of the walk (put beside the return list's index by the road,
+// workspace.hpp) that writes each condition as its object closes and each
+// entity's block as its object closes, with the pieces and forms every road
+// writes with (query_text.hpp), so that no tape is written and no condition
+// is read twice. Each condition is judged by the one refusal rule as it is
+// written; an entity with a refused condition keeps its error instead of a
+// block. After the walk the writer is a source of blocks for the driver
+// (query_driver.hpp), which puts them together in the order of the return
+// list.
 //
-// Only documents of the plain shape are written so: the entity list named
-// once and holding objects only, each naming its Type and Constraints at
-// most once, each condition an object that names each field at most once
-// and none of them null. Anything else makes the writing odd(), and the
-// caller takes the road through the tape, which replays every way of filling
-// the records; since such documents are rare, reading them twice costs
-// little.
+// A list given twice fills over itself (the entity list, or an entity's
+// conditions), and a null stands in the entity list or in a list of
+// conditions: the writer leaves such documents to the tape (leavesToTape()),
+// whose replay knows every way of filling the records; since such documents
+// are rare, reading them twice costs little. Everything else it writes as
+// the decoding fills it (condition_fields.hpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <tuple>
-#include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "aql/bound_forms.hpp"
+#include "aql/condition_fields.hpp"
+#include "aql/messages.hpp"
 #include "aql/query_text.hpp"
 #include "aql/records.hpp"
+#include "aql/refusal.hpp"
 #include "aql/text_writer.hpp"
 #include "json/consumer.hpp"
 #include "json/located_text.hpp"
-#include "json/string_decoder.hpp"
-#include "json/text_pool.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
 
-class WalkWriter {
+// Where the walk's writer writes: the blocks, the FILTER line of the entity
+// being read, and in the bound form the values and their marks.
+struct WalkBuffers {
+    TextBuffer& blocks;
+    TextBuffer& filter;
+    TextBuffer& values;
+    std::vector<ParameterMark>& marks;
+};
+
+enum class Form { Text, Bound };
+
+class WalkWriter : public json::BaseConsumer {
 public:
+    static constexpr std::size_t kEntityList = json::indexOf<parsedJSON>("Entities");
     static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
     static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
 
-    // Ready for document; the blocks are written into blocks and each
-    // entity's FILTER line into filter, both emptied first. In the bound form
-    // (bound not null) the values go to bound->values and are marked in
-    // bound->marks.
-    struct BoundParts {
-        TextBuffer& values;
-        std::vector<ParameterMark>& marks;
-    };
-    void bind(std::string_view document, TextBuffer& blocks, TextBuffer& filter, const BoundParts* bound) {
+    // The texts it writes: every field of a condition, and an entity's Type.
+    template <class R, std::size_t I>
+    static constexpr bool kSeesText = std::is_same_v<R, constraintStruct> ||
+                                      (std::is_same_v<R, entityStruct> && I == kType);
+
+    // Ready for document, written into buffers (emptied first) in form.
+    void bind(std::string_view document, const WalkBuffers& buffers, Form form) {
         document_ = document;
-        blocks_ = &blocks;
-        filter_ = &filter;
-        blocks.clear();
-        filter.clear();
+        blocks_ = &buffers.blocks;
+        filterText_ = &buffers.filter;
+        marks_ = &buffers.marks;
+        values_ = &buffers.values;
+        buffers.blocks.clear();
+        buffers.filter.clear();
+        buffers.values.clear();
+        buffers.marks.clear();
         bound_.reset();
-        if (bound != nullptr) {
-            bound->values.clear();
-            bound->marks.clear();
-            bound_.emplace(bound->values, bound->marks);
-            marks_ = &bound->marks;
-            values_ = &bound->values;
+        if (form == Form::Bound) {
+            bound_.emplace(buffers.values, buffers.marks);
         }
         entities_.clear();
         refusals_.clear();
-        odd_ = false;
+        toTape_ = false;
         entityLists_ = 0;
         inEntity_ = false;
         sawEntity_ = false;
         sawCondition_ = false;
     }
 
-    // The document had a shape this writer leaves to the tape.
-    [[nodiscard]] bool odd() const noexcept { return odd_; }
+    // The document has a shape this writer leaves to the tape.
+    [[nodiscard]] bool leavesToTape() const noexcept { return toTape_; }
 
     // The memory it holds beside the buffers it writes to.
     [[nodiscard]] std::size_t heldBytes() const noexcept {
         return entities_.capacity() * sizeof(Block) + refusals_.capacity() * sizeof(Error) + typeText_.capacity();
     }
 
-    // Events of the walk, as the document index passes them on.
-    void entityList() noexcept { odd_ = odd_ || ++entityLists_ > 1; }
+    // The walk's events.
+    template <class R>
+    void beginRecord(std::size_t brace) noexcept {
+        if constexpr (std::is_same_v<R, entityStruct>) {
+            beginEntity();
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (inEntity_) {  // else a relation's
+                sawCondition_ = true;
+                condition_.begin(brace);
+            }
+        }
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const json::ValueSeen& value) {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (inEntity_) {
+                condition_.note<I>(value);
+            }
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            entityField(I, value);
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
+            toTape_ = toTape_ || ++entityLists_ > 1;
+        }
+    }
+    template <class R>
+    void endRecord() {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (inEntity_ && !refused_ && !toTape_) {
+                endCondition();
+            }
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            endEntity();
+        }
+    }
+    // An element of an entity's conditions or of the entity list: an
+    // object, or a null.
+    template <class R, std::size_t I>
+    void elementValue(const json::ValueSeen& /*value*/) noexcept {
+        if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
+            toTape_ = toTape_ || !sawCondition_;
+            sawCondition_ = false;
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
+            toTape_ = toTape_ || !sawEntity_;
+            sawEntity_ = false;
+        }
+    }
+
+    // As a source of blocks for the driver, once the walk is done.
+    static constexpr bool kHeld = true;
+    [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
+    [[nodiscard]] Status check(std::size_t i) const {
+        const Block& block = entities_[i];
+        if (block.refusal != kNone) {
+            return unexpected(refusals_[block.refusal]);
+        }
+        return {};
+    }
+    [[nodiscard]] std::size_t length(std::size_t i) const noexcept { return entities_[i].length; }
+    [[nodiscard]] std::string_view text(std::size_t i) const noexcept {
+        return blocks_->view(entities_[i].offset, entities_[i].length);
+    }
+    template <class Out>
+    void write(std::size_t i, Out& out) const {
+        out.append(text(i));
+    }
+    void bound(std::size_t i, BoundQuery& query) const {
+        const Block& block = entities_[i];
+        makeBoundQuery(query, text(i), marks_->data() + block.markBegin, marks_->data() + block.markEnd, *values_);
+    }
+
+private:
     void beginEntity() noexcept {
         inEntity_ = true;
         sawEntity_ = true;
         entityNamed_ = 0;
         type_ = {};
-        conditions_ = 0;
+        filter_.restart();
         refused_ = false;
-        filter_->clear();
+        filterText_->clear();
         if (bound_) {
             bound_->restart();
             markBegin_ = marks_->size();
             marks_->emplace_back();  // the collection's place, first in the block's text
         }
     }
+
     void entityField(std::size_t index, const json::ValueSeen& value) {
         const unsigned bit = 1U << index;
-        odd_ = odd_ || (entityNamed_ & bit) != 0;
+        toTape_ = toTape_ || (entityNamed_ & bit) != 0;  // Constraints twice fill over; Type twice, for brevity
         entityNamed_ |= bit;
-        if (index == kType) {
-            if (value.kind != json::ValueSeen::Kind::String) {
-                odd_ = true;  // null: the road through the tape knows what it leaves
-                return;
-            }
-            type_.text = value.plain ? value.body : decoded(value, typeText_);
+        if (index == kType && value.kind == json::ValueSeen::Kind::String) {
+            type_.text = json::stringText(value.body, value.plain, typeText_);
             type_.plain = value.plain;
         }
     }
-    void beginCondition(std::size_t brace) noexcept {
-        if (!inEntity_) {
-            return;  // a relation's
-        }
-        sawCondition_ = true;
-        named_ = 0;
-        // Each text no string sets is empty and stands at the condition's brace.
-        const json::LocatedText none{{}, brace, false, false};
-        condition_.Attribute = none;
-        condition_.Value = none;
-        condition_.DataType = none;
-        condition_.MatchType = none;
-        pool_.reset();
-    }
-    template <std::size_t I>
-    void conditionField(const json::ValueSeen& value) {
-        if (!inEntity_) {
-            return;
-        }
-        constexpr unsigned bit = 1U << I;
-        odd_ = odd_ || (named_ & bit) != 0 || value.kind != json::ValueSeen::Kind::String;
-        named_ |= bit;
-        if (value.kind != json::ValueSeen::Kind::String) {
-            return;
-        }
-        json::LocatedText& field = condition_.*(std::get<I>(json::Describe<constraintView>::fields).member);
-        field.text = value.plain ? value.body : decoded(value, pool_.next());
-        field.at = static_cast<std::size_t>(value.body.data() - document_.data()) - 1;
-        field.fromString = true;
-        field.plain = value.plain;
-    }
-    // A condition of an entity has been read: written, unless one before it
-    // in the entity was refused.
+
+    // A condition of an entity has been read, and none before it in the
+    // entity was refused: written, unless the refusal rule refuses it.
     void endCondition() {
-        if (!inEntity_ || refused_ || odd_) {
-            return;
-        }
-        beforeCondition(*filter_, conditions_);
-        const bool written = bound_ ? createQueryConstraint(*filter_, condition_, *bound_)
-                                    : createQueryConstraint(*filter_, condition_, forms_);
-        if (!written) {
+        const constraintView condition = condition_.view(document_);
+        const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
+        if (!hasWrittenForm(comparison, [&] { return std::string_view(condition.Value); })) {
             refused_ = true;
-            Status refusal = bound_ ? bound_->refusal() : forms_.refusal();
-            refusals_.push_back(std::move(refusal).error());
+            refusals_.push_back(invalidBareValue(condition));
             return;
         }
-        afterCondition(*filter_, conditions_);
-        ++conditions_;
-    }
-    // An element of an entity's conditions has been read: an object, or a
-    // null, which makes an empty condition.
-    void conditionElement() noexcept {
-        odd_ = odd_ || !sawCondition_;
-        sawCondition_ = false;
+        filter_.before(*filterText_);
+        if (bound_) {
+            createQueryConstraint(*filterText_, condition, comparison, *bound_);
+        } else {
+            createQueryConstraint(*filterText_, condition, comparison, forms_);
+        }
+        filter_.after(*filterText_);
     }
 
     // The entity has been read: its block is written.
@@ -171,7 +213,7 @@ public:
         inEntity_ = false;
         const std::size_t index = entities_.size();
         Block& block = entities_.emplace_back();
-        if (odd_) {
+        if (toTape_) {
             return;
         }
         if (refused_) {
@@ -180,106 +222,29 @@ public:
         }
         const NodeName name(static_cast<std::int64_t>(index));
         block.offset = blocks_->size();
+        const auto filterLine = [&](TextBuffer& out) {
+            if (filter_.count() != 0) {
+                out.append(filterText_->view());
+                out.push_back('\n');
+            }
+        };
         if (bound_) {
-            // The collection is marked after the conditions; its bind
+            createNodeQuery(*blocks_, name.view(), type_, *bound_, filterLine);
+            // The collection was marked after the conditions; its bind
             // variable goes to the place kept first, as the block's text has it.
-            appendNodeHead(*blocks_, name.view(), type_, *bound_);
             (*marks_)[markBegin_] = marks_->back();
             marks_->pop_back();
             block.markBegin = markBegin_;
             block.markEnd = marks_->size();
         } else {
-            WrittenForms forms;
-            appendNodeHead(*blocks_, name.view(), type_, forms);
+            createNodeQuery(*blocks_, name.view(), type_, forms_, filterLine);
         }
-        if (conditions_ != 0) {
-            blocks_->append(filter_->view());
-            blocks_->push_back('\n');
-        }
-        appendNodeTail(*blocks_, name.view());
         block.length = blocks_->size() - block.offset;
-    }
-    // An element of the entity list has been read: an object, or a null.
-    void entityElement() noexcept {
-        odd_ = odd_ || !sawEntity_;
-        sawEntity_ = false;
-    }
-
-    // The whole text in one string of exactly its length, for the return
-    // list, or the failure its writing meets first. Throws std::bad_alloc
-    // when the text cannot be held.
-    template <class ReturnList>
-    Result<std::string> query(const ReturnList& returnEntitiesIndices) const {
-        if (Status status = check(returnEntitiesIndices); !status) {
-            return unexpected(std::move(status).error());
-        }
-        std::size_t total = 0;
-        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            total = withEntry(total, entities_[static_cast<std::size_t>(returnEntitiesIndices[k])].length);
-        }
-        std::string text = stringWithRoom(total);
-        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
-            text.append(kBlockLeadIn);
-            text.append(blocks_->view(block.offset, block.length));
-        }
-        return text;
-    }
-
-    // Each entry's block, or the failure their writing meets first.
-    template <class ReturnList>
-    Result<std::vector<std::string>> queries(const ReturnList& returnEntitiesIndices) const {
-        if (Status status = check(returnEntitiesIndices); !status) {
-            return unexpected(std::move(status).error());
-        }
-        std::vector<std::string> blocks;
-        blocks.reserve(returnEntitiesIndices.size());
-        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
-            blocks.emplace_back(blocks_->view(block.offset, block.length));
-        }
-        return blocks;
-    }
-
-    // Each entry's bound block (written in the bound form), or the failure
-    // their writing meets first.
-    template <class ReturnList>
-    Result<std::vector<BoundQuery>> boundQueries(const ReturnList& returnEntitiesIndices) const {
-        if (Status status = check(returnEntitiesIndices); !status) {
-            return unexpected(std::move(status).error());
-        }
-        std::vector<BoundQuery> blocks;
-        blocks.reserve(returnEntitiesIndices.size());
-        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            const Block& block = entities_[static_cast<std::size_t>(returnEntitiesIndices[k])];
-            makeBoundQuery(blocks.emplace_back(), blocks_->view(block.offset, block.length),
-                           marks_->data() + block.markBegin, marks_->data() + block.markEnd, *values_);
-        }
-        return blocks;
-    }
-
-private:
-    // The failure that writing the entries meets first: an index that names
-    // no entity, or an entity with a refused value, in entry order.
-    template <class ReturnList>
-    [[nodiscard]] Status check(const ReturnList& returnEntitiesIndices) const {
-        for (std::size_t k = 0; k < returnEntitiesIndices.size(); ++k) {
-            const std::int64_t entityIndex = returnEntitiesIndices[k];
-            if (!namesAnEntity(entityIndex, entities_.size())) {
-                return unexpected(
-                    indexOutOfRange(entityIndex, entities_.size(), indexOffset(returnEntitiesIndices, k)));
-            }
-            const Block& block = entities_[static_cast<std::size_t>(entityIndex)];
-            if (block.refusal != kNone) {
-                return unexpected(refusals_[block.refusal]);
-            }
-        }
-        return {};
     }
 
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-    // Where an entity's block stands in blocks_, or which refusal it met.
+    // Where an entity's block stands in the blocks, or which refusal it met.
     struct Block {
         std::size_t offset = 0;
         std::size_t length = 0;
@@ -288,20 +253,16 @@ private:
         std::size_t markEnd = 0;
     };
 
-    // The text of a string that is not plain, decoded into into.
-    static std::string_view decoded(const json::ValueSeen& value, std::string& into) {
-        into.clear();
-        const auto* start = reinterpret_cast<const unsigned char*>(value.body.data());
-        json::decodeStringBody(start, start + value.body.size() + 1, into);  // the closing quote follows
-        return into;
-    }
-
     std::string_view document_;
     TextBuffer* blocks_ = nullptr;
-    TextBuffer* filter_ = nullptr;
+    TextBuffer* filterText_ = nullptr;
+    std::vector<ParameterMark>* marks_ = nullptr;
+    TextBuffer* values_ = nullptr;
+    WrittenForms forms_;
+    std::optional<BoundForms> bound_;  // in the bound form
     std::vector<Block> entities_;
     std::vector<Error> refusals_;
-    bool odd_ = false;
+    bool toTape_ = false;
     std::size_t entityLists_ = 0;
 
     // The entity being read.
@@ -310,19 +271,13 @@ private:
     unsigned entityNamed_ = 0;
     json::LocatedText type_;
     std::string typeText_;
-    std::size_t conditions_ = 0;  // written so far
+    FilterLine filter_;
     bool refused_ = false;
+    std::size_t markBegin_ = 0;  // the entity's first mark
 
     // The condition being read.
-    constraintView condition_;
+    ConditionFields condition_;
     bool sawCondition_ = false;  // since the last element of the list
-    unsigned named_ = 0;
-    json::TextPool pool_;
-    Checked<WrittenForms> forms_;
-    std::optional<Checked<BoundForms>> bound_;  // in the bound form
-    std::vector<ParameterMark>* marks_ = nullptr;
-    TextBuffer* values_ = nullptr;
-    std::size_t markBegin_ = 0;  // the entity's first mark
 };
 
 }  // namespace aqlgen::aql

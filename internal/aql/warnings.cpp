@@ -33,12 +33,12 @@ constexpr std::size_t kNoOffset = ~std::size_t{0};
 
 // The decoded text of a string value.
 std::string textOf(const ValueSeen& value) {
-    if (value.plain) {
-        return std::string(value.body);
-    }
     std::string text;
-    const auto* body = reinterpret_cast<const unsigned char*>(value.body.data());
-    json::decodeStringBody(body, body + value.body.size() + 1, text);
+    if (value.plain) {
+        text = value.body;
+    } else {
+        (void)json::stringText(value.body, false, text);
+    }
     return text;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -114,6 +115,32 @@ template <class Out>
 void appendJSONString(Out& out, std::string_view text) {
     out.push_back('"');
     appendJSONStringContent(out, text);
+    out.push_back('"');
+}
+
+// The same for a text that may be known to hold nothing to escape
+// (asWritten): then it goes in as it is, with one room check where out
+// makes room ahead.
+template <class Out>
+void appendJSONString(Out& out, std::string_view text, bool asWritten) {
+    if (!asWritten) {
+        appendJSONString(out, text);
+        return;
+    }
+    if constexpr (requires { out.room(0); }) {
+        if (char* at = out.room(text.size() + 2)) {
+            *at++ = '"';
+            if (!text.empty()) {  // an empty view may have no data at all, which memcpy must not see
+                std::memcpy(at, text.data(), text.size());
+            }
+            at += text.size();
+            *at++ = '"';
+            out.commit(at);
+            return;
+        }
+    }
+    out.push_back('"');
+    out.append(text);
     out.push_back('"');
 }
 

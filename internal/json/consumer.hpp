@@ -129,4 +129,74 @@ concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
 
 static_assert(Consumer<BaseConsumer>);
 
+// Two consumers of one walk, each told every event in turn, first then
+// second: what a road needs of a document is put together from consumers
+// that each do one thing (RapidJSON's handler chain). The lists are kept by
+// whichever of the two keeps them (the first asked first); entries go to the
+// tape of the one that has a tape, and their marks are both consumers'.
+template <Consumer First, Consumer Second>
+class Tee {
+public:
+    static constexpr bool kSeesValues = First::kSeesValues || Second::kSeesValues;
+    template <class R, std::size_t I>
+    static constexpr bool kSeesText = First::template kSeesText<R, I> || Second::template kSeesText<R, I>;
+
+    Tee(First& first, Second& second) noexcept : first_(first), second_(second) {}
+
+    [[nodiscard]] bool seesText() const noexcept { return first_.seesText() || second_.seesText(); }
+
+    template <class R, class M>
+    PositionList* kept(const Field<R, M>& field) noexcept {
+        PositionList* list = first_.kept(field);
+        return list != nullptr ? list : second_.kept(field);
+    }
+    auto& tape() noexcept requires(
+        requires(First& f) { f.tape(); } || requires(Second & s) { s.tape(); }) {
+        if constexpr (requires { first_.tape(); }) {
+            return first_.tape();
+        } else {
+            return second_.tape();
+        }
+    }
+    template <class R>
+    void beginRecord(std::size_t brace) {
+        first_.template beginRecord<R>(brace);
+        second_.template beginRecord<R>(brace);
+    }
+    template <class R>
+    void endRecord() {
+        first_.template endRecord<R>();
+        second_.template endRecord<R>();
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const ValueSeen& value) {
+        first_.template fieldValue<R, I>(value);
+        second_.template fieldValue<R, I>(value);
+    }
+    template <class R, std::size_t I>
+    void elementValue(const ValueSeen& value) {
+        first_.template elementValue<R, I>(value);
+        second_.template elementValue<R, I>(value);
+    }
+    void beginEntry() {
+        first_.beginEntry();
+        second_.beginEntry();
+    }
+    std::uint8_t endEntry() {
+        const std::uint8_t marks = first_.endEntry();
+        return static_cast<std::uint8_t>(marks | second_.endEntry());
+    }
+    template <class R>
+    void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
+        first_.template unknownMember<R>(key, keyAt, valueAt, valueEnd);
+        second_.template unknownMember<R>(key, keyAt, valueAt, valueEnd);
+    }
+
+private:
+    First& first_;
+    Second& second_;
+};
+
+static_assert(Consumer<Tee<BaseConsumer, BaseConsumer>>);
+
 }  // namespace aqlgen::json

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace aqlgen::json {
 
@@ -13,6 +14,19 @@ namespace aqlgen::json {
 // characters are appended to out and the pointer just past the closing
 // quote is returned.
 const unsigned char* decodeStringBody(const unsigned char* p, const unsigned char* end, std::string& out);
+
+// The text of a scanned string whose body (between its quotes) is body:
+// the body itself when plain (nothing in it to decode), else its decoded
+// characters, written into scratch.
+inline std::string_view stringText(std::string_view body, bool plain, std::string& scratch) {
+    if (plain) {
+        return body;
+    }
+    scratch.clear();
+    const auto* start = reinterpret_cast<const unsigned char*>(body.data());
+    decodeStringBody(start, start + body.size() + 1, scratch);  // the closing quote follows the body
+    return scratch;
+}
 
 // The length of the well-formed UTF-8 sequence at p (p < end), one for an
 // ASCII byte, or 0 when none begins there.

@@ -78,13 +78,7 @@ public:
     // code is kPlain or kEscaped.
     std::string_view text(tape::Cursor& cursor, std::uint8_t code) {
         const std::string_view body = cursor.stringBody(document_);
-        if (code == tape::kPlain) {
-            return body;
-        }
-        std::string& decoded = pool_.next();
-        const auto* start = reinterpret_cast<const unsigned char*>(body.data());
-        decodeStringBody(start, start + body.size() + 1, decoded);  // the closing quote follows the body
-        return decoded;
+        return code == tape::kPlain ? body : stringText(body, false, pool_.next());
     }
 
 private:
@@ -96,10 +90,8 @@ private:
 
     void fillAfter(tape::Cursor& cursor, std::uint8_t code, LocatedText& target) {
         if (code != tape::kNull) {
-            target.text = text(cursor, code);
-            target.at = static_cast<std::size_t>(cursor.at()) - 1;
-            target.fromString = true;
-            target.plain = code == tape::kPlain;
+            const std::string_view text = this->text(cursor, code);
+            target = {text, static_cast<std::size_t>(cursor.at()) - 1, true, code == tape::kPlain};
         }
     }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "reference/decode.hpp"
 
-#include "aql/query_text.hpp"
+#include "aql/query_driver.hpp"
+#include "reference/blocks.hpp"
 #include "reference/fill.hpp"
 #include "reference/located.hpp"
 #include "support/status.hpp"
@@ -24,11 +25,8 @@ Result<std::string> locatedQuery(std::string_view jsonMsg) {
         return unexpected(std::move(status).error());
     }
     const PlacedReturnList returned(document.Return.Entities);
-    EntityList<locatedEntity> entities(document.Entities);
-    if (Status status = checkQuery(returned, entities); !status) {
-        return unexpected(std::move(status).error());
-    }
-    return queryString(returned, entities);
+    RecordBlocks<locatedEntity> entities(document.Entities);
+    return generate<TextSink>(returned, entities);
 }
 
 }  // namespace aqlgen::reference

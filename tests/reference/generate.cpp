@@ -2,7 +2,10 @@
 // The generation's three operations on decoded records. Each rules out its
 // failures before it writes, so a failing call builds no text.
 #include "reference/generate.hpp"
+#include "aql/query_driver.hpp"
 #include "aql/query_text.hpp"
+#include "aql/refusal.hpp"
+#include "reference/blocks.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::reference {
@@ -27,18 +30,17 @@ Result<std::string> createNodeQuery(const entityStruct& node, std::string_view n
     }
     std::string block;
     TextWriter out(block);
-    aql::createNodeQuery(out, node, name);
+    WrittenForms forms;
+    aql::createNodeQuery(out, node, name, forms);
     out.finish();
     return block;
 }
 
 Result<std::string> createAllNodesQuery(const std::vector<std::int64_t>& returnEntitiesIndices,
                                         const std::vector<entityStruct>& entities) {
-    EntityList<entityStruct> source(entities);
-    if (Status status = checkQuery(returnEntitiesIndices, source); !status) {
-        return unexpected(std::move(status).error());
-    }
-    return queryString(returnEntitiesIndices, source);
+    const UnplacedReturnList returned(returnEntitiesIndices);
+    RecordBlocks<entityStruct> source(entities);
+    return generate<TextSink>(returned, source);
 }
 
 }  // namespace aqlgen::reference

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: Apache-2.0
+// The one driver of the query: for a return list and a source of blocks,
+// every failure the text could meet is ruled out first, in writing order
+// (checkEntries), and only then is each entry's block handed to a sink, in
+// the order of the list (writeEntries). So a failing conversion writes no
+// byte, and a sink may hand the text on in pieces as it goes.
+//
+// A source of blocks (RapidJSON's Reader.Parse(is, handler) beside
+// doc.Accept(handler): the same blocks from two kinds of event) has
+//   size()                   the number of entities
+//   check(i)                 the failure of entity i's block, or none
+//   write(i, out)            entity i's block in text form, to out
+//   length(i)                its length
+//   text(i)                  the same as a view, valid until the next call
+//   bound(i, query)          its block in bound form
+//   kHeld                    whether its blocks are written already, so
+//                            that checking and measuring one costs nothing
+// The walk's writer is one (walk_writer.hpp: blocks written as the walk read
+// them); TapeBlocks below another (blocks written now, from the tape).
+//
+// The sinks are the output policies: the whole text in one string of
+// exactly its length (TextSink), streamed to an output buffer (StreamSink,
+// the program's), one text per entry (EntrySink), one bound query per entry
+// (BoundSink).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "aql/bound_forms.hpp"
+#include "aql/indexed_entities.hpp"
+#include "aql/messages.hpp"
+#include "aql/query_text.hpp"
+#include "aql/refusal.hpp"
+#include "aql/text_writer.hpp"
+#include "aqlgen/queries.hpp"
+#include "support/status.hpp"
+
+namespace aqlgen::aql {
+
+inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept {
+    return index >= 0 && static_cast<std::uint64_t>(index) < entityCount;
+}
+
+// The failure that writing the entries would meet first: an index that
+// names no entity, or an entity whose block fails. Each entity is checked
+// at its first entry (later entries name a block already checked), or at
+// each, where its blocks are held and checking one costs nothing.
+template <class ReturnList, class Source>
+Status checkEntries(const ReturnList& entries, Source& source) {
+    std::vector<bool> checked;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::int64_t entityIndex = entries[k];
+        if (!namesAnEntity(entityIndex, source.size())) {
+            return unexpected(indexOutOfRange(entityIndex, source.size(), entries.offset(k)));
+        }
+        const auto i = static_cast<std::size_t>(entityIndex);
+        if constexpr (!Source::kHeld) {
+            if (checked.empty()) {
+                checked.resize(source.size());
+            }
+            if (checked[i]) {
+                continue;
+            }
+            checked[i] = true;
+        }
+        if (Status status = source.check(i); !status) {
+            return status;
+        }
+    }
+    return {};
+}
+
+// Hands each entry's entity to sink, in order, for entries that
+// checkEntries let pass.
+template <class ReturnList, class Source, class Sink>
+void writeEntries(const ReturnList& entries, Source& source, Sink& sink) {
+    sink.start(entries, source);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        sink.entry(static_cast<std::size_t>(entries[k]), source);
+    }
+}
+
+// Both, into a sink of type Sink: its result, or the first failure.
+template <class Sink, class ReturnList, class Source>
+Result<typename Sink::Result> generate(const ReturnList& entries, Source& source) {
+    if (Status status = checkEntries(entries, source); !status) {
+        return unexpected(std::move(status).error());
+    }
+    Sink sink;
+    writeEntries(entries, source, sink);
+    return sink.take();
+}
+
+// Blocks written from the tape as they are asked for, by the entity reader
+// (indexed_entities.hpp); an entity the walk vouched for is not read twice
+// to be checked.
+class TapeBlocks {
+public:
+    static constexpr bool kHeld = false;
+
+    // scratch: where a block is written when it is asked for as a whole;
+    // values, marks: the bound form's.
+    TapeBlocks(IndexedEntities& entities, TextBuffer& scratch, TextBuffer& values,
+               std::vector<ParameterMark>& marks) noexcept
+        : entities_(entities), scratch_(scratch), values_(values), marks_(marks) {}
+
+    [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
+    Status check(std::size_t i) {
+        if (entities_.vouched(i)) {
+            return {};  // every condition has a written form, as the walk found
+        }
+        return checkNodeQuery(entities_.entity(i));
+    }
+    template <class Out>
+    void write(std::size_t i, Out& out) {
+        WrittenForms forms;
+        createNodeQuery(out, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
+    }
+    std::size_t length(std::size_t i);
+    std::string_view text(std::size_t i) {
+        scratch_.clear();
+        write(i, scratch_);
+        return scratch_.view();
+    }
+    void bound(std::size_t i, BoundQuery& query) {
+        scratch_.clear();
+        values_.clear();
+        marks_.clear();
+        BoundForms forms(values_, marks_);
+        createNodeQuery(scratch_, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
+        makeBoundQuery(query, scratch_.view(), marks_.data(), marks_.data() + marks_.size(), values_);
+    }
+
+private:
+    IndexedEntities& entities_;
+    TextBuffer& scratch_;
+    TextBuffer& values_;
+    std::vector<ParameterMark>& marks_;
+};
+
+inline std::size_t TapeBlocks::length(std::size_t i) {
+    ByteCounter counter;
+    write(i, counter);
+    return counter.size;
+}
+
+// The whole text in one string of exactly its length. Blocks that are held
+// already are copied in; else each entity's block is measured once, the
+// string is reserved at the sum, and later entries of an entity copy its
+// first block. Throws std::bad_alloc when the text cannot be held.
+class TextSink {
+public:
+    using Result = std::string;
+
+    template <class ReturnList, class Source>
+    void start(const ReturnList& entries, Source& source) {
+        if constexpr (!Source::kHeld) {
+            places_.assign(entries.size() == 0 ? 0 : source.size(), Place{});
+        }
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            total = withEntry(total, length(static_cast<std::size_t>(entries[k]), source));
+        }
+        text_ = stringWithRoom(total);
+        if constexpr (!Source::kHeld) {
+            out_.emplace(text_, std::size_t{64} * 1024);
+        }
+    }
+    template <class Source>
+    void entry(std::size_t i, Source& source) {
+        if constexpr (Source::kHeld) {
+            text_.append(kBlockLeadIn);
+            text_.append(source.text(i));
+        } else {
+            Place& place = places_[i];
+            out_->append(kBlockLeadIn);
+            if (place.offset != kNotYet) {
+                out_->appendWritten(place.offset, place.length);
+                return;
+            }
+            place.offset = out_->size();
+            source.write(i, *out_);
+        }
+    }
+    std::string take() {
+        if (out_) {
+            out_->finish();
+            out_.reset();
+        }
+        return std::move(text_);
+    }
+
+private:
+    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+
+    // Per entity of a source that writes its blocks when asked: its
+    // block's length once measured, and where its first copy stands in the
+    // text once written.
+    struct Place {
+        std::size_t length = kNotYet;
+        std::size_t offset = kNotYet;
+    };
+
+    template <class Source>
+    std::size_t length(std::size_t i, Source& source) {
+        if constexpr (Source::kHeld) {
+            return source.length(i);
+        } else {
+            Place& place = places_[i];
+            if (place.length == kNotYet) {
+                place.length = source.length(i);
+            }
+            return place.length;
+        }
+    }
+
+    // The length of a text with one more entry, a block of length bytes
+    // after its lead-in. Throws std::bad_alloc past what a size can count.
+    static std::size_t withEntry(std::size_t total, std::size_t length) {
+        const std::size_t entry = kBlockLeadIn.size() + length;
+        if (entry > std::numeric_limits<std::size_t>::max() - total) {
+            throw std::bad_alloc();
+        }
+        return total + entry;
+    }
+
+    std::vector<Place> places_;
+    std::string text_;
+    std::optional<TextWriter> out_;
+};
+
+// The text handed to out as it is written, for the program: it never holds
+// the whole text.
+template <class Out>
+class StreamSink {
+public:
+    explicit StreamSink(Out& out) noexcept : out_(out) {}
+
+    template <class ReturnList, class Source>
+    void start(const ReturnList& /*entries*/, Source& /*source*/) noexcept {}
+    template <class Source>
+    void entry(std::size_t i, Source& source) {
+        out_.append(kBlockLeadIn);
+        source.write(i, out_);
+    }
+
+private:
+    Out& out_;
+};
+
+// Each entry's block as a text of its own.
+class EntrySink {
+public:
+    using Result = std::vector<std::string>;
+
+    template <class ReturnList, class Source>
+    void start(const ReturnList& entries, Source& /*source*/) {
+        blocks_.reserve(entries.size());
+    }
+    template <class Source>
+    void entry(std::size_t i, Source& source) {
+        blocks_.emplace_back(source.text(i));
+    }
+    Result take() { return std::move(blocks_); }
+
+private:
+    Result blocks_;
+};
+
+// Each entry's block in bound form.
+class BoundSink {
+public:
+    using Result = std::vector<BoundQuery>;
+
+    template <class ReturnList, class Source>
+    void start(const ReturnList& entries, Source& /*source*/) {
+        blocks_.reserve(entries.size());
+    }
+    template <class Source>
+    void entry(std::size_t i, Source& source) {
+        source.bound(i, blocks_.emplace_back());
+    }
+    Result take() { return std::move(blocks_); }
+
+private:
+    Result blocks_;
+};
+
+}  // namespace aqlgen::aql

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: Apache-2.0
+// A consumer of the walk that vouches for each entity entry of the tape
+// whose every condition has a written form (json::tape::kVouched), judged
+// by the one refusal rule (refusal.hpp) on the conditions as the decoding
+// fills them (condition_fields.hpp). The check before the first byte then
+// reads only the entities it could not vouch for a second time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "aql/condition_fields.hpp"
+#include "aql/records.hpp"
+#include "aql/refusal.hpp"
+#include "json/consumer.hpp"
+#include "json/tape.hpp"
+
+namespace aqlgen::aql {
+
+class Voucher : public json::BaseConsumer {
+public:
+    static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
+
+    // The texts the rule reads.
+    template <class R, std::size_t I>
+    static constexpr bool kSeesText = std::is_same_v<R, constraintStruct>&& I != ConditionFields::kAttribute;
+
+    template <class R>
+    void beginRecord(std::size_t brace) noexcept {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            condition_.begin(brace);
+        }
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const json::ValueSeen& value) noexcept {
+        if constexpr (std::is_same_v<R, constraintStruct> && I != ConditionFields::kAttribute) {
+            condition_.note<I>(value);
+        }
+    }
+    template <class R>
+    void endRecord() {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            const Comparison comparison = chooseComparison(condition_.text(ConditionFields::kDataType),
+                                                           condition_.text(ConditionFields::kMatchType));
+            conditionHasForm_ = hasWrittenForm(comparison, [&] { return condition_.text(ConditionFields::kValue); });
+        }
+    }
+    // Each element of an entity's conditions must be a condition with a
+    // written form: a null element makes an empty condition, which has none.
+    // Conditions of relations come outside entries, and each entry starts
+    // afresh.
+    template <class R, std::size_t I>
+    void elementValue(const json::ValueSeen& /*value*/) noexcept {
+        if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
+            vouched_ = vouched_ && conditionHasForm_;
+            conditionHasForm_ = false;
+        }
+    }
+    void beginEntry() noexcept {
+        vouched_ = true;
+        conditionHasForm_ = false;
+    }
+    [[nodiscard]] std::uint8_t endEntry() const noexcept { return vouched_ ? json::tape::kVouched : 0; }
+
+private:
+    ConditionFields condition_;
+    bool conditionHasForm_ = false;  // the condition just read
+    bool vouched_ = false;           // the entry being read
+};
+
+}  // namespace aqlgen::aql

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: Apache-2.0
+// The reference road's source of blocks for the library's driver: records
+// held in a list, each block written whole when it is asked for. Records
+// that own their texts know no place in the document; their errors have
+// offset 0, as the return list's do (UnplacedReturnList).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aql/query_driver.hpp"
+#include "aql/query_text.hpp"
+#include "aql/refusal.hpp"
+#include "support/status.hpp"
+
+namespace aqlgen::reference {
+
+template <class Entity>
+class RecordBlocks {
+public:
+    static constexpr bool kHeld = false;
+
+    explicit RecordBlocks(const std::vector<Entity>& entities) noexcept : entities_(entities) {}
+
+    [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
+    Status check(std::size_t i) const { return aql::checkNodeQuery(entities_[i]); }
+    template <class Out>
+    void write(std::size_t i, Out& out) const {
+        aql::WrittenForms forms;
+        aql::createNodeQuery(out, entities_[i], aql::NodeName(static_cast<std::int64_t>(i)).view(), forms);
+    }
+    [[nodiscard]] std::size_t length(std::size_t i) const {
+        aql::ByteCounter counter;
+        write(i, counter);
+        return counter.size;
+    }
+
+private:
+    const std::vector<Entity>& entities_;
+};
+
+// A return list of plain indices, none of which knows its place.
+class UnplacedReturnList {
+public:
+    explicit UnplacedReturnList(const std::vector<std::int64_t>& indices) noexcept : indices_(indices) {}
+    [[nodiscard]] std::size_t size() const noexcept { return indices_.size(); }
+    std::int64_t operator[](std::size_t k) const noexcept { return indices_[k]; }
+    [[nodiscard]] static std::size_t offset(std::size_t /*k*/) noexcept { return 0; }
+
+private:
+    const std::vector<std::int64_t>& indices_;
+};
+
+}  // namespace aqlgen::reference
