@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The two roads from bytes to text must agree byte for byte: the decoding
-// call (a scan, then records that own their texts) followed by the
-// generation, and the converter's own single pass that keeps only where the
-// entities stand and reads them again as it writes. Compared on every
-// document at hand and on thousands of damaged copies of them: each prefix,
-// and each copy with one byte removed or replaced.
+// The library must agree byte for byte with the reference road (a scan,
+// then records that own their texts, then the generation on them), and its
+// own two roads with each other: small documents written as the walk reads
+// them, larger ones read back from the tape. Compared on every document at
+// hand and on thousands of damaged copies of them: each prefix, and each
+// copy with one byte removed or replaced.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -48,8 +48,7 @@ enum class ErrorCode {
 // opening quote of the string that last set the condition's Value (else the
 // opening brace of the object that last filled the condition, else the null
 // that made it); IndexOutOfRange, the first byte of the index's number (or the
-// null that made that position). Errors of the generation from records that
-// own their texts (createAllNodesQuery and the like) know no place: offset 0.
+// null that made that position).
 //
 // path: for a type mismatch inside the document, where the value stands,
 // with list positions counted from 0, such as

@@ -15,8 +15,8 @@
 namespace aqlgen::aql {
 
 // One condition, of an entity or of a relation. Numbers and truth values
-// arrive as text too. Text is std::string in the records the decoding call
-// returns, which own their texts; the converter's own road reads entities
+// arrive as text too. Text is std::string in records that own their texts
+// (the test suite's reference road fills such); the converter reads entities
 // with located texts: views of the document bytes or of decoded copies, with
 // where in the document each came from.
 template <class Text>
