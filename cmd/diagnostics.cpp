@@ -9,7 +9,6 @@
 
 #include "aqlgen/locate.hpp"
 #include "aqlgen/queries.hpp"
-#include "json/string_decoder.hpp"
 #include "shell_quoted.hpp"
 
 namespace aqlgen::convert {
@@ -43,7 +42,7 @@ std::string wellFormed(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = p + text.size();
     while (p != end) {
-        const std::size_t length = json::wellFormedLength(p, end);
+        const std::size_t length = aql::WellFormedLength(p, end);
         if (length == 0) {
             result.append("\xEF\xBF\xBD");
             ++p;

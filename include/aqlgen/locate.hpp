@@ -35,4 +35,9 @@ Position Locate(std::string_view document, std::size_t offset) noexcept;
 // the document from its start each time.
 std::vector<Position> LocateAll(std::string_view document, std::span<const std::size_t> offsets);
 
+// The length of the well-formed UTF-8 sequence at p (p < end), one for an
+// ASCII byte, or 0 when none begins there: the rule by which Locate counts
+// characters and the decoding replaces ill-formed bytes with U+FFFD.
+std::size_t WellFormedLength(const unsigned char* p, const unsigned char* end) noexcept;
+
 }  // namespace aqlgen::aql

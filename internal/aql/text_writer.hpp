@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/growing_array.hpp"
+#include "support/growing_array.hpp"
 
 namespace aqlgen::aql {
 
@@ -81,7 +81,7 @@ public:
     void release() noexcept { bytes_.release(); }
 
 private:
-    json::GrowingArray<char> bytes_;
+    GrowingArray<char> bytes_;
 };
 
 class TextWriter {

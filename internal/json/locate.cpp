@@ -9,6 +9,10 @@
 
 namespace aqlgen::aql {
 
+std::size_t WellFormedLength(const unsigned char* p, const unsigned char* end) noexcept {
+    return json::wellFormedLength(p, end);
+}
+
 Position Locate(std::string_view document, std::size_t offset) noexcept {
     if (offset > document.size()) {
         offset = document.size();

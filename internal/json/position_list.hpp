@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "json/growing_array.hpp"
+#include "support/growing_array.hpp"
 
 namespace aqlgen::json {
 

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <utility>
 
-#include "json/growing_array.hpp"
+#include "support/growing_array.hpp"
 
 namespace aqlgen::json::tape {
 

@@ -29,7 +29,6 @@
 #include "aqlgen/queries.hpp"
 #include "aqlgen/result.hpp"
 #include "aqlgen/version.hpp"
-#include "json/string_decoder.hpp"
 
 namespace {
 
@@ -79,7 +78,7 @@ bool utf16Length(std::string_view text, std::uint32_t& units) {
             continue;
         }
         // The library's own rule for a well-formed sequence.
-        const std::size_t length = aqlgen::json::wellFormedLength(p, end);
+        const std::size_t length = aqlgen::aql::WellFormedLength(p, end);
         if (length == 0) {
             return false;
         }

@@ -2,7 +2,8 @@
 // An array of trivially copyable elements grown with realloc, so that a large
 // one grows by remapping its pages rather than by copying them into a second
 // array (std::vector would hold both at once while it grows). The lists the
-// reader keeps, which may hold tens of millions of elements, are these.
+// reader keeps, which may hold tens of millions of elements, and the texts the
+// writers build are these.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace aqlgen::json {
+namespace aqlgen {
 
 template <class T>
 class GrowingArray {
@@ -99,4 +100,4 @@ private:
     std::size_t capacity_ = 0;
 };
 
-}  // namespace aqlgen::json
+}  // namespace aqlgen
