@@ -131,12 +131,11 @@ TEST(Reader, KeepsPlacesAndTapesThatReplayAsTheFillerFills) {
     EXPECT_EQ(keeper.ranks.offset(0), text.find("4]"));
 }
 
-// A keeper told the text of each book's Title (while it wants it), that
-// marks each book's entry whose titles were all plain strings.
+// A keeper told the text of each book's Title, that marks each book's
+// entry whose titles were all plain strings.
 struct TitleKeeper : Keeper {
     template <class R, std::size_t I>
     static constexpr bool kSeesText = std::is_same_v<R, book>&& I == 0;
-    [[nodiscard]] bool seesText() const noexcept { return wanted; }
 
     template <class R, std::size_t I>
     void fieldValue(const aqlgen::json::ValueSeen& value) {
@@ -150,7 +149,6 @@ struct TitleKeeper : Keeper {
     void beginEntry() noexcept { plain = true; }
     [[nodiscard]] std::uint8_t endEntry() const noexcept { return plain ? aqlgen::json::tape::kVouched : 0; }
 
-    bool wanted = true;
     bool plain = true;
     std::vector<std::string> told;
 };
@@ -158,24 +156,18 @@ struct TitleKeeper : Keeper {
 TEST(Reader, TellsTheTextsAskedForAndMarksEntriesAsTheirConsumerSays) {
     const std::string text =
         R"({"Books":[{"Title":"A"}, {"Title":"B\u00e9"}, {"Title":null}, {"Year":1}, {"Title":"C","Year":2}]})";
-    for (const bool wanted : {true, false}) {
-        TitleKeeper keeper;
-        keeper.wanted = wanted;
-        aqlgen::json::Reader<TitleKeeper> reader(text, keeper);
-        ASSERT_TRUE(reader.read<shelf>().has_value());
-        const std::vector<std::string> told = {"plain A", "escaped B\\u00e9", "none", "plain C"};
-        EXPECT_EQ(keeper.told, wanted ? told : std::vector<std::string>(4, "none"));
-        // Book 3 names no Title, so nothing says it is not plain; untold
-        // titles are not known to be plain.
-        const std::vector<bool> marked = wanted ? std::vector<bool>{true, false, false, true, true}
-                                                : std::vector<bool>{false, false, false, true, false};
-        ASSERT_EQ(keeper.books.size(), marked.size());
-        for (std::size_t i = 0; i < marked.size(); ++i) {
-            std::size_t entry = 0;
-            keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
-            EXPECT_EQ((keeper.bytes[entry] & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
-            EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kSimple, 0) << i;
-        }
+    TitleKeeper keeper;
+    aqlgen::json::Reader<TitleKeeper> reader(text, keeper);
+    ASSERT_TRUE(reader.read<shelf>().has_value());
+    EXPECT_EQ(keeper.told, (std::vector<std::string>{"plain A", "escaped B\\u00e9", "none", "plain C"}));
+    // Book 3 names no Title, so nothing says it is not plain.
+    const std::vector<bool> marked = {true, false, false, true, true};
+    ASSERT_EQ(keeper.books.size(), marked.size());
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        std::size_t entry = 0;
+        keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
+        EXPECT_EQ((keeper.bytes[entry] & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
+        EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kSimple, 0) << i;
     }
 }
 

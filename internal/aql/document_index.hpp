@@ -39,7 +39,7 @@ public:
     [[nodiscard]] const json::PositionList& returned() const noexcept { return returned_; }
 
     // Empty for another document, keeping its memory.
-    void clear() noexcept { returned_.reset(true); }
+    void clear() noexcept { returned_.reset(); }
 
 private:
     json::PositionList returned_{json::PositionList::Merge::Replace};
@@ -65,7 +65,7 @@ public:
     // Empty for another document, keeping its memory.
     void clear() noexcept {
         ReturnIndex::clear();
-        entities_.reset(true);
+        entities_.reset();
         tape_.truncate(0);
     }
 

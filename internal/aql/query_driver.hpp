@@ -20,8 +20,7 @@
 //
 // The sinks are the output policies: the whole text in one string of
 // exactly its length (TextSink), streamed to an output buffer (StreamSink,
-// the program's), one text per entry (EntrySink), one bound query per entry
-// (BoundSink).
+// the program's), a text or a bound query per entry (EntrySink).
 #pragma once
 
 #include <cstddef>
@@ -31,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -256,10 +256,12 @@ private:
     Out& out_;
 };
 
-// Each entry's block as a text of its own.
+// Each entry's block as a text of its own (Block std::string) or in bound
+// form (BoundQuery).
+template <class Block>
 class EntrySink {
 public:
-    using Result = std::vector<std::string>;
+    using Result = std::vector<Block>;
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& /*source*/) {
@@ -267,26 +269,11 @@ public:
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
-        blocks_.emplace_back(source.text(i));
-    }
-    Result take() { return std::move(blocks_); }
-
-private:
-    Result blocks_;
-};
-
-// Each entry's block in bound form.
-class BoundSink {
-public:
-    using Result = std::vector<BoundQuery>;
-
-    template <class ReturnList, class Source>
-    void start(const ReturnList& entries, Source& /*source*/) {
-        blocks_.reserve(entries.size());
-    }
-    template <class Source>
-    void entry(std::size_t i, Source& source) {
-        source.bound(i, blocks_.emplace_back());
+        if constexpr (std::is_same_v<Block, BoundQuery>) {
+            source.bound(i, blocks_.emplace_back());
+        } else {
+            blocks_.emplace_back(source.text(i));
+        }
     }
     Result take() { return std::move(blocks_); }
 

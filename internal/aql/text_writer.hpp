@@ -62,11 +62,6 @@ public:
         }
     }
     void push_back(char c) { bytes_.push_back(c); }
-    // Appends a copy of what was written at [offset, offset + length).
-    void appendWritten(std::size_t offset, std::size_t length) {
-        bytes_.reserve(length);
-        bytes_.append(bytes_.data() + offset, length);  // reserved first, so the source stays put
-    }
     // Room for at most length bytes more, written through the pointer
     // returned and kept by commit(past the last one written).
     [[gnu::always_inline]] char* room(std::size_t length) { return bytes_.room(length); }

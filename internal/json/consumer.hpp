@@ -9,8 +9,7 @@
 // the others do nothing and cost nothing. One that reads the values it is
 // told of also sets kSeesValues (else their kind and place are not noted);
 // one that reads only a few string fields names them in kSeesText<R, I>
-// (fieldValue<R, I> is then told a string's kind, body and plain, while its
-// seesText() is true).
+// (fieldValue<R, I> is then told a string's kind, body and plain).
 // Events come in document order:
 //
 //   kept(field)                    at each array of a list field: where to keep
@@ -73,9 +72,6 @@ public:
     // (with kSeesValues, it always is).
     template <class R, std::size_t I>
     static constexpr bool kSeesText = false;
-    // Whether, as the walk goes now, the consumer wants the texts it names
-    // in kSeesText (one that wants them only on some documents says so here).
-    [[nodiscard]] bool seesText() const noexcept { return true; }
 
     template <class R, class M>
     PositionList* kept(const Field<R, M>& /*field*/) noexcept {
@@ -121,7 +117,6 @@ concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
     consumer.template fieldValue<detail::ProbeRecord, 0>(value);
     consumer.template elementValue<detail::ProbeRecord, 0>(value);
     { C::template kSeesText<detail::ProbeRecord, 0> } -> std::convertible_to<bool>;
-    { consumer.seesText() } -> std::same_as<bool>;
     consumer.beginEntry();
     { consumer.endEntry() } -> std::same_as<std::uint8_t>;
     consumer.template unknownMember<detail::ProbeRecord>(key, at, at, at);
@@ -142,8 +137,6 @@ public:
     static constexpr bool kSeesText = First::template kSeesText<R, I> || Second::template kSeesText<R, I>;
 
     Tee(First& first, Second& second) noexcept : first_(first), second_(second) {}
-
-    [[nodiscard]] bool seesText() const noexcept { return first_.seesText() || second_.seesText(); }
 
     template <class R, class M>
     PositionList* kept(const Field<R, M>& field) noexcept {

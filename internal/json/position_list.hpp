@@ -68,19 +68,11 @@ public:
     void finish() noexcept { slots_.truncate(filled_); }
     // A null for the whole list empties it.
     void clear() noexcept { slots_.truncate(0); }
-    // Empty, as made, for another document; with keep false it also lets
-    // go of its memory.
-    void reset(bool keep) noexcept {
+    // Empty, as made, for another document, keeping its memory.
+    void reset() noexcept {
         filled_ = 0;
-        if (keep) {
-            slots_.truncate(0);
-        } else {
-            slots_.release();
-        }
+        slots_.truncate(0);
         chains_.clear();
-        if (!keep) {
-            chains_.shrink_to_fit();
-        }
     }
 
 private:

@@ -172,7 +172,7 @@ private:
         if (tape_.open()) {
             tape_.string(offset(start), offset(p_), plain);
         }
-        if (kSee && (C::kSeesValues || consumer_.seesText())) {
+        if constexpr (kSee) {
             see(seen, ValueSeen::Kind::String, start);
             seen.kind = ValueSeen::Kind::String;
             seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
