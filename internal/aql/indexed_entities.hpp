@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "aql/document_index.hpp"
@@ -53,38 +53,9 @@ private:
 // the tape when the entity's entry is simple (one object, no field named
 // twice), so that an entity of any number of conditions costs no memory per
 // condition; else from the record its entries were replayed onto. Each
-// condition read from the tape is valid until the iterator moves on.
+// condition read from the tape is valid until the next one is read.
 class ConstraintList {
 public:
-    class iterator {
-    public:
-        using value_type = constraintView;
-        using difference_type = std::ptrdiff_t;
-
-        const constraintView& operator*() const noexcept { return list_->current(held_); }
-        const constraintView* operator->() const noexcept { return &**this; }
-        iterator& operator++() {
-            if (held_ != nullptr) {
-                ++held_;
-            } else {
-                done_ = !list_->advance(cursor_);
-            }
-            return *this;
-        }
-        bool operator==(const iterator& other) const noexcept {
-            return done() == other.done() && (done() || held_ == other.held_);
-        }
-
-    private:
-        friend class ConstraintList;
-        [[nodiscard]] bool done() const noexcept { return held_ != nullptr ? held_ == list_->heldEnd_ : done_; }
-
-        const ConstraintList* list_ = nullptr;
-        const constraintView* held_ = nullptr;  // into the replayed record, or null on the tape
-        json::tape::Cursor cursor_{};
-        bool done_ = true;
-    };
-
     explicit ConstraintList(std::string_view document) noexcept : filler_(document, pool_) {}
     // The document the tape refers to from now on.
     void bind(std::string_view document) noexcept { filler_.bind(document); }
@@ -93,66 +64,53 @@ public:
 
     // On the tape: the list's elements follow the cursor (kEnd ends them).
     void onTape(const json::tape::Cursor& list) noexcept {
-        held_ = heldEnd_ = nullptr;
+        held_ = nullptr;
         list_ = list;
         empty_ = list.peek() == json::tape::kEnd;
     }
     // None: an entity without the member, or with null.
     void none() noexcept {
-        held_ = heldEnd_ = nullptr;
+        held_ = nullptr;
         empty_ = true;
     }
     void held(const std::vector<constraintView>& constraints) noexcept {
-        held_ = constraints.data();
-        heldEnd_ = held_ + constraints.size();
+        held_ = &constraints;
         empty_ = constraints.empty();
     }
 
     [[nodiscard]] bool empty() const noexcept { return empty_; }
-    iterator begin() const {
-        iterator it;
-        it.list_ = this;
+
+    // visit(condition) for each condition in order, while it returns true;
+    // false when it stopped the walk.
+    template <class Visit>
+    bool forEach(Visit visit) const {
         if (held_ != nullptr) {
-            it.held_ = held_;
-            return it;
+            return forEachCondition(*held_, visit);
         }
-        it.cursor_ = list_;
-        it.done_ = empty_ || !advance(it.cursor_);
-        return it;
-    }
-    iterator end() const noexcept {
-        iterator it;
-        it.list_ = this;
-        it.held_ = heldEnd_;
-        it.done_ = true;
-        return it;
+        if (empty_) {
+            return true;
+        }
+        json::tape::Cursor cursor = list_;
+        for (std::uint8_t code = cursor.next(); code != json::tape::kEnd; code = cursor.next()) {
+            const auto at = static_cast<std::size_t>(cursor.readAt());  // code is kAt
+            pool_.reset();
+            current_ = {};
+            filler_.fillAfterCode(cursor, cursor.next(), current_);
+            json::noteOrigin(current_, at);
+            if (!visit(std::as_const(current_))) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
-    // Reads the next element at the cursor into current_; false at the end.
-    bool advance(json::tape::Cursor& cursor) const {
-        const std::uint8_t code = cursor.next();
-        if (code == json::tape::kEnd) {
-            return false;
-        }
-        const auto at = static_cast<std::size_t>(cursor.readAt());  // code is kAt
-        pool_.reset();
-        current_ = {};
-        filler_.fillAfterCode(cursor, cursor.next(), current_);
-        json::noteOrigin(current_, at);
-        return true;
-    }
-    const constraintView& current(const constraintView* held) const noexcept {
-        return held != nullptr ? *held : current_;
-    }
-
     // Scratch of the walk, which reading does not change.
     mutable json::TextPool pool_;
     mutable json::TapeFiller filler_;
     mutable constraintView current_;
     json::tape::Cursor list_{};
-    const constraintView* held_ = nullptr;
-    const constraintView* heldEnd_ = nullptr;
+    const std::vector<constraintView>* held_ = nullptr;
     bool empty_ = true;
 };
 

@@ -32,6 +32,7 @@
 #include <type_traits>
 
 #include "aql/comparison.hpp"
+#include "aql/records.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "support/decimal_text.hpp"
@@ -168,11 +169,12 @@ private:
 template <class Out, class Constraints, class Forms>
 void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
     FilterLine line;
-    for (const auto& constraint : constraints) {
+    forEachCondition(constraints, [&](const auto& constraint) {
         line.before(out);
         createQueryConstraint(out, constraint, forms);
         line.after(out);
-    }
+        return true;
+    });
     out.push_back('\n');
 }
 

@@ -38,6 +38,23 @@ using entityStruct = basicEntityStruct<std::string>;
 using constraintView = basicConstraintStruct<json::LocatedText>;
 using entityView = basicEntityStruct<json::LocatedText>;
 
+// visit(condition) for each condition of a list in order, while it returns
+// true; false when it stopped the walk. A list that is no container (the
+// tape's, indexed_entities.hpp) walks itself with forEach.
+template <class Constraints, class Visit>
+bool forEachCondition(const Constraints& constraints, Visit visit) {
+    if constexpr (requires { constraints.forEach(visit); }) {
+        return constraints.forEach(visit);
+    } else {
+        for (const auto& constraint : constraints) {
+            if (!visit(constraint)) {
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
 struct searchDepthStruct {
     std::int64_t Min = 0;
     std::int64_t Max = 0;

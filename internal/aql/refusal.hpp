@@ -10,6 +10,7 @@
 
 #include "aql/comparison.hpp"
 #include "aql/messages.hpp"
+#include "aql/records.hpp"
 #include "aql/written_forms.hpp"
 #include "support/status.hpp"
 
@@ -35,12 +36,12 @@ Status checkQueryConstraint(const Constraint& constraint) {
 // The first condition of the entity that is refused.
 template <class Entity>
 Status checkNodeQuery(const Entity& node) {
-    for (const auto& constraint : node.Constraints) {
-        if (Status status = checkQueryConstraint(constraint); !status) {
-            return status;
-        }
-    }
-    return {};
+    Status status;
+    forEachCondition(node.Constraints, [&](const auto& constraint) {
+        status = checkQueryConstraint(constraint);
+        return status.has_value();
+    });
+    return status;
 }
 
 }  // namespace aqlgen::aql

@@ -111,6 +111,16 @@ public:
         std::memmove(text_.data() + written_, text_.data() + offset, length);
         written_ += length;
     }
+    // Room for length bytes more, within the capacity reserved ahead, or
+    // nullptr; commit(end) keeps what was written there, up to end.
+    char* room(std::size_t length) {
+        if (length > text_.capacity() - written_) {
+            return nullptr;
+        }
+        makeRoom(length);
+        return text_.data() + written_;
+    }
+    void commit(const char* end) noexcept { written_ = static_cast<std::size_t>(end - text_.data()); }
     [[nodiscard]] std::size_t size() const noexcept { return written_; }
 
 private:
