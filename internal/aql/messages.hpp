@@ -13,17 +13,6 @@
 
 namespace aqlgen::aql {
 
-// Where a condition's Value came from: records that refer to the document
-// know it; the records that own their texts (the decoding call's) do not,
-// and their errors have offset 0.
-template <class Constraint>
-std::size_t valueOffset(const Constraint& constraint) noexcept {
-    if constexpr (requires { constraint.Value.at; }) {
-        return constraint.Value.at;
-    } else {
-        return 0;
-    }
-}
 // `did you mean DataType "text"?` when dataType is near "text" as the
 // warnings read it, else empty.
 std::string textDataTypeHint(std::string_view dataType);
@@ -34,7 +23,7 @@ Error invalidBareValue(const Constraint& constraint) {
                      JSONString(constraint.Attribute) + " (data type " + JSONString(constraint.DataType) +
                      "): expected a JSON number, true, false or null",
                  ErrorCode::InvalidValue,
-                 valueOffset(constraint),
+                 constraint.Value.at,
                  {},
                  textDataTypeHint(constraint.DataType)};
 }

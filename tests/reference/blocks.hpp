@@ -13,10 +13,37 @@
 
 #include "aql/query_driver.hpp"
 #include "aql/query_text.hpp"
+#include "aql/records.hpp"
 #include "aql/refusal.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::reference {
+
+// Texts placed where the records say, or, for records that own their texts
+// and know no place, at offset 0: what the library's checks read.
+inline json::LocatedText placedText(std::string_view text, std::size_t at = 0) noexcept {
+    return {text, at, false, false};
+}
+template <class Text>
+aql::constraintView placed(const aql::basicConstraintStruct<Text>& c) {
+    const auto at = [](const Text& text) -> std::size_t {
+        if constexpr (requires { text.at; }) {
+            return text.at;
+        } else {
+            return 0;
+        }
+    };
+    return {placedText(c.Attribute, at(c.Attribute)), placedText(c.Value, at(c.Value)),
+            placedText(c.DataType, at(c.DataType)), placedText(c.MatchType, at(c.MatchType))};
+}
+template <class Text>
+aql::entityView placed(const aql::basicEntityStruct<Text>& entity) {
+    aql::entityView view{placedText(entity.Type), {}};
+    for (const auto& constraint : entity.Constraints) {
+        view.Constraints.push_back(placed(constraint));
+    }
+    return view;
+}
 
 template <class Entity>
 class RecordBlocks {
@@ -26,7 +53,7 @@ public:
     explicit RecordBlocks(const std::vector<Entity>& entities) noexcept : entities_(entities) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
-    Status check(std::size_t i) const { return aql::checkNodeQuery(entities_[i]); }
+    Status check(std::size_t i) const { return aql::checkNodeQuery(placed(entities_[i])); }
     template <class Out>
     void write(std::size_t i, Out& out) const {
         aql::WrittenForms forms;

@@ -13,7 +13,7 @@ namespace aqlgen::reference {
 using namespace aql;  // the records and the writers of the library
 
 Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
-    if (Status status = checkQueryConstraint(constraint); !status) {
+    if (Status status = checkQueryConstraint(placed(constraint)); !status) {
         return unexpected(std::move(status).error());
     }
     std::string line;
@@ -25,7 +25,7 @@ Result<std::string> createQueryConstraint(const constraintStruct& constraint) {
 }
 
 Result<std::string> createNodeQuery(const entityStruct& node, std::string_view name) {
-    if (Status status = checkNodeQuery(node); !status) {
+    if (Status status = checkNodeQuery(placed(node)); !status) {
         return unexpected(std::move(status).error());
     }
     std::string block;
