@@ -391,4 +391,25 @@ TEST(KeyMatch, ExactlyFirstThenUnderSimpleCaseFolding) {
     }
 }
 
+TEST(Tee, TellsBothConsumersEveryEventAndKeepsWhatEitherKeeps) {
+    const std::string text = R"({"Books":[{"Title":"A","x":1}, null, {"Year":2}], "Ranks":[3]})";
+    // The keeper keeps the lists and the tape and marks every entry, the
+    // recorder sees every event as it would alone.
+    struct MarkingKeeper : Keeper {
+        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kVouched; }
+    } keeper;
+    Recorder recorder;
+    using Both = aqlgen::json::Tee<MarkingKeeper, Recorder>;
+    Both both(keeper, recorder);
+    ASSERT_TRUE(aqlgen::json::Reader<Both>(text, both).read<shelf>().has_value());
+    EXPECT_EQ(recorder.events, eventsOf(text));
+    ASSERT_EQ(keeper.books.size(), 3U);
+    ASSERT_EQ(keeper.ranks.size(), 1U);
+    for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+        std::size_t entry = 0;
+        keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
+        EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kVouched, 0) << i;
+    }
+}
+
 }  // namespace
