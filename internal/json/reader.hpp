@@ -84,7 +84,7 @@ private:
         if (Status trailing = afterTopLevelValue(); !trailing) {
             return trailing;
         }
-        return std::move(mismatch_);
+        return std::move(firstMismatch_);
     }
 
     bool null(ValueSeen& seen) {
@@ -142,11 +142,11 @@ private:
         }
         seen.kind = ValueSeen::Kind::Mismatch;  // whatever the consumer: the walk goes on past it
         see(seen, ValueSeen::Kind::Mismatch, start);
-        if (!mismatch_) {
+        if (mismatchMet()) {
             return true;  // only the first is reported
         }
         std::string foundText = found != nullptr ? std::string(found) : "number " + numberAt(start);
-        mismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, offset(start)));
+        firstMismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, offset(start)));
         tape_.abandon();
         return true;
     }
@@ -312,7 +312,7 @@ private:
             tape_.element(at);
         }
         bool ok = true;
-        if (kept == nullptr || !mismatch_) {
+        if (kept == nullptr || mismatchMet()) {
             ok = check(Tag<E>{}, path, seen);
         } else if (kept->merge() == PositionList::Merge::Replace || *p_ == 'n') {
             kept->element(at, *p_ == 'n');
@@ -464,7 +464,7 @@ private:
             PositionList* kept = nullptr;
             if (tape_.open()) {
                 tape_.field(I);
-            } else if (mismatch_) {
+            } else if (!mismatchMet()) {
                 kept = consumer_.kept(field);
             }
             ok = checkList<R, I, typename M::value_type>(&here, kept, seen);
@@ -486,8 +486,13 @@ private:
     }
 
     C& consumer_;
-    Status mismatch_;  // the first type mismatch, once met
-    TapeWriter tape_;  // open while a kept record is checked
+    // Once a value of the wrong kind is met the document fails: nothing
+    // more is kept for the consumer, and the walk goes on only to find a
+    // syntax error, which would come first.
+    [[nodiscard]] bool mismatchMet() const noexcept { return !firstMismatch_.has_value(); }
+
+    Status firstMismatch_;  // holds the first type mismatch, once met
+    TapeWriter tape_;       // open while a kept record is checked
 };
 
 }  // namespace aqlgen::json
