@@ -137,7 +137,7 @@ py::tuple locate(py::handle object, py::handle offsetObject) {
     if (value == -1 && PyErr_Occurred() != nullptr) {
         throw py::error_already_set();
     }
-    if (overflow < 0 || value < 0) {
+    if (overflow < 0 || (overflow == 0 && value < 0)) {
         throw py::value_error("aqlgen: the offset must be 0 or more");
     }
     const std::size_t offset = overflow > 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(value);
