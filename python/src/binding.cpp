@@ -165,6 +165,7 @@ PYBIND11_MODULE(_aqlgen, m) {
     m.def("document_warnings", &documentWarnings, py::arg("document"), py::kw_only(), py::arg("bound_values") = false,
           "The document's warnings, in document order (for a document with a syntax error, those before it); "
           "bound_values: also each number that a reader holding numbers as doubles cannot keep.");
-    m.def("locate", &locate, py::arg("document"), py::arg("offset"),
-          "(line, column) of a byte offset of the document's UTF-8 text, counted from 1 (an offset beyond it: its end).");
+    m.def(
+        "locate", &locate, py::arg("document"), py::arg("offset"),
+        "(line, column) of a byte offset of the document's UTF-8 text, counted from 1 (an offset beyond it: its end).");
 }

@@ -198,3 +198,23 @@ def test_the_package_names_its_version_and_its_surface():
 
     assert re.fullmatch(r"\d+\.\d+\.\d+", aqlgen.__version__)
     assert sorted(aqlgen.__all__) == sorted(n for n in dir(aqlgen) if not n.startswith("_") or n == "__version__")
+
+
+def test_the_types_name_every_code_of_the_headers():
+    import re
+    from pathlib import Path
+
+    from documents import PROJECT_DIR
+
+    def enum(header, name):
+        text = (PROJECT_DIR / "include" / "aqlgen" / header).read_text()
+        body = re.search(r"enum class " + name + r" \{(.*?)\};", text, re.S).group(1)
+        return re.findall(r"^\s*([A-Z]\w*),", body, re.M)
+
+    stubs = (Path(aqlgen.__file__).parent / "__init__.pyi").read_text()
+
+    def literal(name):
+        return re.findall(r'"(\w+)"', re.search(name + r": TypeAlias = Literal\[(.*?)\]", stubs, re.S).group(1))
+
+    assert literal("ErrorCode") == enum("result.hpp", "ErrorCode")
+    assert literal("WarningCode") == enum("queries.hpp", "WarningCode")
