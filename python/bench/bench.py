@@ -79,14 +79,23 @@ def per_call(calls, rounds):
     return [statistics.median(t) for t in times], [statistics.median(r) for r in ratios]
 
 
-def import_time(code, repeat=21):
-    """The median wall time in milliseconds of a fresh interpreter running code."""
-    samples = []
+def import_time(repeat=21):
+    """The median in milliseconds of `import aqlgen` in a fresh interpreter,
+    as -X importtime counts it (loading the extension and the libraries it
+    links, when the interpreter has not loaded them yet), and of the whole
+    interpreter's run with it and without it."""
+    imports, with_it, without = [], [], []
     for _ in range(repeat):
         start = time.perf_counter()
-        subprocess.run([sys.executable, "-c", code], check=True)
-        samples.append((time.perf_counter() - start) * 1000)
-    return statistics.median(samples)
+        run = subprocess.run([sys.executable, "-X", "importtime", "-c", "import aqlgen"], check=True,
+                             capture_output=True, text=True)
+        with_it.append((time.perf_counter() - start) * 1000)
+        [line] = [line for line in run.stderr.splitlines() if line.endswith("| aqlgen")]
+        imports.append(int(line.split("|")[1]) / 1000)
+        start = time.perf_counter()
+        subprocess.run([sys.executable, "-c", "pass"], check=True)
+        without.append((time.perf_counter() - start) * 1000)
+    return statistics.median(imports), statistics.median(with_it), statistics.median(without)
 
 
 def main():
@@ -107,9 +116,8 @@ def main():
         print(f"| {label} ({len(text)} bytes) | {times[0]:.1f} µs | {times[1]:.1f} µs | {ratios[1]:.2f}× "
               f"| {times[2]:.1f} µs | {ratios[2]:.2f}× |")
     print()
-    bare = import_time("pass")
-    module = import_time("import aqlgen")
-    print(f"import aqlgen: {module - bare:.1f} ms ({module:.1f} ms for the interpreter with it, {bare:.1f} ms without)")
+    imported, with_it, without = import_time()
+    print(f"import aqlgen: {imported:.1f} ms (the interpreter's whole run: {with_it:.1f} ms with it, {without:.1f} ms without)")
     if args.wheel:
         print(f"wheel: {os.path.getsize(args.wheel) / 1024:.0f} KB ({os.path.basename(args.wheel)})")
 
