@@ -128,7 +128,7 @@ py::list documentWarnings(py::handle object, bool boundValues) {
 // document counts as its end.
 py::tuple locate(py::handle object, py::handle offsetObject) {
     const Document document(object);
-    const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(offsetObject.ptr()));
+    const auto index = py::reinterpret_steal<py::object>(PyNumber_Index(offsetObject.ptr()));
     if (!index) {
         throw py::error_already_set();
     }
