@@ -10,9 +10,9 @@ The functions are aqlgen's C++ library (the module aqlgen._aqlgen); they keep
 no state and release the GIL while they work, so threads convert at once.
 """
 
+# Warning is left out, so that `from aqlgen import *` does not hide the built-in Warning.
 __all__ = [
     "AqlgenError",
-    "Warning",
     "generate_aql",
     "generate_queries",
     "generate_bound_queries",

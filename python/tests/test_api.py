@@ -197,10 +197,16 @@ def test_the_package_names_its_version_and_its_surface():
     import re
 
     assert re.fullmatch(r"\d+\.\d+\.\d+", aqlgen.__version__)
-    assert sorted(aqlgen.__all__) == sorted(n for n in dir(aqlgen) if not n.startswith("_") or n == "__version__")
+    public = {n for n in dir(aqlgen) if not n.startswith("_")} | {"__version__"}
+    # Not Warning: `from aqlgen import *` leaves the built-in one alone.
+    assert set(aqlgen.__all__) == public - {"Warning"}
+    names = {}
+    exec("from aqlgen import *", names)
+    assert "Warning" not in names
 
 
 def test_the_types_name_every_code_of_the_headers():
+    import ast
     import re
     from pathlib import Path
 
@@ -212,6 +218,8 @@ def test_the_types_name_every_code_of_the_headers():
         return re.findall(r"^\s*([A-Z]\w*),", body, re.M)
 
     stubs = (Path(aqlgen.__file__).parent / "__init__.pyi").read_text()
+    ast.parse(stubs, "__init__.pyi")
+    assert (Path(aqlgen.__file__).parent / "py.typed").is_file()
 
     def literal(name):
         return re.findall(r'"(\w+)"', re.search(name + r": TypeAlias = Literal\[(.*?)\]", stubs, re.S).group(1))
