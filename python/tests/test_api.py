@@ -40,6 +40,17 @@ def test_a_bare_value_is_decoded_as_json_loads_decodes_it(spelling, value):
     assert type(got) is type(value) and got == value
 
 
+def test_an_integer_past_pythons_digit_limit_raises_as_json_loads_does():
+    import json
+    import sys
+
+    spelling = "1" * (sys.get_int_max_str_digits() + 1)
+    with pytest.raises(ValueError, match="digits"):
+        json.loads(spelling)
+    with pytest.raises(ValueError, match="digits"):
+        aqlgen.generate_bound_queries(person(spelling))
+
+
 def test_a_negative_zero_keeps_its_sign():
     [item] = aqlgen.generate_bound_queries(person("-0.0"))
     assert str(item["bind_vars"]["v0"]) == "-0.0"
