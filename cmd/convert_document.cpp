@@ -38,33 +38,30 @@ aql::WarningOptions warningOptions(const Options& options) {
     return warnings;
 }
 
+// Under --strict a warning is an error; a note stays a note.
 Diagnostic warningDiagnostic(aql::Warning& warning, bool strict) {
-    return {strict ? Severity::Error : Severity::Warning,
+    const bool note = warning.severity == aql::WarningSeverity::Note;
+    return {note     ? Severity::Note
+            : strict ? Severity::Error
+                     : Severity::Warning,
             aql::Name(warning.code),
             std::move(warning.message),
             {},
-            warning.offset};
+            warning.offset,
+            std::move(warning.hint)};
 }
 
 Diagnostic errorDiagnostic(const aql::Error& error) {
-    std::string message = error.message;
-    if (!error.hint.empty()) {
-        message.append("; ").append(error.hint);
-    }
-    return {Severity::Error, aql::Name(error.code), std::move(message), error.path, error.offset};
+    return {Severity::Error, aql::Name(error.code), error.message, error.path, error.offset, error.hint};
 }
 
-// The warnings met before the failure, then the error. The generation fails
-// only once the whole document has been read, so all its warnings hold; the
-// other steps stop where the error stands.
+// The warnings that go with the failure, as the library says which (those
+// before the error's place, or all of them after the generation), then the
+// error.
 Outcome reportFailure(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
                       const aql::Error& error) {
-    const bool wholeDocument = aql::StageOf(error.code) == aql::ErrorStage::Generation;
     std::vector<Diagnostic> list;
     for (aql::Warning& warning : aql::DocumentWarnings(source.document, warningOptions(options))) {
-        if (!wholeDocument && warning.offset >= error.offset) {
-            break;
-        }
         list.push_back(warningDiagnostic(warning, options.strict));
     }
     list.push_back(errorDiagnostic(error));
@@ -76,11 +73,13 @@ Outcome reportFailure(const Options& options, const Source& source, DiagnosticWr
 // there is any and --strict makes the document fail.
 bool failsOnWarnings(const Options& options, const Source& source, DiagnosticWriter& diagnostics) {
     std::vector<Diagnostic> list;
+    bool counted = false;
     for (aql::Warning& warning : aql::DocumentWarnings(source.document, warningOptions(options))) {
         list.push_back(warningDiagnostic(warning, options.strict));
+        counted = counted || list.back().severity == Severity::Error;
     }
     diagnostics.report(source.name, source.document, source.skipped, list);
-    return options.strict && !list.empty();
+    return counted;
 }
 
 // The text, exactly as aqlgen writes it, or one JSON object, then a line

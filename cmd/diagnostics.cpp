@@ -32,7 +32,20 @@ private:
 };
 
 std::string_view severityName(Severity severity) {
-    return severity == Severity::Warning ? "warning" : "error";
+    switch (severity) {
+        case Severity::Note:
+            return "note";
+        case Severity::Warning:
+            return "warning";
+        case Severity::Error:
+            break;
+    }
+    return "error";
+}
+
+// The message, and the hint after "; " where there is one.
+std::string withHint(const Diagnostic& diagnostic) {
+    return diagnostic.hint.empty() ? diagnostic.message : diagnostic.message + "; " + diagnostic.hint;
 }
 
 // text with every byte that begins no well-formed UTF-8 sequence replaced by
@@ -74,7 +87,7 @@ std::string_view shown(DocumentName name) {
     return name.standardInput ? std::string_view("<stdin>") : name.text;
 }
 
-// FILE:LINE:COLUMN: SEVERITY: MESSAGE (at PATH)
+// FILE:LINE:COLUMN: SEVERITY: MESSAGE; HINT (at PATH)
 void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, const Diagnostic& diagnostic) {
     const Decimal line(at.line);
     const Decimal column(at.column);
@@ -82,6 +95,10 @@ void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, 
          {name, std::string_view(":"), line.text(), std::string_view(":"), column.text(), std::string_view(": "),
           severityName(diagnostic.severity), std::string_view(": "), std::string_view(diagnostic.message)}) {
         out.append(piece);
+    }
+    if (!diagnostic.hint.empty()) {
+        out.append("; ");
+        out.append(diagnostic.hint);
     }
     if (!diagnostic.path.empty()) {
         out.append(" (at ");
@@ -91,7 +108,8 @@ void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, 
     out.push_back('\n');
 }
 
-// {"file":..,"line":..,"column":..,"offset":..,"severity":..,"code":..,"message":..,"path":..}
+// {"file":..,"line":..,"column":..,"offset":..,"severity":..,"code":..,"message":..,"path":..,"hint":..}
+// (the message with its hint, as the text line has it; the hint alone too)
 void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, std::size_t fileOffset,
                     const Diagnostic& diagnostic) {
     appendMember(out, "file", name, true);
@@ -100,9 +118,12 @@ void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, 
     appendNumber(out, "offset", fileOffset);
     appendMember(out, "severity", severityName(diagnostic.severity));
     appendMember(out, "code", diagnostic.code);
-    appendMember(out, "message", diagnostic.message);
+    appendMember(out, "message", withHint(diagnostic));
     if (!diagnostic.path.empty()) {
         appendMember(out, "path", diagnostic.path);
+    }
+    if (!diagnostic.hint.empty()) {
+        appendMember(out, "hint", diagnostic.hint);
     }
     out.append("}\n");
 }

@@ -16,14 +16,16 @@
 
 namespace aqlgen::convert {
 
-enum class Severity { Warning, Error };
+// A note tells how the document is read; --strict leaves it a note.
+enum class Severity { Note, Warning, Error };
 
 struct Diagnostic {
     Severity severity = Severity::Error;
     std::string_view code;   // the public name of its WarningCode or ErrorCode
-    std::string message;     // the library's message, and its hint after "; "
+    std::string message;     // the library's message
     std::string path;        // where in the records the value stands; may be empty
     std::size_t offset = 0;  // in the document as the library read it
+    std::string hint = {};   // the likely fix, shown after the message and "; "; may be empty
 };
 
 // A document's name in diagnostics: the FILE as given, or <stdin>.

@@ -121,7 +121,11 @@ TEST(Vocabulary, TheOperatorChoiceFollowsTheTable) {
 
 TEST(Vocabulary, EditDistanceAsideLetterCase) {
     EXPECT_EQ(aqlgen::aql::editDistance("Constraint", "Constraints"), 1U);
-    EXPECT_EQ(aqlgen::aql::editDistance("GTE", "get"), 2U);
+    EXPECT_EQ(aqlgen::aql::editDistance("GTE", "get"), 1U);  // a swap of neighbours is one edit
+    EXPECT_EQ(aqlgen::aql::editDistance("txet", "text"), 1U);
+    EXPECT_EQ(aqlgen::aql::editDistance("ca", "abc"), 3U);                   // no edit of a swapped pair again
+    EXPECT_EQ(aqlgen::aql::editDistance("G\xC3\x89T", "GET"), 0U);           // letters, not bytes; É read as E
+    EXPECT_EQ(aqlgen::aql::editDistance("\xD0\xA2\xD0\x95XT", "text"), 0U);  // Cyrillic Т and Е
     EXPECT_EQ(aqlgen::aql::editDistance("", "text"), 4U);
     EXPECT_EQ(aqlgen::aql::editDistance("NUMBER", "number"), 0U);
 }

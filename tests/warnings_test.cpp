@@ -31,6 +31,10 @@ struct Expected {
 
 void expectWarnings(const std::string& document, const std::vector<Expected>& expected, bool boundValues = false) {
     const std::vector<Warning> warnings = DocumentWarnings(document, {boundValues});
+    // Each message as the text form shows it: its hint after "; ".
+    const auto shown = [&](std::size_t i) {
+        return warnings[i].hint.empty() ? warnings[i].message : warnings[i].message + "; " + warnings[i].hint;
+    };
     ASSERT_EQ(warnings.size(), expected.size()) << document << (warnings.empty() ? "" : "\n" + warnings[0].message);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Expected& e = expected[i];
@@ -39,11 +43,11 @@ void expectWarnings(const std::string& document, const std::vector<Expected>& ex
         EXPECT_EQ(Name(warnings[i].code), Name(e.code)) << document << "\n" << warnings[i].message;
         EXPECT_EQ(warnings[i].offset, place + e.shift) << document << "\n" << warnings[i].message;
         if (e.message.starts_with("...")) {
-            EXPECT_TRUE(warnings[i].message.ends_with(e.message.substr(3))) << warnings[i].message;
+            EXPECT_TRUE(shown(i).ends_with(e.message.substr(3))) << shown(i);
         } else if (e.message.ends_with("...")) {
-            EXPECT_EQ(warnings[i].message.substr(0, e.message.size() - 3), e.message.substr(0, e.message.size() - 3));
+            EXPECT_EQ(shown(i).substr(0, e.message.size() - 3), e.message.substr(0, e.message.size() - 3));
         } else if (!e.message.empty()) {
-            EXPECT_EQ(warnings[i].message, e.message);
+            EXPECT_EQ(shown(i), e.message);
         }
     }
 }
@@ -57,53 +61,59 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
         {R"("DataType":"text","MatchType":"NEQ")",
          {WarningCode::OperatorFallsToEquality, "\"NEQ\"", 0,
           R"(MatchType "NEQ" with DataType "text" selects ==: NEQ gives != only with a DataType other than "text" and )"
-          R"("number")"}},
+          R"("number"; it is written as x.a == "1")"}},
         {R"("DataType":"number","MatchType":"NEQ")", {WarningCode::OperatorFallsToEquality, "\"NEQ\""}},
         {R"("DataType":"text","MatchType":"GT")",
          {WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
-          R"(MatchType "GT" with DataType "text" selects ==: GT gives > only with DataType "number")"}},
+          R"(MatchType "GT" with DataType "text" selects ==: GT gives > only with DataType "number"; it is written )"
+          R"(as x.a == "1")"}},
         {R"("DataType":"text","MatchType":"LET")", {WarningCode::OperatorFallsToEquality, "\"LET\""}},
         {R"("MatchType":"GET")",
          {WarningCode::OperatorFallsToEquality, "\"GET\"", 0, R"(MatchType "GET" with no DataType selects ==: ...)"}},
         {R"("DataType":"number","MatchType":"contains")",
          {WarningCode::OperatorFallsToEquality, "\"contains\"", 0,
-          R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text")"}},
-        {R"("DataType":"bool","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
+          R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text"; )"
+          R"(it is written as x.a == 1)"}},
+        {R"("DataType":"date","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
         {R"("MatchType":"endswith")", {WarningCode::OperatorFallsToEquality, "\"endswith\""}},
         // Near misses: letter case and blanks (as before), other spellings, slips.
         {R"("DataType":"number","MatchType":"gt")",
          {WarningCode::NearMissMatchType, "\"gt\"", 0,
-          R"(MatchType "gt" is compared exactly and selects the default ==; did you mean "GT"?)"}},
+          R"(MatchType "gt" is compared exactly and selects the default ==; it is written as x.a == 1; did you )"
+          R"(mean "GT"?)"}},
         {R"("DataType":"number","MatchType":" LET ")", {WarningCode::NearMissMatchType, "\" LET \""}},
         {R"("DataType":"number","MatchType":"GTE")",
          {WarningCode::NearMissMatchType, "\"GTE\"", 0,
-          R"(MatchType "GTE" is compared exactly and selects the default ==; did you mean "GET"?)"}},
+          R"(MatchType "GTE" is compared exactly and selects the default ==; it is written as x.a == 1; did you )"
+          R"(mean "GET"?)"}},
         {R"("DataType":"number","MatchType":">=")", {WarningCode::NearMissMatchType, "\">=\"", 0, "...GET\"?"}},
         {R"("DataType":"number","MatchType":"lte")", {WarningCode::NearMissMatchType, "\"lte\"", 0, "...LET\"?"}},
         {R"("DataType":"number","MatchType":"<")", {WarningCode::NearMissMatchType, "\"<\"", 0, "...\"LT\"?"}},
-        {R"("DataType":"bool","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
+        {R"("DataType":"date","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
         {R"("MatchType":"!=")", {WarningCode::NearMissMatchType, "\"!=\"", 0, "...\"NEQ\"?"}},
         {R"("DataType":"text","MatchType":"startsWith")", {WarningCode::NearMissMatchType, "\"startsWith\""}},
         {R"("DataType":"text","MatchType":"ends_with")", {WarningCode::NearMissMatchType, "\"ends_with\""}},
         {R"("DataType":"text","MatchType":"includes")",
          {WarningCode::NearMissMatchType, "\"includes\"", 0,
-          R"(MatchType "includes" is compared exactly and selects the default ==; did you mean "contains"?)"}},
+          R"(MatchType "includes" is compared exactly and selects the default ==; it is written as x.a == "1"; did )"
+          R"(you mean "contains"?)"}},
         {R"("DataType":"text","MatchType":"startwith")", {WarningCode::NearMissMatchType, "\"startwith\""}},
         {R"("DataType":"text","MatchType":"contians")", {WarningCode::NearMissMatchType, "\"contians\""}},
         // A near miss of a word that would select == under this DataType too says so.
         {R"("DataType":"text","MatchType":"gte")",
          {WarningCode::NearMissMatchType, "\"gte\"", 0,
-          R"(MatchType "gte" is compared exactly and selects the default ==; did you mean "GET"? (GET gives >= only )"
-          R"(with DataType "number"))"}},
+          R"(MatchType "gte" is compared exactly and selects the default == (GET gives >= only with DataType )"
+          R"("number"); it is written as x.a == "1"; did you mean "GET"?)"}},
         // DataTypes near text or number.
         {R"("DataType":"Text")",
          {WarningCode::NearMissDataType, "\"Text\"", 0,
-          R"(DataType "Text" is compared exactly and is neither "text" nor "number"; did you mean "text"?)"}},
+          R"(DataType "Text" is compared exactly and is neither "text" nor "number": it would be x.a == "1" with )"
+          R"(DataType "text", and it is written as x.a == 1; did you mean "text"?)"}},
         {R"("DataType":"number ")", {WarningCode::NearMissDataType, "\"number \""}},
         {R"("DataType":"string")",
          {WarningCode::NearMissDataType, "\"string\"", 0,
-          R"(DataType "string" is neither "text" nor "number": its values are written bare and only NEQ selects an )"
-          R"(operator other than ==; did you mean "text"?)"}},
+          R"(DataType "string" is neither "text" nor "number": it would be x.a == "1" with DataType "text", and it )"
+          R"(is written as x.a == 1; did you mean "text"?)"}},
         {R"("DataType":"varchar")", {WarningCode::NearMissDataType, "\"varchar\"", 0, "...\"text\"?"}},
         {R"("DataType":"INT")", {WarningCode::NearMissDataType, "\"INT\"", 0, "...\"number\"?"}},
         {R"("DataType":"float")", {WarningCode::NearMissDataType, "\"float\"", 0, "...\"number\"?"}},
@@ -119,14 +129,17 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
 // DataType it most likely means: two slips, two warnings; a slip of the
 // DataType alone, one.
 TEST(Warnings, BothWordsOfAConditionAreJudged) {
-    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"integer","MatchType":"GTE"})"),
-                   {{WarningCode::NearMissDataType, "\"integer\"", 0, "...did you mean \"number\"?"},
-                    {WarningCode::NearMissMatchType, "\"GTE\"", 0,
-                     R"(MatchType "GTE" is compared exactly and selects the default ==; did you mean "GET"?)"}});
-    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"Text","MatchType":"gt"})"),
-                   {{WarningCode::NearMissDataType, "\"Text\""},
-                    {WarningCode::NearMissMatchType, "\"gt\"", 0,
-                     "...did you mean \"GT\"? (GT gives > only with DataType \"number\")"}});
+    expectWarnings(
+        withConditions(R"({"Attribute":"a","Value":"1","DataType":"integer","MatchType":"GTE"})"),
+        {{WarningCode::NearMissDataType, "\"integer\"", 0, "...did you mean \"number\"?"},
+         {WarningCode::NearMissMatchType, "\"GTE\"", 0,
+          R"(MatchType "GTE" is compared exactly and selects the default ==; it is written as x.a == 1; did )"
+          R"(you mean "GET"?)"}});
+    expectWarnings(
+        withConditions(R"({"Attribute":"a","Value":"1","DataType":"Text","MatchType":"gt"})"),
+        {{WarningCode::NearMissDataType, "\"Text\""},
+         {WarningCode::NearMissMatchType, "\"gt\"", 0,
+          "...(GT gives > only with DataType \"number\"); it is written as x.a == 1; did you mean \"GT\"?"}});
     for (const char* condition :
          {R"("DataType":"integer","MatchType":"GT")", R"("DataType":"string","MatchType":"contains")",
           R"("MatchType":"startswith","DataType":"TEXT")"}) {
@@ -149,9 +162,9 @@ TEST(Warnings, NearMissesThatStaySilent) {
         R"("DataType":"number","MatchType":"equal")",
         R"("DataType":"number","MatchType":"IN")",
         R"("DataType":"number","MatchType":"between")",
-        R"("DataType":"bool","MatchType":"NEQ")",
+        R"("DataType":"date","MatchType":"NEQ")",
         R"("MatchType":"NEQ")",
-        R"("DataType":"boolean")",
+        R"("DataType":"Boolean")",
         R"("DataType":"Bool")",
         R"("DataType":"date")",
         R"("DataType":"json")",
@@ -160,7 +173,6 @@ TEST(Warnings, NearMissesThatStaySilent) {
         R"("DataType":"text","MatchType":"contains")",
         R"("DataType":"text")",
         R"("DataType":"","MatchType":"")",
-        R"("Value":"")",
     };
     for (const std::string& condition : conditions) {
         expectWarnings(withConditions(R"({"Attribute":"a.b","Value":"1",)" + condition + "}"), {});
@@ -174,19 +186,21 @@ TEST(Warnings, AttributesValuesAndPatterns) {
     };
     const Case cases[] = {
         {R"({"Value":"1"})",
-         {WarningCode::EmptyAttributePath, "{\"Value\"", 0, "the condition has no Attribute: it is written as x.``"}},
-        {R"({"Attribute":null,"Value":"1"})", {WarningCode::EmptyAttributePath, "{\"Attribute\""}},
+         {WarningCode::EmptyAttributePath, "{\"Value\"", 0,
+          "the condition has no Attribute: it is written as x.`` == 1"}},
+        {R"({"Attribute":null,"Value":"1"})", {WarningCode::EmptyAttributePath, "null"}},
         {R"({"Attribute":"","Value":"1"})",
-         {WarningCode::EmptyAttributePath, "\"\",", 0, R"(Attribute "" is empty: it is written as x.``)"}},
+         {WarningCode::EmptyAttributePath, "\"\",", 0, R"(Attribute "" is empty: it is written as x.`` == 1)"}},
         {R"({"Attribute":"a.","Value":"1"})",
          {WarningCode::EmptyAttributePath, "\"a.\"", 0,
-          R"(Attribute "a." has an empty part (a leading, trailing or doubled point): it is written as x.a.``)"}},
+          R"(Attribute "a." has an empty part (a leading, trailing or doubled point): it is written as x.a.`` == )"
+          R"(1)"}},
         {R"({"Attribute":".a","Value":"1"})", {WarningCode::EmptyAttributePath, "\".a\""}},
         {R"({"Attribute":"a..b","Value":"1"})",
-         {WarningCode::EmptyAttributePath, "\"a..b\"", 0, "...: it is written as x.a.``.b"}},
+         {WarningCode::EmptyAttributePath, "\"a..b\"", 0, "...: it is written as x.a.``.b == 1"}},
         // A control character of the name stays on the message's one line.
         {R"({"Attribute":".\n","Value":"1"})",
-         {WarningCode::EmptyAttributePath, "\".\\n\"", 0, "...: it is written as x.``.`\\n`"}},
+         {WarningCode::EmptyAttributePath, "\".\\n\"", 0, "...: it is written as x.``.`\\n` == 1"}},
         {R"({"Attribute":"a","DataType":"text"})",
          {WarningCode::NoValue, "{\"Attribute\"", 0,
           R"(the condition has no Value, so its value is empty: it is written as "")"}},
@@ -266,13 +280,22 @@ TEST(Warnings, OneConditionsWarningsComeInDocumentOrder) {
     // Decoding's view: the later string wins, a null leaves the earlier one.
     expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","MatchType":"NE","MatchType":null,"MatchType":"gt",)"
                                   R"("DataType":"number"})"),
-                   {{WarningCode::NearMissMatchType, "\"gt\""}});
+                   {{WarningCode::MemberNamedTwice, "\"NE\"", 0,
+                     "member \"MatchType\" is named twice in this condition: the later value replaces this one"},
+                    {WarningCode::MemberNamedTwice, "null", 0,
+                     "member \"MatchType\" is named twice in this condition: this null leaves the earlier value as "
+                     "it is"},
+                    {WarningCode::NearMissMatchType, "\"gt\""}});
 }
 
 TEST(Warnings, RelationsConditionsAndTheReturnListsPlace) {
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"EntityFrom":0,"EntityTo":0,)"
                    R"("Constraints":[{"Attribute":"a","Value":"x","DataType":"text","MatchType":"NEQ"}]}]})",
-                   {{WarningCode::OperatorFallsToEquality, "\"NEQ\""}});
+                   {{WarningCode::RelationsNotWritten, "{\"EntityFrom\"", 0,
+                     "relations take no part in the query text: their conditions are checked, never written"},
+                    {WarningCode::OperatorFallsToEquality, "\"NEQ\"", 0,
+                     R"(MatchType "NEQ": NEQ gives != only with a DataType other than "text" and "number", and the )"
+                     R"(condition has DataType "text")"}});
     // The first byte of the value, after the blanks before it.
     expectWarnings(R"({"Return": {"Entities": [ ]}, "Entities": [{"Type": "A"}]})",
                    {{WarningCode::EmptyReturnList, "[ ]"}});

@@ -217,21 +217,27 @@ enum class Closeness : unsigned char {
     LetterCaseOrBlanks,  // the same but for letter case and blanks around it
     OtherSpelling,       // a Spelling row's text (letter case and blanks aside): read as the word it means
     Edits,               // at most two edits from a row's text (not a Spelling's), letter case and blanks
-                         // aside: fewer than the text has bytes, and one per three of them (at least one)
+                         // aside: fewer than the text has letters, and one per three of them (at least one);
+                         // a swap of two neighbouring letters is one edit
 };
 
 // What a DataType or MatchType text is read as: a Listed, Equality or
 // OnPurpose row (never a Spelling: that is read as the word it means), or
 // none when the text is near no row. The nearest row wins; of equally near
-// ones, the first in the table.
+// ones, the first in the table. Texts are judged on their characters
+// (UTF-8), each look-alike of an ASCII character (aql/letters.hpp) read as
+// that character; the first such one is named in lookAlike.
 struct Reading {
     const Word* word = nullptr;
     Closeness closeness = Closeness::Exact;
+    char32_t lookAlike = 0;    // a look-alike the text holds, or 0
+    char32_t lookAlikeAs = 0;  // ... and the character it looks like
 };
 
 Reading readWord(Field field, std::string_view text);
 
-// Edits (insert, delete, replace) between a and b, letter case aside.
+// Edits (insert, delete, replace a character, swap two neighbours) between
+// a and b, letter case aside, look-alikes read as what they look like.
 std::size_t editDistance(std::string_view a, std::string_view b);
 
 }  // namespace aqlgen::aql
