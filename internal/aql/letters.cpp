@@ -37,8 +37,8 @@ constexpr char kAccented[] = "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0aaaaaa\0ceee
 static_assert(sizeof kAccented - 1 == 0x100 - 0xC0);
 
 constexpr bool isUnicodeSpace(char32_t c) noexcept {
-    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
-           c == 0x3000 || c == 0xFEFF;
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000 ||
+           c == 0xFEFF;
 }
 
 constexpr bool isFullWidth(char32_t c) noexcept {
@@ -59,8 +59,8 @@ char lookingLike(char32_t c) noexcept {
     if (c >= 0xC0 && c < 0x100) {
         return kAccented[c - 0xC0];
     }
-    const auto* it = std::lower_bound(kLetters.begin(), kLetters.end(), c,
-                                      [](const LookAlike& a, char32_t b) { return a.c < b; });
+    const auto* it =
+        std::lower_bound(kLetters.begin(), kLetters.end(), c, [](const LookAlike& a, char32_t b) { return a.c < b; });
     return it != kLetters.end() && it->c == c ? it->as : 0;
 }
 
@@ -122,7 +122,9 @@ std::string lookAlikeName(char32_t c) {
     if (isFullWidth(c)) {
         return "the full-width form " + utf8(c) + " " + code;
     }
-    const std::string_view script = c < 0x100 ? "the accented letter " : c < 0x0400 ? "the Greek letter " : "the Cyrillic letter ";
+    const std::string_view script = c < 0x100    ? "the accented letter "
+                                    : c < 0x0400 ? "the Greek letter "
+                                                 : "the Cyrillic letter ";
     return std::string(script) + utf8(c) + " " + code;
 }
 

@@ -44,7 +44,7 @@ struct Field {
 };
 
 struct Condition {
-    std::uint64_t brace = 0;  // its first object's opening brace, or the null that made its position
+    std::uint64_t brace = 0;        // its first object's opening brace, or the null that made its position
     std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
 };
 
