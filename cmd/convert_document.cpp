@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -38,6 +39,56 @@ aql::WarningOptions warningOptions(const Options& options) {
     return warnings;
 }
 
+// With several FILEs, each JSON line names its file, and a document that
+// fails has its line too, with the error, so that a reader can match every
+// line to its input.
+bool namesFiles(const Options& options) {
+    return options.output != Output::Text && options.files.size() > 1;
+}
+
+// {"file":NAME,  (the rest of the object follows)
+void appendFileMember(OutputBuffer& out, DocumentName name) {
+    out.append("{\"file\":");
+    out.append(wellFormedJSONString(name.standardInput ? std::string_view("<stdin>") : name.text));
+    out.push_back(',');
+}
+
+// {"file":NAME,"error":{"code":..,"message":..,"offset":..,"line":..,"column":..,"path":..,"hint":..}}
+// (code and the place only where there is one)
+void writeFailureLine(DocumentName name, const Diagnostic* error, std::string_view message, std::size_t skipped,
+                      std::string_view document, OutputBuffer& out) {
+    appendFileMember(out, name);
+    out.append("\"error\":{");
+    if (error != nullptr) {
+        const aql::Position at = aql::Locate(document, error->offset);
+        const std::size_t offset = std::min(error->offset, document.size()) + skipped;
+        out.append("\"code\":");
+        out.append(aql::JSONString(error->code));
+        out.append(",\"message\":");
+        out.append(wellFormedJSONString(message));
+        for (const auto& [key, value] :
+             {std::pair<std::string_view, std::size_t>{"offset", offset}, {"line", at.line}, {"column", at.column}}) {
+            out.append(",\"");
+            out.append(key);
+            out.append("\":");
+            out.append(std::to_string(value));
+        }
+        for (const auto& [key, value] :
+             {std::pair<std::string_view, std::string_view>{"path", error->path}, {"hint", error->hint}}) {
+            if (!value.empty()) {
+                out.append(",\"");
+                out.append(key);
+                out.append("\":");
+                out.append(wellFormedJSONString(value));
+            }
+        }
+    } else {
+        out.append("\"message\":");
+        out.append(wellFormedJSONString(message));
+    }
+    out.append("}}\n");
+}
+
 // Under --strict a warning is an error; a note stays a note.
 Diagnostic warningDiagnostic(aql::Warning& warning, bool strict) {
     const bool note = warning.severity == aql::WarningSeverity::Note;
@@ -59,13 +110,17 @@ Diagnostic errorDiagnostic(const aql::Error& error) {
 // before the error's place, or all of them after the generation), then the
 // error.
 Outcome reportFailure(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
-                      const aql::Error& error) {
+                      const aql::Error& error, OutputBuffer& out) {
     std::vector<Diagnostic> list;
     for (aql::Warning& warning : aql::DocumentWarnings(source.document, warningOptions(options))) {
         list.push_back(warningDiagnostic(warning, options.strict));
     }
     list.push_back(errorDiagnostic(error));
     diagnostics.report(source.name, source.document, source.skipped, list);
+    if (namesFiles(options)) {
+        const Diagnostic& last = list.back();
+        writeFailureLine(source.name, &last, error.message, source.skipped, source.document, out);
+    }
     return Outcome::Failed;
 }
 
@@ -82,14 +137,26 @@ bool failsOnWarnings(const Options& options, const Source& source, DiagnosticWri
     return counted;
 }
 
+// A document's JSON object, its file named first when there are several.
+void appendObject(const Options& options, DocumentName name, std::string_view object, OutputBuffer& out) {
+    if (namesFiles(options)) {
+        appendFileMember(out, name);
+        object.remove_prefix(1);
+    }
+    out.append(object);
+}
+
 // The text, exactly as aqlgen writes it, or one JSON object, then a line
 // feed; every failure is ruled out before the first byte goes to out.
 Outcome convertSource(const Options& options, const Source& source, DiagnosticWriter& diagnostics, OutputBuffer& out) {
     const auto emit = [&](auto result, auto write) {
         if (!result) {
-            return reportFailure(options, source, diagnostics, result.error());
+            return reportFailure(options, source, diagnostics, result.error(), out);
         }
         if (failsOnWarnings(options, source, diagnostics)) {
+            if (namesFiles(options)) {
+                writeFailureLine(source.name, nullptr, "a warning under --strict", 0, source.document, out);
+            }
             return Outcome::Failed;
         }
         write(*result);
@@ -100,11 +167,12 @@ Outcome convertSource(const Options& options, const Source& source, DiagnosticWr
         case Output::Text:
             return emit(aql::prepareQuery(source.document), [&](aql::Query& query) { query.write(out); });
         case Output::Json:
-            return emit(aql::GenerateQueries(source.document),
-                        [&](const std::vector<std::string>& queries) { out.append(aql::QueriesJSON(queries)); });
+            return emit(aql::GenerateQueries(source.document), [&](const std::vector<std::string>& queries) {
+                appendObject(options, source.name, aql::QueriesJSON(queries), out);
+            });
         case Output::Bind:
             return emit(aql::GenerateBoundQueries(source.document), [&](const std::vector<aql::BoundQuery>& queries) {
-                out.append(aql::BoundQueriesJSON(queries));
+                appendObject(options, source.name, aql::BoundQueriesJSON(queries), out);
             });
     }
     return Outcome::Failed;
@@ -119,6 +187,13 @@ Outcome convertDocument(const Options& options, std::string_view file, Diagnosti
         name.standardInput ? readWholeDescriptor(STDIN_FILENO) : readWholeFile(std::string(file).c_str());
     if (!contents.complete()) {
         diagnostics.unreadable(name, std::strerror(contents.error()));
+        if (namesFiles(options)) {
+            writeFailureLine(name, nullptr, std::strerror(contents.error()), 0, {}, out);
+            if (!out.finish()) {
+                diagnostics.outputRefused(name, std::strerror(out.error()));
+                return Outcome::OutputRefused;
+            }
+        }
         return Outcome::Unreadable;
     }
     Source source{name, contents.bytes()};
@@ -127,7 +202,7 @@ Outcome convertDocument(const Options& options, std::string_view file, Diagnosti
         source.skipped = kByteOrderMark.size();
     }
     const Outcome outcome = convertSource(options, source, diagnostics, out);
-    if (outcome == Outcome::Converted && !out.finish()) {
+    if ((outcome == Outcome::Converted || namesFiles(options)) && !out.finish()) {
         diagnostics.outputRefused(name, std::strerror(out.error()));
         return Outcome::OutputRefused;
     }

@@ -73,7 +73,7 @@ void appendMember(OutputBuffer& out, std::string_view key, std::string_view valu
     out.append(first ? "{\"" : ",\"");
     out.append(key);
     out.append("\":");
-    out.append(aql::JSONString(wellFormed(value)));
+    out.append(wellFormedJSONString(value));
 }
 
 void appendNumber(OutputBuffer& out, std::string_view key, std::size_t value) {
@@ -130,6 +130,14 @@ void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, 
 
 }  // namespace
 
+std::string wellFormedJSONString(std::string_view text) {
+    return aql::JSONString(wellFormed(text));
+}
+
+ReadyNames readyNames(DocumentName name) {
+    return {name.standardInput ? std::string(shown(name)) : shellQuoted(name.text), wellFormedJSONString(shown(name))};
+}
+
 DiagnosticWriter::DiagnosticWriter(DiagnosticsFormat format)
     : format_(format), out_(std::make_unique<OutputBuffer>(STDERR_FILENO)) {}
 
@@ -182,10 +190,15 @@ void DiagnosticWriter::programError(DocumentName name, std::string_view text, st
     (void)out.finish();
 }
 
-void DiagnosticWriter::outOfMemory(DiagnosticsFormat format) noexcept {
-    (void)writeAll(STDERR_FILENO, {format == DiagnosticsFormat::Text ? "aqlgen-convert: out of memory\n"
-                                                                     : "{\"severity\":\"error\",\"message\":"
-                                                                       "\"out of memory\"}\n"});
+void DiagnosticWriter::outOfMemory(DiagnosticsFormat format, const ReadyNames* names) noexcept {
+    if (format == DiagnosticsFormat::Text) {
+        (void)writeAll(STDERR_FILENO, {"aqlgen-convert: ", names != nullptr ? std::string_view(names->quoted) : "",
+                                       names != nullptr ? ": " : "", "out of memory\n"});
+    } else {
+        (void)writeAll(STDERR_FILENO,
+                       {names != nullptr ? "{\"file\":" : "{", names != nullptr ? std::string_view(names->json) : "",
+                        names != nullptr ? "," : "", "\"severity\":\"error\",\"message\":\"out of memory\"}\n"});
+    }
 }
 
 }  // namespace aqlgen::convert

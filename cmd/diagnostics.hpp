@@ -34,6 +34,18 @@ struct DocumentName {
     bool standardInput = false;
 };
 
+// A FILE's name as a message shows it: shell-quoted, and as a JSON string
+// (bytes that are no UTF-8 as U+FFFD), made before the FILE is read.
+struct ReadyNames {
+    std::string quoted;
+    std::string json;
+};
+ReadyNames readyNames(DocumentName name);
+
+// text as a JSON string whose bytes that begin no well-formed UTF-8 sequence
+// are each U+FFFD, so that the JSON written is UTF-8 whatever a name holds.
+std::string wellFormedJSONString(std::string_view text);
+
 class DiagnosticWriter {
 public:
     explicit DiagnosticWriter(DiagnosticsFormat format);
@@ -51,8 +63,10 @@ public:
     // aqlgen-convert: cannot write to standard output: REASON
     void outputRefused(DocumentName name, std::string_view reason);
 
-    // Allocates nothing, so it works when nothing more can be allocated.
-    static void outOfMemory(DiagnosticsFormat format) noexcept;
+    // aqlgen-convert: FILE: out of memory (or its JSON object). Allocates
+    // nothing, so it works when nothing more can be allocated: the names
+    // come ready made (ReadyNames), or there is none before a FILE is read.
+    static void outOfMemory(DiagnosticsFormat format, const struct ReadyNames* names) noexcept;
 
 private:
     void programError(DocumentName name, std::string_view text, std::string_view message);
