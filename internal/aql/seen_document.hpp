@@ -24,14 +24,14 @@
 namespace aqlgen::aql::seen {
 
 // Where a thing stands that has not been met.
-inline constexpr std::uint64_t kNone = ~std::uint64_t{0};
+inline constexpr std::size_t kNone = ~std::size_t{0};
 
 enum class State : unsigned char { Absent, String, Null, Other };
 
 // One text field: the string that set it last, else the last null (or value
 // of another kind) that named it.
 struct Field {
-    std::uint64_t at = kNone;
+    std::size_t at = kNone;
     State state = State::Absent;
 
     void fill(const json::ValueSeen& value) noexcept {
@@ -44,7 +44,7 @@ struct Field {
 };
 
 struct Condition {
-    std::uint64_t brace = 0;        // its first object's opening brace, or the null that made its position
+    std::size_t brace = 0;          // its first object's opening brace, or the null that made its position
     std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
 };
 
@@ -56,7 +56,7 @@ struct List {
     std::size_t counted = 0;
 
     // The model at the position of an object that begins at brace.
-    Model& object(std::uint64_t brace) {
+    Model& object(std::size_t brace) {
         if (counted == items.size()) {
             items.push_back(Model{brace});
         }
@@ -82,7 +82,7 @@ struct List {
 // An integer and where it stands.
 struct Index {
     std::int64_t value = 0;
-    std::uint64_t at = kNone;
+    std::size_t at = kNone;
 };
 
 // A list of integers filled over itself: a later integer replaces the one at
@@ -111,15 +111,15 @@ struct Indices {
 };
 
 struct Entity {
-    std::uint64_t brace = 0;
+    std::size_t brace = 0;
     Field type{};
     List<Condition> conditions{};
 };
 
 struct Relation {
-    std::uint64_t brace = 0;
+    std::size_t brace = 0;
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
-    std::uint64_t depthBrace = kNone;
+    std::size_t depthBrace = kNone;
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
     List<Condition> conditions{};

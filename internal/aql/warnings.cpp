@@ -77,7 +77,7 @@ public:
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
-            relation_->depthBrace = std::min<std::uint64_t>(relation_->depthBrace, brace);
+            relation_->depthBrace = std::min(relation_->depthBrace, brace);
         } else if constexpr (std::is_same_v<R, returnStruct>) {
             returnAt_ = std::min<std::size_t>(returnAt_, brace);
             sawReturn_ = true;
@@ -275,7 +275,7 @@ private:
     // A member of the condition object being read; named twice in it, the
     // one decoding drops is warned of.
     void conditionValue(std::size_t field, std::string_view name, const ValueSeen& value) {
-        std::uint64_t& earlier = members_[field];
+        std::size_t& earlier = members_[field];
         if (earlier != kNone) {
             const bool laterNull = value.kind == Kind::Null;
             warnings_.push_back(memberNamedTwice(name, laterNull ? value.at : earlier, laterNull));
@@ -313,7 +313,7 @@ private:
     seen::Relation* relation_ = nullptr;
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
-    std::array<std::uint64_t, 4> members_{};
+    std::array<std::size_t, 4> members_{};
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;
