@@ -385,6 +385,16 @@ TEST(Warnings, WhatTheWrittenQueryDoes) {
         {withConditions(R"({"Attribute":"n","Value":"5x","DataType":"Number","MatchType":"GT"})"),
          {{WarningCode::NearMissDataType, "\"Number\"", 0,
            R"(DataType "Number" is compared exactly and is neither "text" nor "number"; did you mean "number"?)"}}},
+        // Of a document that fails to convert, no text is written: words alone.
+        {R"({"Return":{"Entities":[0,5]},"Entities":[{"Type":"","Constraints":[{"Attribute":"a","Value":"1",)"
+         R"("DataType":"number","MatchType":"gt"}]}]})",
+         {{WarningCode::EmptyType, "\"\"", 0, "entity 0 has an empty Type"},
+          {WarningCode::NearMissMatchType, "\"gt\"", 0,
+           R"(MatchType "gt" is compared exactly and is no listed MatchType; did you mean "GT"?)"}}},
+        {withConditions(R"({"Attribute":"a","Value":"1","DataType":"text","MatchType":"GT"},)"
+                        R"({"Attribute":"b","Value":"x"})"),
+         {{WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
+           R"(MatchType "GT": GT gives > only with DataType "number", and the condition has DataType "text")"}}},
         // Of a relation and of an entity that is not returned: their words alone.
         {relation + R"({"Attribute":"a","DataType":"number"}]}]})",
          {{WarningCode::RelationsNotWritten, "{\"Constraints\"", 0,

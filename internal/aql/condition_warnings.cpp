@@ -246,17 +246,19 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
 
 void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
     std::string tail;
-    if (seen.written) {
+    if (form == ValueForm::Bare && seen.returned) {
+        tail = ", and an empty bare value is refused";
+    } else if (form != ValueForm::Bare && seen.written) {
         std::string written;
         WrittenForms::value(written, "", form);
-        tail = form == ValueForm::Bare ? ", and an empty bare value is refused" : ": it is written as " + written;
+        tail = ": it is written as " + written;
     }
     if (seen.value.null) {
         found.push_back(
             {"Value null leaves the condition's value empty" + tail, seen.value.nullAt, WarningCode::NoValue});
     } else {
         found.push_back(
-            {"the condition has no Value" + std::string(seen.written ? ", so its value is empty" : "") + tail,
+            {"the condition has no Value" + std::string(tail.empty() ? "" : ", so its value is empty") + tail,
              seen.brace, WarningCode::NoValue});
     }
 }
@@ -424,7 +426,7 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
         if (!seen.cutShort && !seen.value.otherKind) {
             judgeNoValue(seen, chosen.form, found);
         }
-    } else if (!seen.written || !operatorKnown) {
+    } else if (!seen.returned || !operatorKnown) {
         // What the value does is a matter of the query text alone.
     } else if (chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
         judgeLikePattern(seen.value, found);
@@ -437,6 +439,10 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
     std::stable_sort(found.begin(), found.end(),
                      [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+bool hasWrittenForm(const SeenCondition& seen) {
+    return writable(seen, chooseComparison(seen.dataType.text, seen.matchType.text));
 }
 
 Warning memberNamedTwice(std::string_view field, std::size_t droppedAt, bool droppedIsNull) {

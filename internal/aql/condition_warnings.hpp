@@ -4,7 +4,8 @@
 // gathering of a condition can feed it. A condition that takes part in the
 // query text (of a returned entity) is told what its text is; one that takes
 // no part (of a relation, or of an entity no entry of the return list names)
-// only what its words are, never a claim about text that is not written.
+// only what its words are, never a claim about text that is not written;
+// nor is one of a document that fails to convert (no text is written).
 // Every claim of a written form ends its message, as "it is written as X"
 // with X the condition's text as the query holds it.
 #pragma once
@@ -30,7 +31,8 @@ struct SeenText {
 struct SeenCondition {
     std::size_t brace = 0;  // the condition's first opening brace, or the null that made it
     bool cutShort = false;  // closed early before a syntax error: judge nothing it lacks
-    bool written = false;   // it takes part in the query text
+    bool returned = false;  // it takes part in the query text: its entity is returned
+    bool written = false;   // ... and the document converts, so the text is written
     SeenText attribute, value, dataType, matchType;
 };
 
@@ -38,6 +40,10 @@ struct SeenCondition {
 // places. boundValues: the values go out as bind parameters, read by JSON
 // readers that may hold numbers as doubles.
 void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out);
+
+// Whether the generation writes the condition: its value has a written form
+// under the operator its words choose (else the conversion fails).
+bool hasWrittenForm(const SeenCondition& seen);
 
 // A member named twice in one condition object: the warning at the one
 // decoding drops (the earlier string, or a later null, which leaves the field

@@ -127,9 +127,11 @@ struct Relation {
 
 // The condition as its judge reads it: each field's text decoded from the
 // document.
-inline SeenCondition decoded(std::string_view document, const Condition& condition, bool written, bool cutShort) {
+inline SeenCondition decoded(std::string_view document, const Condition& condition, bool returned, bool written,
+                             bool cutShort) {
     SeenCondition seen;
     seen.brace = condition.brace;
+    seen.returned = returned;
     seen.written = written;
     seen.cutShort = cutShort;
     SeenText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};

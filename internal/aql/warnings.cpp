@@ -149,7 +149,7 @@ public:
     // The whole document read, every value of the right kind: what needs all
     // of it.
     void finish(std::size_t top) {
-        judge();
+        judge(true);
         if (!sawReturn_) {
             warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
         } else if (returned_.items.empty()) {
@@ -188,7 +188,7 @@ public:
             condition_ = nullptr;
             relation_ = nullptr;
         }
-        judge();
+        judge(false);
         std::vector<bool> dropped(warnings_.size());
         for (const UnknownMember& member : unknown_) {
             const bool read =
@@ -224,14 +224,24 @@ private:
 
     // Each entity, relation and condition as decoding left it; an entity
     // or condition still open (cut short by a syntax error) is judged only on
-    // what it holds.
-    void judge() {
+    // what it holds. whole: the walk read the document without an error, so
+    // its text is written unless the generation refuses it.
+    void judge(bool whole) {
         std::vector<bool> returned(entities_.items.size());
+        bool writes = whole;
         for (const seen::Index& index : returned_.items) {
             if (names(index.value, returned.size())) {
                 returned[static_cast<std::size_t>(index.value)] = true;
+            } else {
+                writes = false;  // an index out of range
             }
         }
+        for (std::size_t e = 0; e < returned.size() && writes; ++e) {
+            for (const seen::Condition& condition : returned[e] ? entities_.items[e].conditions.items : kNoConditions) {
+                writes = writes && hasWrittenForm(seen::decoded(document_, condition, false, false, false));
+            }
+        }
+        writes_ = writes;
         for (std::size_t e = 0; e < entities_.items.size(); ++e) {
             const seen::Entity& entity = entities_.items[e];
             const seen::Field& type = entity.type;
@@ -240,7 +250,7 @@ private:
             if (&entity != entity_ && empty) {
                 warn(WarningCode::EmptyType, type.at != kNone ? type.at : entity.brace,
                      "entity " + std::to_string(e) + " has an empty Type" +
-                         (returned[e] ? ": its collection is written as ``" : ""));
+                         (returned[e] && writes ? ": its collection is written as ``" : ""));
             }
             judgeConditions(entity.conditions, returned[e]);
         }
@@ -265,12 +275,15 @@ private:
         }
     }
 
-    void judgeConditions(const seen::List<seen::Condition>& conditions, bool written) {
+    void judgeConditions(const seen::List<seen::Condition>& conditions, bool returned) {
         for (const seen::Condition& condition : conditions.items) {
-            conditionWarnings(seen::decoded(document_, condition, written, &condition == condition_),
-                              options_.boundValues, warnings_);
+            conditionWarnings(
+                seen::decoded(document_, condition, returned, returned && writes_, &condition == condition_),
+                options_.boundValues, warnings_);
         }
     }
+
+    inline static const std::vector<seen::Condition> kNoConditions{};
 
     // A member of the condition object being read; named twice in it, the
     // one decoding drops is warned of.
@@ -314,6 +327,7 @@ private:
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
     std::array<std::size_t, 4> members_{};
+    bool writes_ = false;  // the document's text is written: its warnings may say what it holds
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;

@@ -130,7 +130,7 @@ test("warnings: objects with code, severity, message, hint, offset, line and col
   const [note, ...rest] = documentWarnings('{"Relations": [{"Constraints": [{"Attribute": "a", "Value": "1"}]}], "Return": {}}');
   assert.deepEqual(note, { code: "RelationsNotWritten", severity: "note",
     message: "relations take no part in the query text: their conditions are checked, never written",
-    offset: 14, line: 1, column: 15 });
+    offset: 15, line: 1, column: 16 });
   assert.deepEqual(rest.map((w) => w.code), ["EmptyReturnList"]);
   // Before a type mismatch, the warnings of what comes before it: those the program shows beside the error.
   const mismatch = '{"Typo": 1, "Entities": [{"Type": 5}], "Later": 2}';
