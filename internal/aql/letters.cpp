@@ -61,7 +61,7 @@ char lookingLike(char32_t c) noexcept {
     }
     const auto* it =
         std::lower_bound(kLetters.begin(), kLetters.end(), c, [](const LookAlike& a, char32_t b) { return a.c < b; });
-    return it != kLetters.end() && it->c == c ? it->as : 0;
+    return it != kLetters.end() && it->c == c ? it->as : char{0};
 }
 
 // The character of a well-formed sequence of length bytes at p.

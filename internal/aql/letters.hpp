@@ -8,18 +8,23 @@
 // message that names it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace aqlgen::aql {
 
 struct Letters {
-    std::u32string text;       // the characters, look-alikes read as ASCII; ill-formed bytes as U+FFFD
+    std::vector<char32_t> text;  // the characters, look-alikes read as ASCII; ill-formed bytes as U+FFFD
     char32_t lookAlike = 0;    // the first look-alike read so, or 0 when there was none
     char32_t lookAlikeAs = 0;  // ... and the ASCII character it was read as
 };
 
-Letters lettersOf(std::string_view utf8);
+Letters lettersOf(std::string_view text);
+
+// A run of characters, as lettersOf gives them.
+using LetterView = std::span<const char32_t>;
 
 // How a message names a look-alike: `the Cyrillic letter Т (U+0422)`,
 // `the full-width form Ｔ (U+FF34)`, `a no-break space (U+00A0)`.

@@ -18,22 +18,22 @@ constexpr bool isBlank(char32_t c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::u32string_view trimmed(std::u32string_view text) noexcept {
+LetterView trimmed(LetterView text) noexcept {
     while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
+        text = text.subspan(1);
     }
     while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
+        text = text.first(text.size() - 1);
     }
     return text;
 }
 
 // The letters of a vocabulary word (ASCII).
-std::u32string wordLetters(std::string_view word) {
+std::vector<char32_t> wordLetters(std::string_view word) {
     return {word.begin(), word.end()};
 }
 
-bool equalAsideCase(std::u32string_view a, std::string_view b) noexcept {
+bool equalAsideCase(LetterView a, std::string_view b) noexcept {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char32_t x, char y) {
                return lower(x) == lower(static_cast<unsigned char>(y));
            });
@@ -50,7 +50,7 @@ const Word* meaning(const Word& word) noexcept {
 // The first row of field whose text equals text under fold, for rows that
 // keep(row).
 template <class Keep>
-const Word* firstFolded(Field field, std::u32string_view text, Keep keep) noexcept {
+const Word* firstFolded(Field field, LetterView text, Keep keep) noexcept {
     for (const Word& word : kVocabulary) {
         if (word.field == field && keep(word) && equalAsideCase(text, word.text)) {
             return &word;
@@ -61,7 +61,7 @@ const Word* firstFolded(Field field, std::u32string_view text, Keep keep) noexce
 
 // Edits between two texts of characters: insert, delete, replace, or swap
 // two neighbours, letter case aside (the optimal string alignment distance).
-std::size_t letterEdits(std::u32string_view a, std::u32string_view b) {
+std::size_t letterEdits(LetterView a, LetterView b) {
     const std::size_t width = b.size() + 1;
     std::vector<std::size_t> rows(3 * width);  // two rows back, one back, this one
     std::size_t* before = rows.data();
@@ -93,7 +93,7 @@ std::size_t letterEdits(std::u32string_view a, std::u32string_view b) {
 // not IN; txt for text, not set). Of equally near rows, the first. Other
 // spellings are only taken whole: short ones (int, str, NE) would draw in
 // every short word.
-const Word* nearestByEdits(Field field, std::u32string_view text) {
+const Word* nearestByEdits(Field field, LetterView text) {
     const Word* nearest = nullptr;
     std::size_t best = 3;
     for (const Word& word : kVocabulary) {
@@ -114,8 +114,8 @@ const Word* nearestByEdits(Field field, std::u32string_view text) {
     return nearest;
 }
 
-Reading readLetters(Field field, std::u32string_view letters) {
-    const std::u32string_view bare = trimmed(letters);
+Reading readLetters(Field field, LetterView letters) {
+    const LetterView bare = trimmed(letters);
     if (const Word* word = firstFolded(field, bare, [](const Word& w) { return w.role != Role::Spelling; })) {
         return {word, Closeness::LetterCaseOrBlanks};
     }

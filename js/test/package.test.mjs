@@ -60,7 +60,9 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  assert.ok(tarball <= 120 * 1024, `the tarball is ${tarball} bytes`);
+  // The budget holds the playground and its server (about 7 KB packed) and the
+  // warnings' letters and their written forms (about 9 KB of the WebAssembly).
+  assert.ok(tarball <= 136 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
