@@ -6,13 +6,10 @@
 #include "aql/condition_warnings.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "aql/comparison.hpp"
+#include "aql/double_reading.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/query_text.hpp"
@@ -299,107 +296,15 @@ void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
                      value.at, WarningCode::LikeWildcard});
 }
 
-// A number as sign, significant digits and exponent: 0.digits times ten to
-// the exponent, digits without leading or trailing zeros (none for zero).
-struct Decimal {
-    bool negative = false;
-    std::string digits;
-    std::int64_t exponent = 0;
-};
-
-// number: a JSON number, or what shortestScientific writes.
-Decimal decimalOf(std::string_view number) {
-    constexpr std::int64_t kFar = std::int64_t{1} << 50;  // beyond any double, yet far from overflow
-    Decimal d;
-    std::size_t i = 0;
-    d.negative = i < number.size() && number[i] == '-';
-    i += d.negative ? 1 : 0;
-    std::int64_t integerDigits = 0;
-    bool point = false;
-    for (; i < number.size() && ((number[i] >= '0' && number[i] <= '9') || number[i] == '.'); ++i) {
-        if (number[i] == '.') {
-            point = true;
-        } else if (d.digits.empty() && number[i] == '0') {
-            integerDigits -= point ? 1 : 0;  // a leading zero: only those after the point move the exponent
-        } else {
-            d.digits.push_back(number[i]);
-            integerDigits += point ? 0 : 1;
-        }
-    }
-    std::int64_t exponent = 0;
-    if (i < number.size()) {  // e or E
-        const bool negative = ++i < number.size() && number[i] == '-';
-        i += i < number.size() && (number[i] == '-' || number[i] == '+') ? 1 : 0;
-        for (; i < number.size(); ++i) {
-            exponent = std::min(exponent * 10 + (number[i] - '0'), kFar);
-        }
-        exponent = negative ? -exponent : exponent;
-    }
-    while (!d.digits.empty() && d.digits.back() == '0') {
-        d.digits.pop_back();
-    }
-    d.exponent = d.digits.empty() ? 0 : integerDigits + exponent;
-    return d;
-}
-
-// The number as JavaScript writes it (Number.prototype.toString): plain
-// from 1e-6 up to below 1e21, else with an exponent.
-std::string javaScriptText(const Decimal& d) {
-    if (d.digits.empty()) {
-        return "0";
-    }
-    const auto k = static_cast<std::int64_t>(d.digits.size());
-    const std::int64_t n = d.exponent;
-    std::string text = d.negative ? "-" : "";
-    if (k <= n && n <= 21) {
-        text.append(d.digits).append(static_cast<std::size_t>(n - k), '0');
-    } else if (0 < n && n <= 21) {
-        text.append(d.digits, 0, static_cast<std::size_t>(n)).append(".").append(d.digits, static_cast<std::size_t>(n));
-    } else if (-6 < n && n <= 0) {
-        text.append("0.").append(static_cast<std::size_t>(-n), '0').append(d.digits);
-    } else {
-        text.append(d.digits, 0, 1).append(k > 1 ? "." : "").append(d.digits, 1);
-        text.append(n - 1 < 0 ? "e-" : "e+").append(std::to_string(n - 1 < 0 ? 1 - n : n - 1));
-    }
-    return text;
-}
-
-// The fewest significant digits that read back as value, in scientific
-// form ("9.007199254740992e+15"). Written with the C library alone, since
-// not every standard library this builds with has floating-point to_chars.
-std::string shortestScientific(double value) {
-    char text[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        (void)std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
-}
-
-bool sameValue(const Decimal& a, const Decimal& b) {
-    return a.digits == b.digits && a.exponent == b.exponent && (a.digits.empty() || a.negative == b.negative);
-}
-
 // A bare number that a reader holding numbers as doubles reads as another.
 void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
     const std::string& text = value.text;
     if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')) || !isBareValue(text)) {
         return;
     }
-    const double read = std::strtod(text.c_str(), nullptr);
-    const Decimal written = decimalOf(text);
-    std::string bound;
-    if (std::isinf(read) || (read == 0 && !written.digits.empty())) {
-        bound = written.exponent > 0 ? "an infinity" : "0";
-    } else {
-        const std::string shortest = shortestScientific(read);
-        const Decimal held = decimalOf(shortest);
-        if (sameValue(written, held)) {
-            return;
-        }
-        bound = javaScriptText(held);
+    const std::string bound = asADoubleReadsIt(text);
+    if (bound.empty()) {
+        return;
     }
     found.push_back({"Value " + JSONString(text) + " is a number that a double cannot hold exactly: read as " +
                          "a double (JavaScript, most drivers), its bound value is " + bound + ", not the text",

@@ -17,8 +17,8 @@ namespace aqlgen::aql {
 
 struct Letters {
     std::vector<char32_t> text;  // the characters, look-alikes read as ASCII; ill-formed bytes as U+FFFD
-    char32_t lookAlike = 0;    // the first look-alike read so, or 0 when there was none
-    char32_t lookAlikeAs = 0;  // ... and the ASCII character it was read as
+    char32_t lookAlike = 0;      // the first look-alike read so, or 0 when there was none
+    char32_t lookAlikeAs = 0;    // ... and the ASCII character it was read as
 };
 
 Letters lettersOf(std::string_view text);
