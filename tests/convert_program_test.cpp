@@ -169,6 +169,32 @@ TEST(ConvertProgram, WarningsAndTheirPlaces) {
     }
 }
 
+// A note says how the document is read: --strict leaves it a note, and the
+// document converts.
+TEST(ConvertProgram, NotesAreNoWarnings) {
+    TempDir dir;
+    dir.write("in.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)"
+                         R"({"Attribute":"a","Value":"1","DataType":"number","MatchType":"gt"}]}]})");
+    for (const std::string strict : {"", "--strict"}) {
+        const ProgramRun run =
+            convert(strict.empty() ? std::vector<std::string>{"in.json"} : std::vector<std::string>{strict, "in.json"},
+                    dir.path());
+        const std::string severity = strict.empty() ? "warning" : "error";
+        EXPECT_EQ(run.err,
+                  "in.json:1:67: note: relations take no part in the query text: their conditions are checked, never "
+                  "written\nin.json:1:144: " +
+                      severity +
+                      ": MatchType \"gt\" is compared exactly and is no listed MatchType; did you mean \"GT\"?\n");
+        EXPECT_EQ(run.status, strict.empty() ? 0 : 1);
+    }
+    dir.write("note.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)"
+                           R"({"Attribute":"a","Value":"1"}]}]})");
+    const ProgramRun note = convert({"--strict", "--diagnostics=json", "note.json"}, dir.path());
+    EXPECT_EQ(note.status, 0);
+    EXPECT_NE(note.err.find("\"severity\":\"note\",\"code\":\"RelationsNotWritten\""), std::string::npos) << note.err;
+    EXPECT_FALSE(note.out.empty());
+}
+
 TEST(ConvertProgram, WarningsBeforeTheFailureComeFirst) {
     TempDir dir;
     dir.write("in.json", R"({"Typo":1,"Entities":[{"Type":5}],"Later":2})");

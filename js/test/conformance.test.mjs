@@ -32,11 +32,11 @@ function outcome(fn) {
 // A diagnostic as aqlgen-convert's JSON line has it, without the file's
 // name: the hint after the message, and alone where there is one.
 function shown(d, severity) {
-  const shown = { line: d.line, column: d.column, offset: d.offset, severity, code: d.code,
+  const line = { line: d.line, column: d.column, offset: d.offset, severity, code: d.code,
     message: d.hint ? `${d.message}; ${d.hint}` : d.message };
-  if (d.path) shown.path = d.path;
-  if (d.hint) shown.hint = d.hint;
-  return shown;
+  if (d.path) line.path = d.path;
+  if (d.hint) line.hint = d.hint;
+  return line;
 }
 
 function sameDiagnostics(warnings, failure, reference, what) {
