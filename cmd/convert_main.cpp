@@ -40,8 +40,10 @@ int statusOf(Outcome outcome) {
     return 1;
 }
 
-// format: set as soon as the options are known, for the out-of-memory line.
-int run(int argc, char** argv, aqlgen::convert::DiagnosticsFormat& format) {
+// format and names: set as soon as they are known, for the out-of-memory
+// line (which names the FILE being converted).
+int run(int argc, char** argv, aqlgen::convert::DiagnosticsFormat& format, aqlgen::convert::ReadyNames& names,
+        bool& named) {
     const aqlgen::convert::CommandLine commandLine = aqlgen::convert::parseCommandLine(argc, argv);
     if (!commandLine.options) {
         return commandLine.status;
@@ -52,6 +54,9 @@ int run(int argc, char** argv, aqlgen::convert::DiagnosticsFormat& format) {
     static aqlgen::OutputBuffer out(STDOUT_FILENO);
     int status = 0;
     for (const std::string& file : options.files) {
+        named = false;
+        names = aqlgen::convert::readyNames({file, file == "-"});
+        named = true;
         const Outcome outcome = aqlgen::convert::convertDocument(options, file, diagnostics, out);
         status = std::max(status, statusOf(outcome));
         if (outcome == Outcome::OutputRefused) {
@@ -65,12 +70,14 @@ int run(int argc, char** argv, aqlgen::convert::DiagnosticsFormat& format) {
 
 int main(int argc, char** argv) {
     auto format = aqlgen::convert::DiagnosticsFormat::Text;
+    static aqlgen::convert::ReadyNames names;
+    bool named = false;
     try {
-        return run(argc, argv, format);
+        return run(argc, argv, format, names, named);
     } catch (const std::bad_alloc&) {
-        aqlgen::convert::DiagnosticWriter::outOfMemory(format);
+        aqlgen::convert::DiagnosticWriter::outOfMemory(format, named ? &names : nullptr);
     } catch (const std::length_error&) {  // a size beyond what can be allocated at all
-        aqlgen::convert::DiagnosticWriter::outOfMemory(format);
+        aqlgen::convert::DiagnosticWriter::outOfMemory(format, named ? &names : nullptr);
     }
     return 1;
 }

@@ -26,6 +26,7 @@ constexpr std::string_view kHelp =
     "                              entry of Return.Entities\n"
     "      --bind                as --json, each query with bind parameters:\n"
     "                              {\"queries\":[{\"query\":...,\"bindVars\":{...}},...]}\n"
+    "                              (--bind with --json is --bind)\n"
     "      --strict              every warning is an error\n"
     "      --diagnostics=FORMAT  warnings and errors on standard error as 'text'\n"
     "                              (FILE:LINE:COLUMN: error: MESSAGE, the default)\n"
@@ -40,7 +41,9 @@ constexpr std::string_view kHelp =
     "    output refused the output, or memory ran out\n"
     " 2  a usage error, or a FILE that cannot be read (the other FILEs are\n"
     "    still converted)\n"
-    "A failed document writes nothing on standard output.\n";
+    "A failed document writes nothing on standard output; with several FILEs,\n"
+    "--json and --bind lines begin with {\"file\":FILE, and a failed document\n"
+    "writes {\"file\":FILE,\"error\":{...}}.\n";
 
 constexpr std::string_view kTryHelp = "Try 'aqlgen-convert --help' for more information.\n";
 

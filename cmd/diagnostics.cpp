@@ -31,7 +31,20 @@ private:
 };
 
 std::string_view severityName(Severity severity) {
-    return severity == Severity::Warning ? "warning" : "error";
+    switch (severity) {
+        case Severity::Note:
+            return "note";
+        case Severity::Warning:
+            return "warning";
+        case Severity::Error:
+            break;
+    }
+    return "error";
+}
+
+// The message, and the hint after "; " where there is one.
+std::string withHint(const Diagnostic& diagnostic) {
+    return diagnostic.hint.empty() ? diagnostic.message : diagnostic.message + "; " + diagnostic.hint;
 }
 
 // text with every byte that begins no well-formed UTF-8 sequence replaced by
@@ -59,7 +72,7 @@ void appendMember(OutputBuffer& out, std::string_view key, std::string_view valu
     out.append(first ? "{\"" : ",\"");
     out.append(key);
     out.append("\":");
-    out.append(aql::JSONString(wellFormed(value)));
+    out.append(wellFormedJSONString(value));
 }
 
 void appendNumber(OutputBuffer& out, std::string_view key, std::size_t value) {
@@ -73,7 +86,7 @@ std::string_view shown(DocumentName name) {
     return name.standardInput ? std::string_view("<stdin>") : name.text;
 }
 
-// FILE:LINE:COLUMN: SEVERITY: MESSAGE (at PATH)
+// FILE:LINE:COLUMN: SEVERITY: MESSAGE; HINT (at PATH)
 void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, const Diagnostic& diagnostic) {
     const Decimal line(at.line);
     const Decimal column(at.column);
@@ -81,6 +94,10 @@ void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, 
          {name, std::string_view(":"), line.text(), std::string_view(":"), column.text(), std::string_view(": "),
           severityName(diagnostic.severity), std::string_view(": "), std::string_view(diagnostic.message)}) {
         out.append(piece);
+    }
+    if (!diagnostic.hint.empty()) {
+        out.append("; ");
+        out.append(diagnostic.hint);
     }
     if (!diagnostic.path.empty()) {
         out.append(" (at ");
@@ -90,7 +107,8 @@ void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, 
     out.push_back('\n');
 }
 
-// {"file":..,"line":..,"column":..,"offset":..,"severity":..,"code":..,"message":..,"path":..}
+// {"file":..,"line":..,"column":..,"offset":..,"severity":..,"code":..,"message":..,"path":..,"hint":..}
+// (the message with its hint, as the text line has it; the hint alone too)
 void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, std::size_t fileOffset,
                     const Diagnostic& diagnostic) {
     appendMember(out, "file", name, true);
@@ -99,14 +117,25 @@ void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, 
     appendNumber(out, "offset", fileOffset);
     appendMember(out, "severity", severityName(diagnostic.severity));
     appendMember(out, "code", diagnostic.code);
-    appendMember(out, "message", diagnostic.message);
+    appendMember(out, "message", withHint(diagnostic));
     if (!diagnostic.path.empty()) {
         appendMember(out, "path", diagnostic.path);
+    }
+    if (!diagnostic.hint.empty()) {
+        appendMember(out, "hint", diagnostic.hint);
     }
     out.append("}\n");
 }
 
 }  // namespace
+
+std::string wellFormedJSONString(std::string_view text) {
+    return aql::JSONString(wellFormed(text));
+}
+
+ReadyNames readyNames(DocumentName name) {
+    return {name.standardInput ? std::string(shown(name)) : shellQuoted(name.text), wellFormedJSONString(shown(name))};
+}
 
 DiagnosticWriter::DiagnosticWriter(DiagnosticsFormat format)
     : format_(format), out_(std::make_unique<OutputBuffer>(STDERR_FILENO)) {}
@@ -160,10 +189,15 @@ void DiagnosticWriter::programError(DocumentName name, std::string_view text, st
     (void)out.finish();
 }
 
-void DiagnosticWriter::outOfMemory(DiagnosticsFormat format) noexcept {
-    (void)writeAll(STDERR_FILENO, {format == DiagnosticsFormat::Text ? "aqlgen-convert: out of memory\n"
-                                                                     : "{\"severity\":\"error\",\"message\":"
-                                                                       "\"out of memory\"}\n"});
+void DiagnosticWriter::outOfMemory(DiagnosticsFormat format, const ReadyNames* names) noexcept {
+    if (format == DiagnosticsFormat::Text) {
+        (void)writeAll(STDERR_FILENO, {"aqlgen-convert: ", names != nullptr ? std::string_view(names->quoted) : "",
+                                       names != nullptr ? ": " : "", "out of memory\n"});
+    } else {
+        (void)writeAll(STDERR_FILENO,
+                       {names != nullptr ? "{\"file\":" : "{", names != nullptr ? std::string_view(names->json) : "",
+                        names != nullptr ? "," : "", "\"severity\":\"error\",\"message\":\"out of memory\"}\n"});
+    }
 }
 
 }  // namespace aqlgen::convert

@@ -16,14 +16,16 @@
 
 namespace aqlgen::convert {
 
-enum class Severity { Warning, Error };
+// A note tells how the document is read; --strict leaves it a note.
+enum class Severity { Note, Warning, Error };
 
 struct Diagnostic {
     Severity severity = Severity::Error;
     std::string_view code;   // the public name of its WarningCode or ErrorCode
-    std::string message;     // the library's message, and its hint after "; "
+    std::string message;     // the library's message
     std::string path;        // where in the records the value stands; may be empty
     std::size_t offset = 0;  // in the document as the library read it
+    std::string hint = {};   // the likely fix, shown after the message and "; "; may be empty
 };
 
 // A document's name in diagnostics: the FILE as given, or <stdin>.
@@ -31,6 +33,18 @@ struct DocumentName {
     std::string_view text;
     bool standardInput = false;
 };
+
+// A FILE's name as a message shows it: shell-quoted, and as a JSON string
+// (bytes that are no UTF-8 as U+FFFD), made before the FILE is read.
+struct ReadyNames {
+    std::string quoted;
+    std::string json;
+};
+ReadyNames readyNames(DocumentName name);
+
+// text as a JSON string whose bytes that begin no well-formed UTF-8 sequence
+// are each U+FFFD, so that the JSON written is UTF-8 whatever a name holds.
+std::string wellFormedJSONString(std::string_view text);
 
 class DiagnosticWriter {
 public:
@@ -49,8 +63,10 @@ public:
     // aqlgen-convert: cannot write to standard output: REASON
     void outputRefused(DocumentName name, std::string_view reason);
 
-    // Allocates nothing, so it works when nothing more can be allocated.
-    static void outOfMemory(DiagnosticsFormat format) noexcept;
+    // aqlgen-convert: FILE: out of memory (or its JSON object). Allocates
+    // nothing, so it works when nothing more can be allocated: the names
+    // come ready made (ReadyNames), or there is none before a FILE is read.
+    static void outOfMemory(DiagnosticsFormat format, const struct ReadyNames* names) noexcept;
 
 private:
     void programError(DocumentName name, std::string_view text, std::string_view message);

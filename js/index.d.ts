@@ -31,7 +31,11 @@ export type WarningCode =
   | "EmptyAttributePath"
   | "NoValue"
   | "LikeWildcard"
-  | "InexactNumber";
+  | "InexactNumber"
+  | "MemberNamedTwice"
+  | "BlanksInAttribute"
+  | "BareValueOfOtherKind"
+  | "RelationsNotWritten";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {
@@ -42,7 +46,11 @@ export interface Position {
 /** Something in a document that is no error but most likely not meant. */
 export interface Warning extends Position {
   code: WarningCode;
+  /** A note tells how the document is read (relations take no part in the query text); a warning, a likely mistake. */
+  severity: "warning" | "note";
   message: string;
+  /** The likely fix, such as `did you mean "GT"?`, where there is one (aqlgen-convert shows it after "; "). */
+  hint?: string;
   /** The byte offset in the document's UTF-8 text. */
   offset: number;
 }
@@ -98,7 +106,11 @@ export declare function generateQueries(document: Document): string[];
 /** generateQueries' queries with bind parameters, for `db.query()` as they are. */
 export declare function generateBoundQueries(document: Document): BoundQuery[];
 
-/** The document's warnings, in document order (for a document with a syntax error, those before it). */
+/**
+ * The document's warnings, in document order. For a document that fails with a syntax error or a type
+ * mismatch, those before the error's offset; for one that fails in the generation (an index out of range,
+ * a value without a written form), all of them: the warnings that go with its error, as aqlgen-convert shows.
+ */
 export declare function documentWarnings(document: Document, options?: WarningOptions): Warning[];
 
 /** The line and column of a byte offset of the document's UTF-8 text (an offset beyond it: its end). */

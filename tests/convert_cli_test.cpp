@@ -114,6 +114,24 @@ TEST(ConvertCommandLine, HelpSaysWhatTheStatusesMean) {
     }
 }
 
+// JSON Lines of several FILEs as each alone gives them: each line's file
+// member taken out (each names the FILE of its place in the list), and the
+// lines of the documents that failed left out.
+std::string withoutFiles(const std::string& out, const std::vector<std::string>& files) {
+    std::string alone;
+    std::size_t i = 0;
+    for (const std::string& line : linesOf(out)) {
+        const std::string name = files.at(i++) == "-" ? "<stdin>" : files.at(i - 1);
+        const std::string member = std::string("{\"file\":\"").append(name).append("\",");
+        EXPECT_TRUE(line.starts_with(member)) << line;
+        if (line.find("\"error\":{", member.size()) != member.size()) {
+            alone.append("{").append(line, member.size()).append("\n");
+        }
+    }
+    EXPECT_EQ(i, files.size()) << out;
+    return alone;
+}
+
 // A run over several FILEs gives what runs on each alone give, one after
 // another: the outputs on standard output, the diagnostics on standard
 // error, and the worst status (2 over 1 over 0). A failing document in the
@@ -133,6 +151,8 @@ TEST(ConvertSeveralDocuments, EachAsIfAlone) {
     };
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, {"--json"}, {"--bind"}, {"--strict"}, {"--diagnostics=json", "--bind"}}) {
+        const bool json = std::find(options.begin(), options.end(), "--json") != options.end() ||
+                          std::find(options.begin(), options.end(), "--bind") != options.end();
         for (const std::vector<std::string>& files : lists) {
             std::vector<std::string> arguments = options;
             arguments.insert(arguments.end(), files.begin(), files.end());
@@ -151,7 +171,7 @@ TEST(ConvertSeveralDocuments, EachAsIfAlone) {
                     EXPECT_EQ(one.out, "") << file;
                 }
             }
-            EXPECT_EQ(all.out, out) << arguments.back();
+            EXPECT_EQ(json ? withoutFiles(all.out, files) : all.out, out) << arguments.back();
             EXPECT_EQ(all.err, err) << arguments.back();
             EXPECT_EQ(all.status, status) << arguments.back();
         }
@@ -160,7 +180,13 @@ TEST(ConvertSeveralDocuments, EachAsIfAlone) {
     EXPECT_EQ(convert({"a.json", "bad.json", "b.json"}, dir.path()).status, 1);
     EXPECT_EQ(convert({"a.json", "missing.json", "bad.json"}, dir.path()).status, 2);
     const ProgramRun lines = convert({"--json", "a.json", "bad.json", "a.json"}, dir.path());
-    EXPECT_EQ(lines.out, kJson + kJson);
+    const std::string named = std::string("{\"file\":\"a.json\",").append(kJson, 1);
+    EXPECT_EQ(lines.out,
+              named +
+                  "{\"file\":\"bad.json\",\"error\":{\"code\":\"TypeMismatch\",\"message\":\"type mismatch "
+                  "at Entities.Type (entityStruct): expected text, found number 5\",\"offset\":24,\"line\":2,"
+                  "\"column\":12,\"path\":\"Entities[0].Type\"}}\n" +
+                  named);
     EXPECT_EQ(lines.err,
               "bad.json:2:12: error: type mismatch at Entities.Type (entityStruct): expected text, found number 5 (at "
               "Entities[0].Type)\n");
@@ -181,8 +207,9 @@ TEST(ConvertSeveralDocuments, RunningOutOfMemoryEndsTheRun) {
             runProgram(AQLGEN_CONVERT_BINARY, {"--diagnostics=" + format, "a.json", "big.json", "a.json"}, dir.path(),
                        Stdout::Captured, "", limits);
         EXPECT_EQ(run.out, kText) << format;
-        EXPECT_EQ(run.err, format == "text" ? "aqlgen-convert: out of memory\n"
-                                            : "{\"severity\":\"error\",\"message\":\"out of memory\"}\n");
+        EXPECT_EQ(run.err, format == "text"
+                               ? "aqlgen-convert: big.json: out of memory\n"
+                               : "{\"file\":\"big.json\",\"severity\":\"error\",\"message\":\"out of memory\"}\n");
         EXPECT_EQ(run.status, 1) << format;
     }
 }

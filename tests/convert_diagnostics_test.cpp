@@ -123,7 +123,8 @@ TEST(ConvertDiagnostics, JsonLinesSayWhatTheTextLinesSay) {
     const std::vector<std::string> textLines = linesOf(text.err);
     const std::vector<std::string> jsonLines = linesOf(json.err);
     ASSERT_EQ(jsonLines.size(), textLines.size()) << json.err;
-    const std::set<std::string> members = {"file", "line", "column", "offset", "severity", "code", "message", "path"};
+    const std::set<std::string> members = {"file", "line",    "column", "offset", "severity",
+                                           "code", "message", "path",   "hint"};
     std::size_t matched = 0;
     for (std::size_t i = 0; i < jsonLines.size(); ++i) {
         const nlohmann::json object = nlohmann::json::parse(jsonLines[i]);
@@ -138,6 +139,11 @@ TEST(ConvertDiagnostics, JsonLinesSayWhatTheTextLinesSay) {
             rebuilt += " (at " + object["path"].get<std::string>() + ")";
         }
         EXPECT_EQ(rebuilt, textLines[i]);
+        // The hint, where there is one, stands alone too (the message ends with it, as the text line does).
+        if (object.contains("hint")) {
+            EXPECT_TRUE(object["message"].get<std::string>().ends_with("; " + object["hint"].get<std::string>()))
+                << jsonLines[i];
+        }
         // Of the lines the document is sure to give, each at its place.
         for (const Expected& e : expected) {
             if (object["code"] != e.code) {

@@ -87,14 +87,14 @@ TEST(ConvertProgram, ErrorsCarryLineAndColumn) {
         {"{\"Entities\": [{\"Type\": \"B\"}, {\"Type\": \"\xC3\xA9\xC3\xA9\", \"Constraints\": [{\"Value\": true}]}]}",
          "1:71: error: type mismatch at Entities.Constraints.Value (constraintStruct): expected text, found boolean "
          "(at Entities[1].Constraints[0].Value)",
-         "1:61: warning: the condition has no Attribute: it is written as x.``"},
+         "1:61: warning: the condition has no Attribute"},
         {"[]", "1:1: error: type mismatch at the top level: expected parsedJSON, found array"},
         {"{\"Return\": {\"Entities\": [0,\n 3]}, \"Entities\": [{\"Type\": \"A\"}]}",
          "2:2: error: entity index 3 in Return.Entities is out of range (entity count: 1)"},
         {"{\"Return\": {\"Entities\": [0]}, \"Entities\": [{\"Type\": \"A\", \"Constraints\": [{\"Value\": \"x\"}]}]}",
          "1:84: error: invalid value \"x\" for attribute \"\" (data type \"\"): expected a JSON number, true, false or "
          "null",
-         "1:74: warning: the condition has no Attribute: it is written as x.``"},
+         "1:74: warning: the condition has no Attribute"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -129,7 +129,9 @@ TEST(ConvertProgram, WarningsAndTheirPlaces) {
         {"{" + ok + R"(,"Comment":"x"})", "\"Comment\"", 0, "member \"Comment\" matches no field of parsedJSON"},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
          R"("DataType":"number","MatchType":"gt"}]}]})",
-         "\"gt\"", 0, "MatchType \"gt\" is compared exactly and selects the default ==; did you mean \"GT\"?"},
+         "\"gt\"", 0,
+         "MatchType \"gt\" is compared exactly and selects the default ==; it is written as x.a == 1; did you mean "
+         "\"GT\"?"},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
          R"("DataType":"Text"}]}]})",
          "\"Text\"", 0, "DataType \"Text\" is compared exactly"},
@@ -167,6 +169,32 @@ TEST(ConvertProgram, WarningsAndTheirPlaces) {
     }
 }
 
+// A note says how the document is read: --strict leaves it a note, and the
+// document converts.
+TEST(ConvertProgram, NotesAreNoWarnings) {
+    TempDir dir;
+    dir.write("in.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)"
+                         R"({"Attribute":"a","Value":"1","DataType":"number","MatchType":"gt"}]}]})");
+    for (const std::string strict : {"", "--strict"}) {
+        const ProgramRun run =
+            convert(strict.empty() ? std::vector<std::string>{"in.json"} : std::vector<std::string>{strict, "in.json"},
+                    dir.path());
+        const std::string severity = strict.empty() ? "warning" : "error";
+        EXPECT_EQ(run.err,
+                  "in.json:1:67: note: relations take no part in the query text: their conditions are checked, never "
+                  "written\nin.json:1:144: " +
+                      severity +
+                      ": MatchType \"gt\" is compared exactly and is no listed MatchType; did you mean \"GT\"?\n");
+        EXPECT_EQ(run.status, strict.empty() ? 0 : 1);
+    }
+    dir.write("note.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)"
+                           R"({"Attribute":"a","Value":"1"}]}]})");
+    const ProgramRun note = convert({"--strict", "--diagnostics=json", "note.json"}, dir.path());
+    EXPECT_EQ(note.status, 0);
+    EXPECT_NE(note.err.find("\"severity\":\"note\",\"code\":\"RelationsNotWritten\""), std::string::npos) << note.err;
+    EXPECT_FALSE(note.out.empty());
+}
+
 TEST(ConvertProgram, WarningsBeforeTheFailureComeFirst) {
     TempDir dir;
     dir.write("in.json", R"({"Typo":1,"Entities":[{"Type":5}],"Later":2})");
@@ -179,13 +207,14 @@ TEST(ConvertProgram, WarningsBeforeTheFailureComeFirst) {
 
     // Before a syntax error too: what came before it, judged on what the
     // object the error cut short holds (both words that choose the operator
-    // are there), and nothing of what it lacks.
+    // are there), and nothing of what it lacks; no Return was read, so no
+    // entity is written, and only the words are judged.
     dir.write("cut.json", R"({"Typo":1,"Entities":[{"Type":"A","Constraints":[{"MatchType":"gt","DataType":"Text")");
     const ProgramRun cut = convert({"cut.json"}, dir.path());
     EXPECT_EQ(cut.err,
               "cut.json:1:2: warning: member \"Typo\" matches no field of parsedJSON\n"
-              "cut.json:1:63: warning: MatchType \"gt\" is compared exactly and selects the default ==; did you mean "
-              "\"GT\"? (GT gives > only with DataType \"number\")\n"
+              "cut.json:1:63: warning: MatchType \"gt\" is compared exactly and is no listed MatchType (GT gives > "
+              "only with DataType \"number\"); did you mean \"GT\"?\n"
               "cut.json:1:79: warning: DataType \"Text\" is compared exactly and is neither \"text\" nor \"number\"; "
               "did you mean \"text\"?\n"
               "cut.json:1:85: error: unexpected end of JSON input\n");

@@ -73,7 +73,22 @@ TEST(Vocabulary, ReadingsOfDataTypesAndMatchTypes) {
         {M, "Equals", "equals", Closeness::LetterCaseOrBlanks},
         {M, "equal", "EQ", Closeness::OtherSpelling},
         {M, "equls", "equals", Closeness::Edits},
-        {M, "IN", "-", Closeness::Exact},  // two edits from GT and LT, but GT has only two letters
+        {M, "IN", "contains", Closeness::OtherSpelling},
+        {M, "greater than", "GT", Closeness::OtherSpelling},
+        {M, "Not Equal", "NEQ", Closeness::OtherSpelling},
+        {M, "=~", "contains", Closeness::OtherSpelling},
+        {M, "ON", "-", Closeness::Exact},   // two edits from GT and LT, but GT has only two letters
+        {M, "TL", "LT", Closeness::Edits},  // a swap of neighbours
+        {D, "txet", "text", Closeness::Edits},
+        {D, "etxt", "text", Closeness::Edits},
+        {D, "nubmer", "number", Closeness::Edits},
+        {D, "t\xD0\xB5xt", "text", Closeness::LetterCaseOrBlanks},             // a Cyrillic е
+        {M, "G\xD0\xA2", "GT", Closeness::LetterCaseOrBlanks},                 // a Cyrillic Т
+        {M, "\xEF\xBC\xA7\xEF\xBC\xB4", "GT", Closeness::LetterCaseOrBlanks},  // full-width
+        {M, "GT\xC2\xA0", "GT", Closeness::LetterCaseOrBlanks},                // a no-break space
+        {M, "G\xC3\x89T", "GET", Closeness::LetterCaseOrBlanks},               // an accented É
+        {M, "G\xD0\x95\xD0\xA2", "GET", Closeness::LetterCaseOrBlanks},        // Cyrillic Е and Т
+        {M, "\xE2\x89\xA5", "-", Closeness::Exact},                            // ≥ is no look-alike
         {M, "between", "-", Closeness::Exact},
         {M, "text", "-", Closeness::Exact},  // a DataType word is no MatchType
     };
@@ -121,7 +136,11 @@ TEST(Vocabulary, TheOperatorChoiceFollowsTheTable) {
 
 TEST(Vocabulary, EditDistanceAsideLetterCase) {
     EXPECT_EQ(aqlgen::aql::editDistance("Constraint", "Constraints"), 1U);
-    EXPECT_EQ(aqlgen::aql::editDistance("GTE", "get"), 2U);
+    EXPECT_EQ(aqlgen::aql::editDistance("GTE", "get"), 1U);  // a swap of neighbours is one edit
+    EXPECT_EQ(aqlgen::aql::editDistance("txet", "text"), 1U);
+    EXPECT_EQ(aqlgen::aql::editDistance("ca", "abc"), 3U);                   // no edit of a swapped pair again
+    EXPECT_EQ(aqlgen::aql::editDistance("G\xC3\x89T", "GET"), 0U);           // letters, not bytes; É read as E
+    EXPECT_EQ(aqlgen::aql::editDistance("\xD0\xA2\xD0\x95XT", "text"), 0U);  // Cyrillic Т and Е
     EXPECT_EQ(aqlgen::aql::editDistance("", "text"), 4U);
     EXPECT_EQ(aqlgen::aql::editDistance("NUMBER", "number"), 0U);
 }

@@ -5,6 +5,9 @@
 // for each and no other. The hints on errors follow the same reading.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,56 @@ struct Expected {
     std::string message = {};  // the text in full, or its start before "...", or its end after "..."
 };
 
+// Query text as a one-line message shows it: each control character as the
+// escape a JSON string gives it.
+std::string onOneLine(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            const std::string escaped = aqlgen::aql::JSONString(std::string(1, c));
+            shown += escaped.substr(1, escaped.size() - 2);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
+// Every claim a warning makes about the query holds of the query written:
+// a written form ("it is written as X", at the end of the message) stands in
+// the text, an operator it says is selected is the form's, a refusal fails
+// the conversion, an empty text is empty.
+void expectClaimsHold(const std::string& document, const std::vector<Warning>& warnings) {
+    const auto text = aqlgen::aql::GenerateAQL(document);
+    const std::string written = text ? onOneLine(*text) : std::string();
+    for (const Warning& warning : warnings) {
+        const std::string& message = warning.message;
+        const std::size_t claim = message.rfind("it is written as ");
+        if (claim != std::string::npos) {
+            const std::string form = message.substr(claim + 17);
+            EXPECT_TRUE(text) << "a written form of a document that fails: " << message << "\n" << document;
+            EXPECT_NE(written.find(form), std::string::npos) << message << "\n" << document << "\n" << written;
+        }
+        if (message.find("selects ") != std::string::npos && message.find("selects ") < claim) {
+            EXPECT_NE(claim, std::string::npos) << "an operator claimed without its text: " << message;
+            EXPECT_NE(message.find(" == ", claim), std::string::npos) << message;
+        }
+        if (message.find("is refused") != std::string::npos) {
+            EXPECT_FALSE(text) << message << "\n" << document;
+        }
+        if (message.ends_with("the query text is empty")) {
+            EXPECT_TRUE(text && text->find("FOR") == std::string::npos) << document;
+        }
+    }
+}
+
 void expectWarnings(const std::string& document, const std::vector<Expected>& expected, bool boundValues = false) {
     const std::vector<Warning> warnings = DocumentWarnings(document, {boundValues});
+    expectClaimsHold(document, warnings);
+    // Each message as the text form shows it: its hint after "; ".
+    const auto shown = [&](std::size_t i) {
+        return warnings[i].hint.empty() ? warnings[i].message : warnings[i].message + "; " + warnings[i].hint;
+    };
     ASSERT_EQ(warnings.size(), expected.size()) << document << (warnings.empty() ? "" : "\n" + warnings[0].message);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Expected& e = expected[i];
@@ -39,11 +90,11 @@ void expectWarnings(const std::string& document, const std::vector<Expected>& ex
         EXPECT_EQ(Name(warnings[i].code), Name(e.code)) << document << "\n" << warnings[i].message;
         EXPECT_EQ(warnings[i].offset, place + e.shift) << document << "\n" << warnings[i].message;
         if (e.message.starts_with("...")) {
-            EXPECT_TRUE(warnings[i].message.ends_with(e.message.substr(3))) << warnings[i].message;
+            EXPECT_TRUE(shown(i).ends_with(e.message.substr(3))) << shown(i);
         } else if (e.message.ends_with("...")) {
-            EXPECT_EQ(warnings[i].message.substr(0, e.message.size() - 3), e.message.substr(0, e.message.size() - 3));
+            EXPECT_EQ(shown(i).substr(0, e.message.size() - 3), e.message.substr(0, e.message.size() - 3));
         } else if (!e.message.empty()) {
-            EXPECT_EQ(warnings[i].message, e.message);
+            EXPECT_EQ(shown(i), e.message);
         }
     }
 }
@@ -57,53 +108,59 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
         {R"("DataType":"text","MatchType":"NEQ")",
          {WarningCode::OperatorFallsToEquality, "\"NEQ\"", 0,
           R"(MatchType "NEQ" with DataType "text" selects ==: NEQ gives != only with a DataType other than "text" and )"
-          R"("number")"}},
+          R"("number"; it is written as x.a == "1")"}},
         {R"("DataType":"number","MatchType":"NEQ")", {WarningCode::OperatorFallsToEquality, "\"NEQ\""}},
         {R"("DataType":"text","MatchType":"GT")",
          {WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
-          R"(MatchType "GT" with DataType "text" selects ==: GT gives > only with DataType "number")"}},
+          R"(MatchType "GT" with DataType "text" selects ==: GT gives > only with DataType "number"; it is written )"
+          R"(as x.a == "1")"}},
         {R"("DataType":"text","MatchType":"LET")", {WarningCode::OperatorFallsToEquality, "\"LET\""}},
         {R"("MatchType":"GET")",
          {WarningCode::OperatorFallsToEquality, "\"GET\"", 0, R"(MatchType "GET" with no DataType selects ==: ...)"}},
         {R"("DataType":"number","MatchType":"contains")",
          {WarningCode::OperatorFallsToEquality, "\"contains\"", 0,
-          R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text")"}},
-        {R"("DataType":"bool","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
+          R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text"; )"
+          R"(it is written as x.a == 1)"}},
+        {R"("DataType":"date","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
         {R"("MatchType":"endswith")", {WarningCode::OperatorFallsToEquality, "\"endswith\""}},
         // Near misses: letter case and blanks (as before), other spellings, slips.
         {R"("DataType":"number","MatchType":"gt")",
          {WarningCode::NearMissMatchType, "\"gt\"", 0,
-          R"(MatchType "gt" is compared exactly and selects the default ==; did you mean "GT"?)"}},
+          R"(MatchType "gt" is compared exactly and selects the default ==; it is written as x.a == 1; did you )"
+          R"(mean "GT"?)"}},
         {R"("DataType":"number","MatchType":" LET ")", {WarningCode::NearMissMatchType, "\" LET \""}},
         {R"("DataType":"number","MatchType":"GTE")",
          {WarningCode::NearMissMatchType, "\"GTE\"", 0,
-          R"(MatchType "GTE" is compared exactly and selects the default ==; did you mean "GET"?)"}},
+          R"(MatchType "GTE" is compared exactly and selects the default ==; it is written as x.a == 1; did you )"
+          R"(mean "GET"?)"}},
         {R"("DataType":"number","MatchType":">=")", {WarningCode::NearMissMatchType, "\">=\"", 0, "...GET\"?"}},
         {R"("DataType":"number","MatchType":"lte")", {WarningCode::NearMissMatchType, "\"lte\"", 0, "...LET\"?"}},
         {R"("DataType":"number","MatchType":"<")", {WarningCode::NearMissMatchType, "\"<\"", 0, "...\"LT\"?"}},
-        {R"("DataType":"bool","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
+        {R"("DataType":"date","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
         {R"("MatchType":"!=")", {WarningCode::NearMissMatchType, "\"!=\"", 0, "...\"NEQ\"?"}},
         {R"("DataType":"text","MatchType":"startsWith")", {WarningCode::NearMissMatchType, "\"startsWith\""}},
         {R"("DataType":"text","MatchType":"ends_with")", {WarningCode::NearMissMatchType, "\"ends_with\""}},
         {R"("DataType":"text","MatchType":"includes")",
          {WarningCode::NearMissMatchType, "\"includes\"", 0,
-          R"(MatchType "includes" is compared exactly and selects the default ==; did you mean "contains"?)"}},
+          R"(MatchType "includes" is compared exactly and selects the default ==; it is written as x.a == "1"; did )"
+          R"(you mean "contains"?)"}},
         {R"("DataType":"text","MatchType":"startwith")", {WarningCode::NearMissMatchType, "\"startwith\""}},
         {R"("DataType":"text","MatchType":"contians")", {WarningCode::NearMissMatchType, "\"contians\""}},
         // A near miss of a word that would select == under this DataType too says so.
         {R"("DataType":"text","MatchType":"gte")",
          {WarningCode::NearMissMatchType, "\"gte\"", 0,
-          R"(MatchType "gte" is compared exactly and selects the default ==; did you mean "GET"? (GET gives >= only )"
-          R"(with DataType "number"))"}},
+          R"(MatchType "gte" is compared exactly and selects the default == (GET gives >= only with DataType )"
+          R"("number"); it is written as x.a == "1"; did you mean "GET"?)"}},
         // DataTypes near text or number.
         {R"("DataType":"Text")",
          {WarningCode::NearMissDataType, "\"Text\"", 0,
-          R"(DataType "Text" is compared exactly and is neither "text" nor "number"; did you mean "text"?)"}},
+          R"(DataType "Text" is compared exactly and is neither "text" nor "number": it would be x.a == "1" with )"
+          R"(DataType "text", and it is written as x.a == 1; did you mean "text"?)"}},
         {R"("DataType":"number ")", {WarningCode::NearMissDataType, "\"number \""}},
         {R"("DataType":"string")",
          {WarningCode::NearMissDataType, "\"string\"", 0,
-          R"(DataType "string" is neither "text" nor "number": its values are written bare and only NEQ selects an )"
-          R"(operator other than ==; did you mean "text"?)"}},
+          R"(DataType "string" is neither "text" nor "number": it would be x.a == "1" with DataType "text", and it )"
+          R"(is written as x.a == 1; did you mean "text"?)"}},
         {R"("DataType":"varchar")", {WarningCode::NearMissDataType, "\"varchar\"", 0, "...\"text\"?"}},
         {R"("DataType":"INT")", {WarningCode::NearMissDataType, "\"INT\"", 0, "...\"number\"?"}},
         {R"("DataType":"float")", {WarningCode::NearMissDataType, "\"float\"", 0, "...\"number\"?"}},
@@ -119,14 +176,17 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
 // DataType it most likely means: two slips, two warnings; a slip of the
 // DataType alone, one.
 TEST(Warnings, BothWordsOfAConditionAreJudged) {
-    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"integer","MatchType":"GTE"})"),
-                   {{WarningCode::NearMissDataType, "\"integer\"", 0, "...did you mean \"number\"?"},
-                    {WarningCode::NearMissMatchType, "\"GTE\"", 0,
-                     R"(MatchType "GTE" is compared exactly and selects the default ==; did you mean "GET"?)"}});
-    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"Text","MatchType":"gt"})"),
-                   {{WarningCode::NearMissDataType, "\"Text\""},
-                    {WarningCode::NearMissMatchType, "\"gt\"", 0,
-                     "...did you mean \"GT\"? (GT gives > only with DataType \"number\")"}});
+    expectWarnings(
+        withConditions(R"({"Attribute":"a","Value":"1","DataType":"integer","MatchType":"GTE"})"),
+        {{WarningCode::NearMissDataType, "\"integer\"", 0, "...did you mean \"number\"?"},
+         {WarningCode::NearMissMatchType, "\"GTE\"", 0,
+          R"(MatchType "GTE" is compared exactly and selects the default ==; it is written as x.a == 1; did )"
+          R"(you mean "GET"?)"}});
+    expectWarnings(
+        withConditions(R"({"Attribute":"a","Value":"1","DataType":"Text","MatchType":"gt"})"),
+        {{WarningCode::NearMissDataType, "\"Text\""},
+         {WarningCode::NearMissMatchType, "\"gt\"", 0,
+          "...(GT gives > only with DataType \"number\"); it is written as x.a == 1; did you mean \"GT\"?"}});
     for (const char* condition :
          {R"("DataType":"integer","MatchType":"GT")", R"("DataType":"string","MatchType":"contains")",
           R"("MatchType":"startswith","DataType":"TEXT")"}) {
@@ -147,11 +207,11 @@ TEST(Warnings, NearMissesThatStaySilent) {
         R"("DataType":"number","MatchType":"")",
         R"("DataType":"number","MatchType":"Eq ")",
         R"("DataType":"number","MatchType":"equal")",
-        R"("DataType":"number","MatchType":"IN")",
+        R"("DataType":"number","MatchType":"ON")",
         R"("DataType":"number","MatchType":"between")",
-        R"("DataType":"bool","MatchType":"NEQ")",
+        R"("DataType":"date","MatchType":"NEQ")",
         R"("MatchType":"NEQ")",
-        R"("DataType":"boolean")",
+        R"("DataType":"Boolean")",
         R"("DataType":"Bool")",
         R"("DataType":"date")",
         R"("DataType":"json")",
@@ -160,7 +220,6 @@ TEST(Warnings, NearMissesThatStaySilent) {
         R"("DataType":"text","MatchType":"contains")",
         R"("DataType":"text")",
         R"("DataType":"","MatchType":"")",
-        R"("Value":"")",
     };
     for (const std::string& condition : conditions) {
         expectWarnings(withConditions(R"({"Attribute":"a.b","Value":"1",)" + condition + "}"), {});
@@ -174,19 +233,21 @@ TEST(Warnings, AttributesValuesAndPatterns) {
     };
     const Case cases[] = {
         {R"({"Value":"1"})",
-         {WarningCode::EmptyAttributePath, "{\"Value\"", 0, "the condition has no Attribute: it is written as x.``"}},
-        {R"({"Attribute":null,"Value":"1"})", {WarningCode::EmptyAttributePath, "{\"Attribute\""}},
+         {WarningCode::EmptyAttributePath, "{\"Value\"", 0,
+          "the condition has no Attribute: it is written as x.`` == 1"}},
+        {R"({"Attribute":null,"Value":"1"})", {WarningCode::EmptyAttributePath, "null"}},
         {R"({"Attribute":"","Value":"1"})",
-         {WarningCode::EmptyAttributePath, "\"\",", 0, R"(Attribute "" is empty: it is written as x.``)"}},
+         {WarningCode::EmptyAttributePath, "\"\",", 0, R"(Attribute "" is empty: it is written as x.`` == 1)"}},
         {R"({"Attribute":"a.","Value":"1"})",
          {WarningCode::EmptyAttributePath, "\"a.\"", 0,
-          R"(Attribute "a." has an empty part (a leading, trailing or doubled point): it is written as x.a.``)"}},
+          R"(Attribute "a." has an empty part (a leading, trailing or doubled point): it is written as x.a.`` == )"
+          R"(1)"}},
         {R"({"Attribute":".a","Value":"1"})", {WarningCode::EmptyAttributePath, "\".a\""}},
         {R"({"Attribute":"a..b","Value":"1"})",
-         {WarningCode::EmptyAttributePath, "\"a..b\"", 0, "...: it is written as x.a.``.b"}},
+         {WarningCode::EmptyAttributePath, "\"a..b\"", 0, "...: it is written as x.a.``.b == 1"}},
         // A control character of the name stays on the message's one line.
         {R"({"Attribute":".\n","Value":"1"})",
-         {WarningCode::EmptyAttributePath, "\".\\n\"", 0, "...: it is written as x.``.`\\n`"}},
+         {WarningCode::EmptyAttributePath, "\".\\n\"", 0, "...: it is written as x.``.`\\n` == 1"}},
         {R"({"Attribute":"a","DataType":"text"})",
          {WarningCode::NoValue, "{\"Attribute\"", 0,
           R"(the condition has no Value, so its value is empty: it is written as "")"}},
@@ -266,13 +327,22 @@ TEST(Warnings, OneConditionsWarningsComeInDocumentOrder) {
     // Decoding's view: the later string wins, a null leaves the earlier one.
     expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","MatchType":"NE","MatchType":null,"MatchType":"gt",)"
                                   R"("DataType":"number"})"),
-                   {{WarningCode::NearMissMatchType, "\"gt\""}});
+                   {{WarningCode::MemberNamedTwice, "\"NE\"", 0,
+                     "member \"MatchType\" is named twice in this condition: the later value replaces this one"},
+                    {WarningCode::MemberNamedTwice, "null", 0,
+                     "member \"MatchType\" is named twice in this condition: this null leaves the earlier value as "
+                     "it is"},
+                    {WarningCode::NearMissMatchType, "\"gt\""}});
 }
 
 TEST(Warnings, RelationsConditionsAndTheReturnListsPlace) {
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"EntityFrom":0,"EntityTo":0,)"
                    R"("Constraints":[{"Attribute":"a","Value":"x","DataType":"text","MatchType":"NEQ"}]}]})",
-                   {{WarningCode::OperatorFallsToEquality, "\"NEQ\""}});
+                   {{WarningCode::RelationsNotWritten, "{\"EntityFrom\"", 0,
+                     "relations take no part in the query text: their conditions are checked, never written"},
+                    {WarningCode::OperatorFallsToEquality, "\"NEQ\"", 0,
+                     R"(MatchType "NEQ": NEQ gives != only with a DataType other than "text" and "number", and the )"
+                     R"(condition has DataType "text")"}});
     // The first byte of the value, after the blanks before it.
     expectWarnings(R"({"Return": {"Entities": [ ]}, "Entities": [{"Type": "A"}]})",
                    {{WarningCode::EmptyReturnList, "[ ]"}});
@@ -287,6 +357,224 @@ TEST(Warnings, ConditionsCutShortBySyntaxErrorsAreJudgedOnWhatTheyHold) {
     // Both words that choose the operator are there.
     expectWarnings(R"({"Entities":[{"Type":"A","Constraints":[{"DataType":"text","MatchType":"GT",)",
                    {{WarningCode::OperatorFallsToEquality, "\"GT\""}});
+}
+
+// A DataType compared exactly: what the query written does, and what the fix
+// would change; claims only of conditions the query text holds.
+TEST(Warnings, WhatTheWrittenQueryDoes) {
+    const std::string relation =
+        R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)";
+    const std::string unreturned = R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"","Constraints":[)";
+    struct Case {
+        std::string document;
+        std::vector<Expected> warnings;
+    };
+    const Case cases[] = {
+        {withConditions(R"({"Attribute":"qty","Value":"0","DataType":"Number","MatchType":"NEQ"})"),
+         {{WarningCode::NearMissDataType, "\"Number\"", 0,
+           R"(DataType "Number" is compared exactly and is neither "text" nor "number": it would be x.qty == 0 with )"
+           R"(DataType "number", and it is written as x.qty != 0; did you mean "number"?)"}}},
+        {withConditions(R"({"Attribute":"qty","Value":"0","DataType":"tex","MatchType":"NEQ"})"),
+         {{WarningCode::NearMissDataType, "\"tex\"", 0,
+           R"(DataType "tex" is neither "text" nor "number": it would be x.qty == "0" with DataType "text", and it )"
+           R"(is written as x.qty != 0; did you mean "text"?)"}}},
+        {withConditions(R"({"Attribute":"n","Value":"5","DataType":"INT"})"),
+         {{WarningCode::NearMissDataType, "\"INT\"", 0,
+           R"(DataType "INT" is neither "text" nor "number": with DataType "number" too, it is written as x.n == 5; )"
+           R"(did you mean "number"?)"}}},
+        {withConditions(R"({"Attribute":"n","Value":"5x","DataType":"Number","MatchType":"GT"})"),
+         {{WarningCode::NearMissDataType, "\"Number\"", 0,
+           R"(DataType "Number" is compared exactly and is neither "text" nor "number"; did you mean "number"?)"}}},
+        // Of a document that fails to convert, no text is written: words alone.
+        {R"({"Return":{"Entities":[0,5]},"Entities":[{"Type":"","Constraints":[{"Attribute":"a","Value":"1",)"
+         R"("DataType":"number","MatchType":"gt"}]}]})",
+         {{WarningCode::EmptyType, "\"\"", 0, "entity 0 has an empty Type"},
+          {WarningCode::NearMissMatchType, "\"gt\"", 0,
+           R"(MatchType "gt" is compared exactly and is no listed MatchType; did you mean "GT"?)"}}},
+        {withConditions(R"({"Attribute":"a","Value":"1","DataType":"text","MatchType":"GT"},)"
+                        R"({"Attribute":"b","Value":"x"})"),
+         {{WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
+           R"(MatchType "GT": GT gives > only with DataType "number", and the condition has DataType "text")"}}},
+        // Of a relation and of an entity that is not returned: their words alone.
+        {relation + R"({"Attribute":"a","DataType":"number"}]}]})",
+         {{WarningCode::RelationsNotWritten, "{\"Constraints\"", 0,
+           "relations take no part in the query text: their conditions are checked, never written"},
+          {WarningCode::NoValue, "{\"Attribute\"", 0, "the condition has no Value"}}},
+        {relation + R"({"Value":"1","DataType":"text","MatchType":"gt"}]}]})",
+         {{WarningCode::RelationsNotWritten, "{\"Constraints\""},
+          {WarningCode::EmptyAttributePath, "{\"Value\"", 0, "the condition has no Attribute"},
+          {WarningCode::NearMissMatchType, "\"gt\"", 0,
+           R"(MatchType "gt" is compared exactly and is no listed MatchType (GT gives > only with DataType )"
+           R"("number"); did you mean "GT"?)"}}},
+        {unreturned + R"({"Attribute":"a.","Value":"5%","DataType":"text","MatchType":"contains"}]}]})",
+         {{WarningCode::EmptyType, "{\"Type\":\"\"", 8, "entity 1 has an empty Type"},
+          {WarningCode::EmptyAttributePath, "\"a.\"", 0,
+           R"(Attribute "a." has an empty part (a leading, trailing or doubled point))"}}},
+        {unreturned + R"({"Attribute":"a","Value":"1","DataType":"Number","MatchType":"NEQ"}]}]})",
+         {{WarningCode::EmptyType, "{\"Type\":\"\"", 8},
+          {WarningCode::NearMissDataType, "\"Number\"", 0,
+           R"(DataType "Number" is compared exactly and is neither "text" nor "number"; did you mean "number"?)"}}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(c.document, c.warnings);
+    }
+}
+
+// The document as the converter decodes it: a member named twice, nulls, a
+// list given twice filling over itself.
+TEST(Warnings, AsTheConverterDecodesIt) {
+    struct Case {
+        std::string document;
+        std::vector<Expected> warnings;
+    };
+    const Case cases[] = {
+        // The second list fills over the first: the condition keeps its Value.
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"x","Value":"5",)"
+         R"("DataType":"number"}],"Constraints":[{"Attribute":"age"}]}]})",
+         {}},
+        // ... and its length is the last array's.
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1"},)"
+         R"({"Value":"1"}],"Constraints":[{}]}]})",
+         {}},
+        // A null element leaves the condition at its place.
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a.","Value":"1"}],)"
+         R"("Constraints":[null]}]})",
+         {{WarningCode::EmptyAttributePath, "\"a.\""}}},
+        // Entities given twice: the later object fills over the first one's Type.
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Entities":[{"Constraints":[]}]})", {}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":""}],"Entities":[{"Type":"B"}]})", {}},
+        // A returned null entity: no collection.
+        {R"({"Return":{"Entities":[0]},"Entities":[null]})",
+         {{WarningCode::EmptyType, "null", 0, "entity 0 has an empty Type: its collection is written as ``"}}},
+        // A return list given twice: the later index replaces the earlier.
+        {R"({"Return":{"Entities":[1],"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"","Constraints":[)"
+         R"({"Attribute":"a","Value":"1","DataType":"text","MatchType":"GT"}]}]})",
+         {{WarningCode::EmptyType, "\"\"", 0, "entity 1 has an empty Type"},
+          {WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
+           R"(MatchType "GT": GT gives > only with DataType "number", and the condition has DataType "text")"}}},
+        // Named twice: the one dropped is warned of, and the one that holds is judged.
+        {withConditions(R"({"Attribute":"a","Value":"5","DataType":"number","MatchType":"GET","MatchType":"LT"})"),
+         {{WarningCode::MemberNamedTwice, "\"GET\"", 0,
+           "member \"MatchType\" is named twice in this condition: the later value replaces this one"}}},
+        {withConditions(R"({"Attribute":"a","Value":"5","value":null,"DataType":"number"})"),
+         {{WarningCode::MemberNamedTwice, "null", 0,
+           "member \"Value\" is named twice in this condition: this null leaves the earlier value as it is"}}},
+        // Nulls, each at the null.
+        {withConditions(R"({"Attribute":null,"Value":null,"DataType":"text"})"),
+         {{WarningCode::EmptyAttributePath, "null", 0, "the condition has no Attribute: it is written as x.`` == \"\""},
+          {WarningCode::NoValue, "null,\"D", 0,
+           "Value null leaves the condition's value empty: it is written as \"\""}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":null}]})", {{WarningCode::EmptyType, "null"}}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(c.document, c.warnings);
+    }
+}
+
+// Slips judged on letters: look-alikes named, a swap of neighbours one edit,
+// the words people use; and the blanks and bare values that change what a
+// condition matches.
+TEST(Warnings, LettersWordsAndSilentChanges) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"("DataType":"number","MatchType":"G\u0422")",
+         {WarningCode::NearMissMatchType, "\"G\\u0422\"", 0,
+          "MatchType \"G\xD0\xA2\" holds the Cyrillic letter \xD0\xA2 (U+0422) and selects the default ==; it is "
+          "written as x.a == 1; did you mean \"GT\"?"}},
+        {"\"DataType\":\"number\",\"MatchType\":\"GT\xC2\xA0\"",
+         {WarningCode::NearMissMatchType, "\"GT", 0, "MatchType \"GT\xC2\xA0\" holds a no-break space (U+00A0)..."}},
+        {"\"DataType\":\"number\",\"MatchType\":\"G\xD0\x95T\"",
+         {WarningCode::NearMissMatchType, "\"G", 0, "...did you mean \"GET\"?"}},
+        {"\"DataType\":\"number\",\"MatchType\":\"G\xC3\x89T\"",
+         {WarningCode::NearMissMatchType, "\"G", 0,
+          "MatchType \"G\xC3\x89T\" holds the accented letter \xC3\x89 (U+00C9) and selects the default ==; it is "
+          "written as x.a == 1; did you mean \"GET\"?"}},
+        {"\"DataType\":\"number\",\"MatchType\":\"\xEF\xBC\xA7\xEF\xBC\xB4\"",
+         {WarningCode::NearMissMatchType, "\"\xEF", 0,
+          "MatchType \"\xEF\xBC\xA7\xEF\xBC\xB4\" holds the full-width form \xEF\xBC\xA7 (U+FF27)..."}},
+        {"\"DataType\":\"number\",\"MatchType\":\"\\u2003GT\"", {WarningCode::NearMissMatchType, "\"\\u2003"}},
+        {"\"DataType\":\"t\xD0\xB5xt\",\"MatchType\":\"EQ\"",
+         {WarningCode::NearMissDataType, "\"t", 0,
+          "DataType \"t\xD0\xB5xt\" holds the Cyrillic letter \xD0\xB5 (U+0435) and is neither..."}},
+        {R"("DataType":"txet")", {WarningCode::NearMissDataType, "\"txet\"", 0, "...did you mean \"text\"?"}},
+        {R"("DataType":"nubmer")", {WarningCode::NearMissDataType, "\"nubmer\"", 0, "...did you mean \"number\"?"}},
+        {R"("DataType":"number","MatchType":"TL")", {WarningCode::NearMissMatchType, "\"TL\"", 0, "...\"LT\"?"}},
+        {R"("DataType":"text","MatchType":"include")",
+         {WarningCode::NearMissMatchType, "\"include\"", 0, "...\"contains\"?"}},
+        {R"("DataType":"number","MatchType":"greater than")",
+         {WarningCode::NearMissMatchType, "\"greater", 0, "...\"GT\"?"}},
+        {R"("DataType":"number","MatchType":"less than")", {WarningCode::NearMissMatchType, "\"less", 0, "...\"LT\"?"}},
+        {R"("DataType":"date","MatchType":"not equal")", {WarningCode::NearMissMatchType, "\"not", 0, "...\"NEQ\"?"}},
+        {R"("DataType":"text","MatchType":"begins")",
+         {WarningCode::NearMissMatchType, "\"begins\"", 0, "...\"startswith\"?"}},
+        {R"("DataType":"text","MatchType":"in")", {WarningCode::NearMissMatchType, "\"in\"", 0, "...\"contains\"?"}},
+        {R"("DataType":"text","MatchType":"IN")", {WarningCode::NearMissMatchType, "\"IN\"", 0, "...\"contains\"?"}},
+        {R"("DataType":"text","MatchType":"regex")",
+         {WarningCode::NearMissMatchType, "\"regex\"", 0, "...\"contains\"?"}},
+        {R"("DataType":"text","MatchType":"=~")", {WarningCode::NearMissMatchType, "\"=~\"", 0, "...\"contains\"?"}},
+        {R"("DataType":"number","MatchType":"greater_or_equal")",
+         {WarningCode::NearMissMatchType, "\"greater_or", 0, "...\"GET\"?"}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(R"({"Attribute":"a","Value":"1",)" + c.condition + "}"), {c.warning});
+    }
+    const Case changes[] = {
+        {R"("Attribute":" age","Value":"1","DataType":"number")",
+         {WarningCode::BlanksInAttribute, "\" age\"", 0,
+          "Attribute \" age\" has blanks around a part, which make it name another attribute than \"age\": it is "
+          "written as x.` age` == 1; did you mean \"age\"?"}},
+        {R"("Attribute":"address.city ","Value":"B","DataType":"text")",
+         {WarningCode::BlanksInAttribute, "\"address", 0,
+          "...: it is written as x.address.`city ` == \"B\"; did "
+          "you mean \"address.city\"?"}},
+        {R"("Attribute":"name\u00a0","Value":"B","DataType":"text")",
+         {WarningCode::BlanksInAttribute, "\"name", 0, "...did you mean \"name\"?"}},
+        {R"("Attribute":"age","Value":"null","DataType":"number","MatchType":"GT")",
+         {WarningCode::BareValueOfOtherKind, "\"null\"", 0,
+          "Value \"null\" is no number, yet DataType \"number\" writes it bare, as null: it is written as x.age > "
+          "null"}},
+        {R"("Attribute":"age","Value":"true","DataType":"number")",
+         {WarningCode::BareValueOfOtherKind, "\"true\"", 0, "...: it is written as x.age == true"}},
+        {R"("Attribute":"vip","Value":"1","DataType":"bool")",
+         {WarningCode::BareValueOfOtherKind, "\"1\"", 0,
+          "Value \"1\" is no truth value, yet DataType \"bool\" writes it bare, as 1: it is written as x.vip == 1"}},
+    };
+    for (const Case& c : changes) {
+        expectWarnings(withConditions(std::string("{").append(c.condition).append("}")), {c.warning});
+    }
+    // Near misses that stay silent: other words, blanks inside a name, bare
+    // values of their DataType's kind.
+    for (const char* condition : {
+             R"("Attribute":"first name","Value":"Bo","DataType":"text")",
+             R"("Attribute":"age","Value":"-1.5e3","DataType":"number","MatchType":"LET")",
+             R"("Attribute":"vip","Value":"false","DataType":"boolean","MatchType":"NEQ")",
+             R"("Attribute":"v","Value":"null","DataType":"json")",
+             R"("Attribute":"a","Value":"1","DataType":"number","MatchType":"\u2265")",
+             R"("Attribute":"a","Value":"x","DataType":"text","MatchType":"inn")",
+             R"("Attribute":"\u0438\u043c\u044f","Value":"x","DataType":"text","MatchType":"equals")",
+         }) {
+        expectWarnings(withConditions(std::string("{").append(condition).append("}")), {});
+    }
+}
+
+// Documents people write, and the project's fuzz seeds: every claim of every
+// warning holds of the query written.
+TEST(Warnings, ClaimsHoldOnTheFuzzSeeds) {
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(AQLGEN_SOURCE_DIR "/fuzz/corpus/convert")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string document = bytes.str();
+        for (const bool bound : {false, true}) {
+            expectClaimsHold(document, DocumentWarnings(document, {bound}));
+        }
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 10U);
 }
 
 // Nine of its ten conditions most likely do not mean what their query does:

@@ -44,39 +44,64 @@ struct BoundQuery {
 Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
 
 // What a document holds that is no error but most likely not meant: a
-// member that matches no field (with the field it may have meant), a
-// DataType or MatchType near a listed one (letter case, blanks, a usual other
-// spelling, a slip of one or two letters), a MatchType that asks for an
-// operator its DataType does not have (so it gets ==), a condition whose
-// Attribute is missing or has an empty part, a condition without a Value, a
-// LIKE pattern's value with % _ or \ in it, a bound number that a double
-// cannot hold exactly, an entity with an empty Type, no Return or an empty
-// return list, a relation's index that names no entity or a Depth.Min above
-// its Max, a Return.Relations index that names no relation. In document
-// order, each with its offset (aqlgen/locate.hpp turns it into a line and a
-// column). For a document that fails the validity scan: the warnings of what
-// comes before its syntax error.
+// member that matches no field (with the field it may have meant) or is
+// named twice in one condition, a DataType or MatchType near a listed one
+// (letter case, blanks, a usual other spelling, a slip of one or two
+// letters, a look-alike letter of another script), a MatchType that asks for
+// an operator its DataType does not have (so it gets ==), a condition whose
+// Attribute is missing, has an empty part or blanks around a part, a
+// condition without a Value, a bare value of another kind than its DataType
+// (null under number), a LIKE pattern's value with % _ or \ in it, a bound
+// number that a double cannot hold exactly, an entity with an empty Type, no
+// Return or an empty return list, a relation's index that names no entity or
+// a Depth.Min above its Max, a Return.Relations index that names no
+// relation; and, as a note, once, that relations take no part in the query
+// text (when one holds conditions).
+// The document is judged as decoding reads it (a later string wins, a null
+// leaves a field as it is, a list given twice is filled over itself). A
+// warning tells what the query text holds only of a condition that takes
+// part in it (of a returned entity); of the others, only what their words
+// are. In document order, each with its offset (aqlgen/locate.hpp turns it
+// into a line and a column).
+//
+// Which warnings go with an error: for a document that fails the validity
+// scan or the decoding (a syntax error, a type mismatch), the warnings of
+// what comes before the error's offset; a document that fails only in the
+// generation (an index out of range, a value without a written form) has
+// been read whole, and all its warnings hold. DocumentWarnings returns
+// exactly these, so every caller that shows them beside the error (the
+// program, the JavaScript package) shows the same.
 enum class WarningCode {
     UnknownMember,            // the place: the member's key
     NearMissDataType,         // the DataType's string
     NearMissMatchType,        // the MatchType's string
-    EmptyType,                // the Type member's value, or the entity's opening brace
+    EmptyType,                // the Type member's value, or the entity's opening brace (or the null entity)
     NoReturn,                 // the top-level value's first byte
     EmptyReturnList,          // the first byte of Return's Entities value, [ or null (or Return's brace)
     EntityIndexOutOfRange,    // a relation's EntityFrom or EntityTo number
     DepthMinAboveMax,         // the Depth value's opening brace
     RelationIndexOutOfRange,  // the Return.Relations number
     OperatorFallsToEquality,  // the MatchType's string
-    EmptyAttributePath,       // the Attribute's string, or the condition's opening brace when it has none
+    EmptyAttributePath,       // the Attribute's string or null, or the condition's opening brace when it has none
     NoValue,                  // the condition's opening brace, or the null of its Value member
     LikeWildcard,             // the Value's string
     InexactNumber,            // the Value's string (only with WarningOptions::boundValues)
+    MemberNamedTwice,         // the value decoding drops: the earlier string, or a later null
+    BlanksInAttribute,        // the Attribute's string
+    BareValueOfOtherKind,     // the Value's string
+    RelationsNotWritten,      // a note, once: the opening brace of the first relation with conditions
 };
+
+// A note tells how the document is read; it is no likely mistake, and a
+// caller that makes warnings errors (--strict) leaves notes as they are.
+enum class WarningSeverity { Warning, Note };
 
 struct Warning {
     std::string message;
     std::size_t offset = 0;
     WarningCode code = WarningCode::UnknownMember;
+    std::string hint = {};  // the likely fix, as "did you mean ...?", or empty; shown after "; "
+    WarningSeverity severity = WarningSeverity::Warning;
 };
 
 struct WarningOptions {

@@ -6,13 +6,11 @@
 #include "aql/condition_warnings.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "aql/comparison.hpp"
+#include "aql/double_reading.hpp"
+#include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/query_text.hpp"
 #include "aql/vocabulary.hpp"
@@ -45,67 +43,8 @@ std::string dataTypePhrase(const SeenText& dataType) {
     return dataType.text.empty() ? "no DataType" : "DataType " + JSONString(dataType.text);
 }
 
-// The MatchTypes that select an operator under every DataType that is
-// neither text nor number: "NEQ".
-std::string otherGroupWords() {
-    std::string words;
-    for (const Word& word : kVocabulary) {
-        if (word.field == Field::MatchType && word.role == Role::Listed && word.group == Group::Other) {
-            words.append(words.empty() ? "" : " and ").append(word.text);
-        }
-    }
-    return words;
-}
-
-// A DataType near text or number. Returns the DataType the condition most
-// likely means: the listed word for a near miss, else the DataType itself;
-// its MatchType is judged under that one, so that a condition whose two
-// words are both slips gets a warning for each.
-std::string_view judgeDataType(const SeenText& dataType, std::vector<Warning>& found) {
-    if (!dataType.present) {
-        return dataType.text;
-    }
-    const Reading reading = readWord(Field::DataType, dataType.text);
-    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
-        return dataType.text;
-    }
-    std::string message = "DataType " + JSONString(dataType.text);
-    if (reading.closeness == Closeness::LetterCaseOrBlanks) {
-        message.append(" is compared exactly and is neither ").append(neitherListed());
-    } else {
-        message.append(" is neither ").append(neitherListed()).append(": its values are written bare and only ");
-        message.append(otherGroupWords()).append(" selects an operator other than ==");
-    }
-    message.append("; did you mean ").append(JSONString(reading.word->text)).append("?");
-    found.push_back({std::move(message), dataType.at, WarningCode::NearMissDataType});
-    return reading.word->text;
-}
-
-// A MatchType that selects == (chosen under group) while it asks for another
-// operator: a listed word of another group, or a near miss of a listed word.
-// Equality words, and words near none, ask for nothing else.
-void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>& found) {
-    const SeenText& matchType = seen.matchType;
-    const Reading reading = readWord(Field::MatchType, matchType.text);
-    if (reading.word == nullptr || reading.word->role != Role::Listed) {
-        return;
-    }
-    const Word& meant = *reading.word;
-    const std::string only =
-        std::string(meant.text) + " gives " + std::string(meant.gives.op) + " only with " + groupPhrase(meant.group);
-    if (reading.closeness == Closeness::Exact) {
-        found.push_back({"MatchType " + JSONString(matchType.text) + " with " + dataTypePhrase(seen.dataType) +
-                             " selects ==: " + only,
-                         matchType.at, WarningCode::OperatorFallsToEquality});
-        return;
-    }
-    std::string message = "MatchType " + JSONString(matchType.text) +
-                          " is compared exactly and selects the default ==; did you mean " + JSONString(meant.text) +
-                          "?";
-    if (meant.group != group) {
-        message.append(" (").append(only).append(")");
-    }
-    found.push_back({std::move(message), matchType.at, WarningCode::NearMissMatchType});
+std::string didYouMean(std::string_view word) {
+    return "did you mean " + JSONString(word) + "?";
 }
 
 // Query text shown inside a one-line message: each control character as
@@ -123,8 +62,156 @@ std::string shownOnOneLine(std::string_view text) {
     return shown;
 }
 
+std::string writtenAttribute(std::string_view attribute) {
+    std::string written = "x.";
+    appendAttributePath(written, attribute, [](std::string& o, std::string_view part) { appendName(o, part); });
+    return written;
+}
+
+// Whether the value has a written form under comparison: a bare value must
+// be a JSON number or literal.
+bool writable(const SeenCondition& seen, const Comparison& comparison) {
+    return comparison.form != ValueForm::Bare || isBareValue(seen.value.text);
+}
+
+// x.<attribute> <op> <value>, as the query text holds the condition under
+// comparison, shown on one line.
+std::string writtenCondition(const SeenCondition& seen, const Comparison& comparison) {
+    std::string written = writtenAttribute(seen.attribute.text);
+    written.append(" ").append(comparison.op).append(" ");
+    WrittenForms::value(written, seen.value.text, comparison.form);
+    return shownOnOneLine(written);
+}
+
+// "; it is written as x.a == 1" for a condition of the query text whose
+// value has a written form, else nothing.
+std::string writtenTail(const SeenCondition& seen, std::string_view lead = "; ") {
+    const Comparison chosen = chooseComparison(seen.dataType.text, seen.matchType.text);
+    if (!seen.written || !writable(seen, chosen)) {
+        return "";
+    }
+    return std::string(lead) + "it is written as " + writtenCondition(seen, chosen);
+}
+
+// " holds the Cyrillic letter Т (U+0422) and", or " is compared exactly and"
+// for a text that differs from the word only in letter case or blanks.
+std::string howItDiffers(const Reading& reading) {
+    if (reading.lookAlike != 0) {
+        return " holds " + lookAlikeName(reading.lookAlike) + " and";
+    }
+    return reading.closeness == Closeness::LetterCaseOrBlanks ? " is compared exactly and" : "";
+}
+
+// A DataType near text or number. Returns the DataType the condition most
+// likely means: the listed word for a near miss, else the DataType itself;
+// its MatchType is judged under that one, so that a condition whose two
+// words are both slips gets a warning for each. Of a written condition it
+// says what the fix would change.
+std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& found) {
+    const SeenText& dataType = seen.dataType;
+    if (!dataType.present) {
+        return dataType.text;
+    }
+    const Reading reading = readWord(Field::DataType, dataType.text);
+    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
+        return dataType.text;
+    }
+    std::string message =
+        "DataType " + JSONString(dataType.text) + howItDiffers(reading) + " is neither " + neitherListed();
+    if (const std::string tail = writtenTail(seen, ", and "); !tail.empty()) {
+        const Comparison fixed = chooseComparison(reading.word->text, seen.matchType.text);
+        const std::string with = " with DataType " + JSONString(reading.word->text);
+        if (!writable(seen, fixed)) {
+            message.append(": its value would be refused as no bare value").append(with).append(tail);
+        } else if (const std::string would = writtenCondition(seen, fixed); tail.ends_with(" " + would)) {
+            message.append(":").append(with).append(" too,").append(tail.substr(5));  // the same text either way
+        } else {
+            message.append(": it would be ").append(would).append(with).append(tail);
+        }
+    }
+    found.push_back({std::move(message), dataType.at, WarningCode::NearMissDataType, didYouMean(reading.word->text)});
+    return reading.word->text;
+}
+
+// A MatchType that selects == (chosen under group) while it asks for another
+// operator: a listed word of another group, or a near miss of a listed word.
+// Equality words, and words near none, ask for nothing else.
+void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>& found) {
+    const SeenText& matchType = seen.matchType;
+    const Reading reading = readWord(Field::MatchType, matchType.text);
+    if (reading.word == nullptr || reading.word->role != Role::Listed) {
+        return;
+    }
+    const Word& meant = *reading.word;
+    const std::string only =
+        std::string(meant.text) + " gives " + std::string(meant.gives.op) + " only with " + groupPhrase(meant.group);
+    const std::string tail = writtenTail(seen);
+    if (reading.closeness == Closeness::Exact) {
+        std::string message = "MatchType " + JSONString(matchType.text);
+        if (seen.written) {
+            message.append(" with ").append(dataTypePhrase(seen.dataType)).append(" selects ==: ").append(only);
+        } else {
+            message.append(": ").append(only).append(", and the condition has ");
+            message.append(seen.dataType.text.empty() ? "no DataType" : dataTypePhrase(seen.dataType));
+        }
+        found.push_back({message + tail, matchType.at, WarningCode::OperatorFallsToEquality});
+        return;
+    }
+    std::string message = "MatchType " + JSONString(matchType.text) + howItDiffers(reading);
+    if (reading.lookAlike == 0 && reading.closeness != Closeness::LetterCaseOrBlanks) {
+        message.append(" is compared exactly and");
+    }
+    message.append(seen.written ? " selects the default ==" : " is no listed MatchType");
+    if (meant.group != group) {
+        message.append(" (").append(only).append(")");
+    }
+    found.push_back({message + tail, matchType.at, WarningCode::NearMissMatchType, didYouMean(meant.text)});
+}
+
 bool hasEmptyPart(std::string_view path) {
     return path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string_view::npos;
+}
+
+// A blank (ASCII or another Unicode space) at the start or end of a part.
+bool isSpaceAt(std::string_view text, bool front) {
+    const Letters letters = lettersOf(front ? text.substr(0, 4) : text.substr(text.size() < 4 ? 0 : text.size() - 4));
+    if (letters.text.empty()) {
+        return false;
+    }
+    const char32_t c = front ? letters.text.front() : letters.text.back();
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The path with the blanks around each part taken away, or empty when none
+// has any.
+std::string withoutBlanks(std::string_view path) {
+    std::string trimmed;
+    bool changed = false;
+    for (;;) {
+        const std::size_t point = path.find('.');
+        std::string_view part = path.substr(0, point);
+        while (!part.empty() && isSpaceAt(part, true)) {
+            changed = true;
+            part.remove_prefix(part.front() == ' ' || (part.front() >= '\t' && part.front() <= '\r') ? 1
+                               : static_cast<unsigned char>(part.front()) >= 0xE0                    ? 3
+                                                                                                     : 2);
+        }
+        while (!part.empty() && isSpaceAt(part, false)) {
+            changed = true;
+            std::size_t back = 1;
+            while (back < part.size() && (static_cast<unsigned char>(part[part.size() - back]) & 0xC0) == 0x80) {
+                ++back;
+            }
+            part.remove_suffix(back);
+        }
+        trimmed.append(part);
+        if (point == std::string_view::npos) {
+            break;
+        }
+        trimmed.push_back('.');
+        path.remove_prefix(point + 1);
+    }
+    return changed ? trimmed : std::string();
 }
 
 void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
@@ -132,35 +219,66 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     if (!attribute.present && seen.cutShort) {
         return;
     }
+    const std::string tail = writtenTail(seen, ": ");
     if (attribute.present && !hasEmptyPart(attribute.text)) {
+        if (const std::string trimmed = withoutBlanks(attribute.text); !trimmed.empty() && !hasEmptyPart(trimmed)) {
+            found.push_back({"Attribute " + JSONString(attribute.text) +
+                                 " has blanks around a part, which make it name another attribute than " +
+                                 JSONString(trimmed) + tail,
+                             attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
+        }
         return;
     }
-    std::string written = "x.";
-    appendAttributePath(written, attribute.text, [](std::string& o, std::string_view part) { appendName(o, part); });
-    written = shownOnOneLine(written);
     if (!attribute.present) {
-        found.push_back({"the condition has no Attribute: it is written as " + written, seen.brace,
+        found.push_back({"the condition has no Attribute" + tail, attribute.null ? attribute.nullAt : seen.brace,
                          WarningCode::EmptyAttributePath});
         return;
     }
     found.push_back(
         {"Attribute " + JSONString(attribute.text) +
              (attribute.text.empty() ? " is empty" : " has an empty part (a leading, trailing or doubled point)") +
-             ": it is written as " + written,
+             tail,
          attribute.at, WarningCode::EmptyAttributePath});
 }
 
 void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
-    std::string written;
-    WrittenForms::value(written, "", form);
-    const std::string tail =
-        form == ValueForm::Bare ? ", and an empty bare value is refused" : ": it is written as " + written;
-    if (seen.valueMember) {
-        found.push_back(
-            {"Value null leaves the condition's value empty" + tail, seen.valueNullAt, WarningCode::NoValue});
-    } else {
-        found.push_back({"the condition has no Value, so its value is empty" + tail, seen.brace, WarningCode::NoValue});
+    std::string tail;
+    if (form == ValueForm::Bare && seen.returned) {
+        tail = ", and an empty bare value is refused";
+    } else if (form != ValueForm::Bare && seen.written) {
+        std::string written;
+        WrittenForms::value(written, "", form);
+        tail = ": it is written as " + written;
     }
+    if (seen.value.null) {
+        found.push_back(
+            {"Value null leaves the condition's value empty" + tail, seen.value.nullAt, WarningCode::NoValue});
+    } else {
+        found.push_back(
+            {"the condition has no Value" + std::string(tail.empty() ? "" : ", so its value is empty") + tail,
+             seen.brace, WarningCode::NoValue});
+    }
+}
+
+// A bare value of another kind than its DataType asks for: true, false or
+// null under number; a number or null under a truth-value DataType.
+void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string& value = seen.value.text;
+    const bool literal = value == "true" || value == "false" || value == "null";
+    const Reading reading = readWord(Field::DataType, seen.dataType.text);
+    const bool truthType =
+        reading.word != nullptr && reading.closeness == Closeness::Exact && reading.word->role == Role::OnPurpose;
+    std::string kind;
+    if (dataTypeGroup(seen.dataType.text) == Group::Number && literal) {
+        kind = "no number";
+    } else if (truthType && value != "true" && value != "false") {
+        kind = "no truth value";
+    } else {
+        return;
+    }
+    found.push_back({"Value " + JSONString(value) + " is " + kind + ", yet DataType " + JSONString(seen.dataType.text) +
+                         " writes it bare, as " + value + writtenTail(seen, ": "),
+                     seen.value.at, WarningCode::BareValueOfOtherKind});
 }
 
 // % and _ are LIKE's wildcards, \ its escape.
@@ -178,107 +296,15 @@ void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
                      value.at, WarningCode::LikeWildcard});
 }
 
-// A number as sign, significant digits and exponent: 0.digits times ten to
-// the exponent, digits without leading or trailing zeros (none for zero).
-struct Decimal {
-    bool negative = false;
-    std::string digits;
-    std::int64_t exponent = 0;
-};
-
-// number: a JSON number, or what shortestScientific writes.
-Decimal decimalOf(std::string_view number) {
-    constexpr std::int64_t kFar = std::int64_t{1} << 50;  // beyond any double, yet far from overflow
-    Decimal d;
-    std::size_t i = 0;
-    d.negative = i < number.size() && number[i] == '-';
-    i += d.negative ? 1 : 0;
-    std::int64_t integerDigits = 0;
-    bool point = false;
-    for (; i < number.size() && ((number[i] >= '0' && number[i] <= '9') || number[i] == '.'); ++i) {
-        if (number[i] == '.') {
-            point = true;
-        } else if (d.digits.empty() && number[i] == '0') {
-            integerDigits -= point ? 1 : 0;  // a leading zero: only those after the point move the exponent
-        } else {
-            d.digits.push_back(number[i]);
-            integerDigits += point ? 0 : 1;
-        }
-    }
-    std::int64_t exponent = 0;
-    if (i < number.size()) {  // e or E
-        const bool negative = ++i < number.size() && number[i] == '-';
-        i += i < number.size() && (number[i] == '-' || number[i] == '+') ? 1 : 0;
-        for (; i < number.size(); ++i) {
-            exponent = std::min(exponent * 10 + (number[i] - '0'), kFar);
-        }
-        exponent = negative ? -exponent : exponent;
-    }
-    while (!d.digits.empty() && d.digits.back() == '0') {
-        d.digits.pop_back();
-    }
-    d.exponent = d.digits.empty() ? 0 : integerDigits + exponent;
-    return d;
-}
-
-// The number as JavaScript writes it (Number.prototype.toString): plain
-// from 1e-6 up to below 1e21, else with an exponent.
-std::string javaScriptText(const Decimal& d) {
-    if (d.digits.empty()) {
-        return "0";
-    }
-    const auto k = static_cast<std::int64_t>(d.digits.size());
-    const std::int64_t n = d.exponent;
-    std::string text = d.negative ? "-" : "";
-    if (k <= n && n <= 21) {
-        text.append(d.digits).append(static_cast<std::size_t>(n - k), '0');
-    } else if (0 < n && n <= 21) {
-        text.append(d.digits, 0, static_cast<std::size_t>(n)).append(".").append(d.digits, static_cast<std::size_t>(n));
-    } else if (-6 < n && n <= 0) {
-        text.append("0.").append(static_cast<std::size_t>(-n), '0').append(d.digits);
-    } else {
-        text.append(d.digits, 0, 1).append(k > 1 ? "." : "").append(d.digits, 1);
-        text.append(n - 1 < 0 ? "e-" : "e+").append(std::to_string(n - 1 < 0 ? 1 - n : n - 1));
-    }
-    return text;
-}
-
-// The fewest significant digits that read back as value, in scientific
-// form ("9.007199254740992e+15"). Written with the C library alone, since
-// not every standard library this builds with has floating-point to_chars.
-std::string shortestScientific(double value) {
-    char text[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        (void)std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
-}
-
-bool sameValue(const Decimal& a, const Decimal& b) {
-    return a.digits == b.digits && a.exponent == b.exponent && (a.digits.empty() || a.negative == b.negative);
-}
-
 // A bare number that a reader holding numbers as doubles reads as another.
 void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
     const std::string& text = value.text;
     if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')) || !isBareValue(text)) {
         return;
     }
-    const double read = std::strtod(text.c_str(), nullptr);
-    const Decimal written = decimalOf(text);
-    std::string bound;
-    if (std::isinf(read) || (read == 0 && !written.digits.empty())) {
-        bound = written.exponent > 0 ? "an infinity" : "0";
-    } else {
-        const std::string shortest = shortestScientific(read);
-        const Decimal held = decimalOf(shortest);
-        if (sameValue(written, held)) {
-            return;
-        }
-        bound = javaScriptText(held);
+    const std::string bound = asADoubleReadsIt(text);
+    if (bound.empty()) {
+        return;
     }
     found.push_back({"Value " + JSONString(text) + " is a number that a double cannot hold exactly: read as " +
                          "a double (JavaScript, most drivers), its bound value is " + bound + ", not the text",
@@ -290,26 +316,44 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
 void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out) {
     std::vector<Warning> found;
     judgeAttribute(seen, found);
-    const std::string_view meantDataType = judgeDataType(seen.dataType, found);
+    const std::string_view meantDataType = judgeDataType(seen, found);
     // Cut short, the object may have named its DataType or MatchType later.
     const bool operatorKnown = !seen.cutShort || (seen.dataType.present && seen.matchType.present);
     const Comparison chosen = chooseComparison(seen.dataType.text, seen.matchType.text);
-    if (operatorKnown && seen.matchType.present && chooseComparison(meantDataType, seen.matchType.text).op == "==") {
+    // Only a MatchType that gets == is judged, and only when the DataType it
+    // most likely means would not give it its operator either.
+    if (operatorKnown && seen.matchType.present && chosen.op == "==" &&
+        chooseComparison(meantDataType, seen.matchType.text).op == "==") {
         judgeMatchType(seen, dataTypeGroup(meantDataType), found);
     }
     if (!seen.value.present) {
         // A Value of another kind than string or null is refused: nothing to judge.
-        if (!seen.cutShort && (!seen.valueMember || seen.valueNullAt != 0)) {
+        if (!seen.cutShort && !seen.value.otherKind) {
             judgeNoValue(seen, chosen.form, found);
         }
-    } else if (operatorKnown && chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
+    } else if (!seen.returned || !operatorKnown) {
+        // What the value does is a matter of the query text alone.
+    } else if (chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
         judgeLikePattern(seen.value, found);
-    } else if (operatorKnown && chosen.form == ValueForm::Bare && boundValues) {
-        judgeBoundNumber(seen.value, found);
+    } else if (chosen.form == ValueForm::Bare) {
+        judgeBareKind(seen, found);
+        if (boundValues) {
+            judgeBoundNumber(seen.value, found);
+        }
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+bool hasWrittenForm(const SeenCondition& seen) {
+    return writable(seen, chooseComparison(seen.dataType.text, seen.matchType.text));
+}
+
+Warning memberNamedTwice(std::string_view field, std::size_t droppedAt, bool droppedIsNull) {
+    return {"member " + JSONString(field) + " is named twice in this condition: " +
+                (droppedIsNull ? "this null leaves the earlier value as it is" : "the later value replaces this one"),
+            droppedAt, WarningCode::MemberNamedTwice};
 }
 
 }  // namespace aqlgen::aql

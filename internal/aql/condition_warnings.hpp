@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The warnings of one condition (of an entity or of a relation), judged from
-// what a walk over the document saw of it: a pure function, so any walk can
-// feed it.
+// what the document holds for it once decoded: a pure function, so any
+// gathering of a condition can feed it. A condition that takes part in the
+// query text (of a returned entity) is told what its text is; one that takes
+// no part (of a relation, or of an entity no entry of the return list names)
+// only what its words are, never a claim about text that is not written;
+// nor is one of a document that fails to convert (no text is written).
+// Every claim of a written form ends its message, as "it is written as X"
+// with X the condition's text as the query holds it.
 #pragma once
 
 #include <cstddef>
@@ -12,23 +18,36 @@
 
 namespace aqlgen::aql {
 
-struct SeenText {          // the member that last set the field, as decoding fills it
-    bool present = false;  // a member named the field with a string value
-    std::string text;      // its decoded text
-    std::size_t at = 0;    // offset of its opening quote
+// What decoding left in one field of the condition.
+struct SeenText {
+    bool present = false;    // a string set it: the last string named it
+    std::string text;        // its decoded text
+    std::size_t at = 0;      // offset of that string's opening quote
+    bool null = false;       // no string named it, a null did
+    bool otherKind = false;  // no string named it, a value of another kind did (an error)
+    std::size_t nullAt = 0;  // offset of the last null that named it
 };
 
 struct SeenCondition {
-    std::size_t brace = 0;  // the condition object's opening brace
+    std::size_t brace = 0;  // the condition's first opening brace, or the null that made it
     bool cutShort = false;  // closed early before a syntax error: judge nothing it lacks
+    bool returned = false;  // it takes part in the query text: its entity is returned
+    bool written = false;   // ... and the document converts, so the text is written
     SeenText attribute, value, dataType, matchType;
-    bool valueMember = false;     // any member named Value at all (null included)
-    std::size_t valueNullAt = 0;  // the last null a member named Value held; 0 when none did
 };
 
 // Appends the condition's warnings to out, in document order of their
 // places. boundValues: the values go out as bind parameters, read by JSON
 // readers that may hold numbers as doubles.
 void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out);
+
+// Whether the generation writes the condition: its value has a written form
+// under the operator its words choose (else the conversion fails).
+bool hasWrittenForm(const SeenCondition& seen);
+
+// A member named twice in one condition object: the warning at the one
+// decoding drops (the earlier string, or a later null, which leaves the field
+// as it is).
+Warning memberNamedTwice(std::string_view field, std::size_t droppedAt, bool droppedIsNull);
 
 }  // namespace aqlgen::aql

@@ -4,31 +4,39 @@
 #include <algorithm>
 #include <vector>
 
+#include "aql/letters.hpp"
+
 namespace aqlgen::aql {
 
 namespace {
 
-constexpr char lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+constexpr char32_t lower(char32_t c) noexcept {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-constexpr bool isBlank(char c) noexcept {
+constexpr bool isBlank(char32_t c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string_view trimmed(std::string_view text) noexcept {
+LetterView trimmed(LetterView text) noexcept {
     while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
+        text = text.subspan(1);
     }
     while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
+        text = text.first(text.size() - 1);
     }
     return text;
 }
 
-bool equalAsideCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+// The letters of a vocabulary word (ASCII).
+std::vector<char32_t> wordLetters(std::string_view word) {
+    return {word.begin(), word.end()};
+}
+
+bool equalAsideCase(LetterView a, std::string_view b) noexcept {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char32_t x, char y) {
+               return lower(x) == lower(static_cast<unsigned char>(y));
+           });
 }
 
 // The row a Spelling stands for; any other row stands for itself.
@@ -42,7 +50,7 @@ const Word* meaning(const Word& word) noexcept {
 // The first row of field whose text equals text under fold, for rows that
 // keep(row).
 template <class Keep>
-const Word* firstFolded(Field field, std::string_view text, Keep keep) noexcept {
+const Word* firstFolded(Field field, LetterView text, Keep keep) noexcept {
     for (const Word& word : kVocabulary) {
         if (word.field == field && keep(word) && equalAsideCase(text, word.text)) {
             return &word;
@@ -51,13 +59,41 @@ const Word* firstFolded(Field field, std::string_view text, Keep keep) noexcept 
     return nullptr;
 }
 
+// Edits between two texts of characters: insert, delete, replace, or swap
+// two neighbours, letter case aside (the optimal string alignment distance).
+std::size_t letterEdits(LetterView a, LetterView b) {
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> rows(3 * width);  // two rows back, one back, this one
+    std::size_t* before = rows.data();
+    std::size_t* above = before + width;
+    std::size_t* row = above + width;
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::rotate(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width), rows.end());
+        before = rows.data();
+        above = before + width;
+        row = above + width;
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+            row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
+        }
+    }
+    return row[b.size()];
+}
+
 // The row of field nearest to text by edits, within the bound: at most two,
-// fewer than the row's text has bytes, and one for every three of them (at
+// fewer than the row's text has letters, and one for every three of them (at
 // least one), so that short words draw in only their own slips (G for GT,
 // not IN; txt for text, not set). Of equally near rows, the first. Other
 // spellings are only taken whole: short ones (int, str, NE) would draw in
 // every short word.
-const Word* nearestByEdits(Field field, std::string_view text) {
+const Word* nearestByEdits(Field field, LetterView text) {
     const Word* nearest = nullptr;
     std::size_t best = 3;
     for (const Word& word : kVocabulary) {
@@ -69,13 +105,27 @@ const Word* nearestByEdits(Field field, std::string_view text) {
         if (gap >= best) {
             continue;  // never nearer than best: at least gap edits
         }
-        const std::size_t edits = editDistance(text, word.text);
+        const std::size_t edits = letterEdits(text, wordLetters(word.text));
         if (edits < best && edits < word.text.size() && edits <= std::max<std::size_t>(1, word.text.size() / 3)) {
             best = edits;
             nearest = &word;
         }
     }
     return nearest;
+}
+
+Reading readLetters(Field field, LetterView letters) {
+    const LetterView bare = trimmed(letters);
+    if (const Word* word = firstFolded(field, bare, [](const Word& w) { return w.role != Role::Spelling; })) {
+        return {word, Closeness::LetterCaseOrBlanks};
+    }
+    if (const Word* word = firstFolded(field, bare, [](const Word& w) { return w.role == Role::Spelling; })) {
+        return {meaning(*word), Closeness::OtherSpelling};
+    }
+    if (const Word* word = nearestByEdits(field, bare)) {
+        return {meaning(*word), Closeness::Edits};
+    }
+    return {};
 }
 
 }  // namespace
@@ -94,34 +144,17 @@ Reading readWord(Field field, std::string_view text) {
         return {meaning(kVocabulary[row]),
                 kVocabulary[row].role == Role::Spelling ? Closeness::OtherSpelling : Closeness::Exact};
     }
-    const std::string_view bare = trimmed(text);
-    if (const Word* word = firstFolded(field, bare, [](const Word& w) { return w.role != Role::Spelling; })) {
-        return {word, Closeness::LetterCaseOrBlanks};
+    const Letters letters = lettersOf(text);
+    Reading reading = readLetters(field, letters.text);
+    if (reading.word != nullptr) {
+        reading.lookAlike = letters.lookAlike;
+        reading.lookAlikeAs = letters.lookAlikeAs;
     }
-    if (const Word* word = firstFolded(field, bare, [](const Word& w) { return w.role == Role::Spelling; })) {
-        return {meaning(*word), Closeness::OtherSpelling};
-    }
-    if (const Word* word = nearestByEdits(field, bare)) {
-        return {meaning(*word), Closeness::Edits};
-    }
-    return {};
+    return reading;
 }
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
+    return letterEdits(lettersOf(a).text, lettersOf(b).text);
 }
 
 }  // namespace aqlgen::aql

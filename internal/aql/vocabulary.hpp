@@ -114,12 +114,18 @@ inline constexpr Word kVocabulary[] = {
     vocabulary::spelling(vocabulary::D, "bigint", "number"),
 
     vocabulary::spelling(vocabulary::M, "includes", "contains"),
+    vocabulary::spelling(vocabulary::M, "include", "contains"),
+    vocabulary::spelling(vocabulary::M, "in", "contains"),
+    vocabulary::spelling(vocabulary::M, "regex", "contains"),
+    vocabulary::spelling(vocabulary::M, "=~", "contains"),
     vocabulary::spelling(vocabulary::M, "like", "contains"),
     vocabulary::spelling(vocabulary::M, "substring", "contains"),
     vocabulary::spelling(vocabulary::M, "starts_with", "startswith"),
     vocabulary::spelling(vocabulary::M, "startsWith", "startswith"),
     vocabulary::spelling(vocabulary::M, "starts with", "startswith"),
     vocabulary::spelling(vocabulary::M, "beginswith", "startswith"),
+    vocabulary::spelling(vocabulary::M, "begins", "startswith"),
+    vocabulary::spelling(vocabulary::M, "begins with", "startswith"),
     vocabulary::spelling(vocabulary::M, "begins_with", "startswith"),
     vocabulary::spelling(vocabulary::M, "prefix", "startswith"),
     vocabulary::spelling(vocabulary::M, "ends_with", "endswith"),
@@ -130,18 +136,24 @@ inline constexpr Word kVocabulary[] = {
     vocabulary::spelling(vocabulary::M, "greater", "GT"),
     vocabulary::spelling(vocabulary::M, "greaterthan", "GT"),
     vocabulary::spelling(vocabulary::M, "greater_than", "GT"),
+    vocabulary::spelling(vocabulary::M, "greater than", "GT"),
     vocabulary::spelling(vocabulary::M, "<", "LT"),
     vocabulary::spelling(vocabulary::M, "less", "LT"),
     vocabulary::spelling(vocabulary::M, "lessthan", "LT"),
     vocabulary::spelling(vocabulary::M, "less_than", "LT"),
+    vocabulary::spelling(vocabulary::M, "less than", "LT"),
     vocabulary::spelling(vocabulary::M, "GTE", "GET"),
     vocabulary::spelling(vocabulary::M, "GE", "GET"),
     vocabulary::spelling(vocabulary::M, ">=", "GET"),
     vocabulary::spelling(vocabulary::M, "=>", "GET"),
+    vocabulary::spelling(vocabulary::M, "greater_or_equal", "GET"),
+    vocabulary::spelling(vocabulary::M, "greater or equal", "GET"),
     vocabulary::spelling(vocabulary::M, "LTE", "LET"),
     vocabulary::spelling(vocabulary::M, "LE", "LET"),
     vocabulary::spelling(vocabulary::M, "<=", "LET"),
     vocabulary::spelling(vocabulary::M, "=<", "LET"),
+    vocabulary::spelling(vocabulary::M, "less_or_equal", "LET"),
+    vocabulary::spelling(vocabulary::M, "less or equal", "LET"),
     vocabulary::spelling(vocabulary::M, "NE", "NEQ"),
     vocabulary::spelling(vocabulary::M, "!=", "NEQ"),
     vocabulary::spelling(vocabulary::M, "<>", "NEQ"),
@@ -150,6 +162,7 @@ inline constexpr Word kVocabulary[] = {
     vocabulary::spelling(vocabulary::M, "noteq", "NEQ"),
     vocabulary::spelling(vocabulary::M, "notequal", "NEQ"),
     vocabulary::spelling(vocabulary::M, "not_equal", "NEQ"),
+    vocabulary::spelling(vocabulary::M, "not equal", "NEQ"),
     vocabulary::spelling(vocabulary::M, "equal", "EQ"),
     vocabulary::spelling(vocabulary::M, "equal_to", "EQ"),
     vocabulary::spelling(vocabulary::M, "is", "EQ"),
@@ -217,21 +230,27 @@ enum class Closeness : unsigned char {
     LetterCaseOrBlanks,  // the same but for letter case and blanks around it
     OtherSpelling,       // a Spelling row's text (letter case and blanks aside): read as the word it means
     Edits,               // at most two edits from a row's text (not a Spelling's), letter case and blanks
-                         // aside: fewer than the text has bytes, and one per three of them (at least one)
+                         // aside: fewer than the text has letters, and one per three of them (at least one);
+                         // a swap of two neighbouring letters is one edit
 };
 
 // What a DataType or MatchType text is read as: a Listed, Equality or
 // OnPurpose row (never a Spelling: that is read as the word it means), or
 // none when the text is near no row. The nearest row wins; of equally near
-// ones, the first in the table.
+// ones, the first in the table. Texts are judged on their characters
+// (UTF-8), each look-alike of an ASCII character (aql/letters.hpp) read as
+// that character; the first such one is named in lookAlike.
 struct Reading {
     const Word* word = nullptr;
     Closeness closeness = Closeness::Exact;
+    char32_t lookAlike = 0;    // a look-alike the text holds, or 0
+    char32_t lookAlikeAs = 0;  // ... and the character it looks like
 };
 
 Reading readWord(Field field, std::string_view text);
 
-// Edits (insert, delete, replace) between a and b, letter case aside.
+// Edits (insert, delete, replace a character, swap two neighbours) between
+// a and b, letter case aside, look-alikes read as what they look like.
 std::size_t editDistance(std::string_view a, std::string_view b);
 
 }  // namespace aqlgen::aql

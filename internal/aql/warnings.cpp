@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The warnings of a document: what it holds that is no error but most likely
-// not what its author meant. A consumer of the reader's one walk, so each
-// warning has its place; before a syntax error, the warnings of what came
-// before it.
+// not what its author meant. A consumer of the reader's one walk gathers
+// what decoding leaves of the document (aql/seen_document.hpp), each thing
+// with its place; once the walk is over, each condition is judged
+// (aql/condition_warnings.hpp) knowing whether it takes part in the query
+// text, and so is the rest. Before an error of the walk, the warnings of what
+// came before its place.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -13,12 +16,12 @@
 #include "aql/condition_warnings.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
+#include "aql/seen_document.hpp"
 #include "aql/vocabulary.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
 #include "json/reader.hpp"
-#include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
 
@@ -27,35 +30,17 @@ namespace {
 using json::indexOf;
 using json::ValueSeen;
 using Kind = json::ValueSeen::Kind;
-
-// Where a thing stands that has not been met.
-constexpr std::size_t kNoOffset = ~std::size_t{0};
-
-// The decoded text of a string value.
-std::string textOf(const ValueSeen& value) {
-    std::string text;
-    if (value.plain) {
-        text = value.body;
-    } else {
-        (void)json::stringText(value.body, false, text);
-    }
-    return text;
-}
+using seen::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
-                                 const std::vector<std::string_view>& fields) {
-    std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
+                                 const std::vector<std::string_view>& fields, std::string& hint) {
     for (const std::string_view name : fields) {
         if (editDistance(key, name) <= 2) {
-            message.append("; did you mean ").append(JSONString(name)).append("?");
+            hint = "did you mean " + JSONString(name) + "?";
             break;
         }
     }
-    return message;
-}
-
-std::string emptyTypeMessage(std::size_t entity) {
-    return "entity " + std::to_string(entity) + " has an empty Type: its collection is written as ``";
+    return "member " + JSONString(key) + " matches no field of " + std::string(record);
 }
 
 std::string depthMessage(std::size_t relation, std::int64_t min, std::int64_t max) {
@@ -83,17 +68,18 @@ public:
     template <class R>
     void beginRecord(std::size_t brace) {
         if constexpr (std::is_same_v<R, entityStruct>) {
-            entity_ = {brace, entities_++};
+            entity_ = &entities_.object(brace);
+            conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            condition_ = SeenCondition{};
-            condition_.brace = brace;
-            inCondition_ = true;
+            condition_ = &conditions_->object(brace);
+            members_.fill(kNone);
         } else if constexpr (std::is_same_v<R, relationStruct>) {
-            relation_ = relations_++;
+            relation_ = &relations_.object(brace);
+            conditions_ = &relation_->conditions;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
-            depth_ = {brace, {0, 0}};
+            relation_->depthBrace = std::min(relation_->depthBrace, brace);
         } else if constexpr (std::is_same_v<R, returnStruct>) {
-            returnAt_ = brace;
+            returnAt_ = std::min<std::size_t>(returnAt_, brace);
             sawReturn_ = true;
         }
     }
@@ -101,56 +87,53 @@ public:
     template <class R>
     void endRecord() {
         if constexpr (std::is_same_v<R, entityStruct>) {
-            if (entity_.typeEmpty && !entity_.typeRefused) {
-                warn(WarningCode::EmptyType, entity_.typeAt == kNoOffset ? entity_.brace : entity_.typeAt,
-                     emptyTypeMessage(entity_.number));
-            }
+            entity_ = nullptr;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            inCondition_ = false;
-            conditionWarnings(condition_, options_.boundValues, warnings_);
+            condition_ = nullptr;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
-            if (depth_.bounds[0] > depth_.bounds[1]) {
-                warn(WarningCode::DepthMinAboveMax, depth_.brace,
-                     depthMessage(relation_, depth_.bounds[0], depth_.bounds[1]));
-            }
+            relation_->depthClosed = true;
         }
     }
 
     template <class R, std::size_t I>
     void fieldValue(const ValueSeen& value) {
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
-            typeValue(value);
-        } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            conditionValue<I>(value);
-        } else if constexpr (std::is_same_v<R, relationStruct> &&
-                             (I == indexOf<relationStruct>("EntityFrom") || I == indexOf<relationStruct>("EntityTo"))) {
-            if (value.kind == Kind::Integer) {
-                ends_.push_back({relation_, std::get<I>(json::Describe<R>::fields).name, value.integer, value.at});
+            entity_->type.fill(value);
+        } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
+            if constexpr (I == indexOf<R>("Constraints")) {
+                conditions_->ended(value);
+            } else if constexpr (std::is_same_v<R, relationStruct> &&
+                                 (I == indexOf<R>("EntityFrom") || I == indexOf<R>("EntityTo"))) {
+                if (value.kind == Kind::Integer) {
+                    relation_->ends[I == indexOf<R>("EntityTo") ? 1 : 0] = {value.integer, value.at};
+                }
             }
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            conditionValue(I, std::get<I>(json::Describe<R>::fields).name, value);
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             boundValue(I, value);
-        } else if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Entities")) {
-            returnListAt_ = value.at;
-            returned_.fieldValue(value);
+        } else if constexpr (std::is_same_v<R, returnStruct>) {
+            if constexpr (I == indexOf<returnStruct>("Entities")) {
+                returnListAt_ = value.at;
+            }
+            (I == indexOf<returnStruct>("Entities") ? returned_ : relationIndices_).ended(value);
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Entities")) {
-            entityList_.fieldValue(value);
+            entities_.ended(value);
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
-            relationList_.fieldValue(value);
+            relations_.ended(value);
         }
     }
 
     template <class R, std::size_t I>
     void elementValue(const ValueSeen& value) {
-        if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Entities")) {
-            returned_.element();
-        } else if constexpr (std::is_same_v<R, returnStruct> && I == indexOf<returnStruct>("Relations")) {
-            if (value.kind == Kind::Integer) {
-                relationIndices_.emplace_back(value.integer, value.at);
-            }
+        if constexpr (std::is_same_v<R, returnStruct>) {
+            (I == indexOf<returnStruct>("Entities") ? returned_ : relationIndices_).element(value);
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Entities")) {
-            entityList_.element();
+            entities_.element(value);
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
-            relationList_.element();
+            relations_.element(value);
+        } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
+            conditions_->element(value);
         }
     }
 
@@ -158,49 +141,60 @@ public:
     void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
         const char first = valueAt < document_.size() ? document_[valueAt] : ' ';
         unknown_.push_back({warnings_.size(), valueAt, valueEnd, first == '[' || first == '{'});
-        warn(WarningCode::UnknownMember, keyAt, unknownMemberMessage(key, json::Describe<R>::name, fieldNames<R>()));
+        std::string hint;
+        std::string message = unknownMemberMessage(key, json::Describe<R>::name, fieldNames<R>(), hint);
+        warnings_.push_back({std::move(message), keyAt, WarningCode::UnknownMember, std::move(hint)});
     }
 
     // The whole document read, every value of the right kind: what needs all
     // of it.
     void finish(std::size_t top) {
+        judge(true);
         if (!sawReturn_) {
             warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
-        } else if (returned_.length == 0) {
-            warn(WarningCode::EmptyReturnList, returnListAt_ != kNoOffset ? returnListAt_ : returnAt_,
+        } else if (returned_.items.empty()) {
+            warn(WarningCode::EmptyReturnList, returnListAt_ != kNone ? returnListAt_ : returnAt_,
                  "Return.Entities is empty: the query text is empty");
         }
-        for (const End& end : ends_) {
-            if (end.index < 0 || static_cast<std::uint64_t>(end.index) >= entityList_.length) {
-                warn(WarningCode::EntityIndexOutOfRange, end.at,
-                     "relation " + std::to_string(end.relation) + ": " + std::string(end.field) + " " +
-                         std::to_string(end.index) +
-                         " names no entity (entity count: " + std::to_string(entityList_.length) + ")");
+        for (std::size_t r = 0; r < relations_.items.size(); ++r) {
+            const seen::Relation& relation = relations_.items[r];
+            for (std::size_t e = 0; e < relation.ends.size(); ++e) {
+                const seen::Index& end = relation.ends[e];
+                if (end.at != kNone && !names(end.value, entities_.items.size())) {
+                    warn(WarningCode::EntityIndexOutOfRange, end.at,
+                         "relation " + std::to_string(r) + ": " + (e == 0 ? "EntityFrom " : "EntityTo ") +
+                             std::to_string(end.value) +
+                             " names no entity (entity count: " + std::to_string(entities_.items.size()) + ")");
+                }
             }
         }
-        for (const auto& [index, at] : relationIndices_) {
-            if (index < 0 || static_cast<std::uint64_t>(index) >= relationList_.length) {
-                warn(WarningCode::RelationIndexOutOfRange, at,
-                     "relation index " + std::to_string(index) +
+        for (const seen::Index& index : relationIndices_.items) {
+            if (!names(index.value, relations_.items.size())) {
+                warn(WarningCode::RelationIndexOutOfRange, index.at,
+                     "relation index " + std::to_string(index.value) +
                          " in Return.Relations names no relation (relation count: " +
-                         std::to_string(relationList_.length) + ")");
+                         std::to_string(relations_.items.size()) + ")");
             }
         }
     }
 
-    // A syntax error at stop ended the walk: the conditions still open are
-    // judged on what they hold (nothing on what they lack), and members whose
-    // values the error cut are not counted as read.
-    void stopped(std::size_t stop) {
-        if (inCondition_) {
-            condition_.cutShort = true;
-            conditionWarnings(condition_, options_.boundValues, warnings_);
+    // An error of the walk at stop: the warnings of what came before it. A
+    // syntax error ended the walk there: the objects still open are judged
+    // on what they hold (nothing on what they lack), and members whose values
+    // the error cut are not counted as read.
+    void stopped(std::size_t stop, bool syntax) {
+        if (!syntax) {
+            entity_ = nullptr;
+            condition_ = nullptr;
+            relation_ = nullptr;
         }
+        judge(false);
         std::vector<bool> dropped(warnings_.size());
         for (const UnknownMember& member : unknown_) {
-            const bool read = member.valueEnd == json::kNotRead
-                                  ? member.container && member.valueAt < stop
-                                  : member.container || member.valueEnd < stop || document_[member.valueAt] == '"';
+            const bool read =
+                !syntax || (member.valueEnd == json::kNotRead
+                                ? member.container && member.valueAt < stop
+                                : member.container || member.valueEnd < stop || document_[member.valueAt] == '"');
             dropped[member.warning] = !read;
         }
         std::size_t i = 0;
@@ -214,37 +208,9 @@ public:
     }
 
 private:
-    // A list's length as decoding leaves it: the last array's, none after a null.
-    struct Length {
-        std::uint64_t length = 0;
-        std::uint64_t counted = 0;
-        void element() noexcept { ++counted; }
-        void fieldValue(const ValueSeen& value) noexcept {
-            if (value.kind == Kind::List) {
-                length = counted;
-            } else if (value.kind == Kind::Null) {
-                length = 0;
-            }
-            counted = 0;
-        }
-    };
-    struct Entity {
-        std::size_t brace = 0;
-        std::size_t number = 0;
-        bool typeEmpty = true;
-        std::size_t typeAt = kNoOffset;
-        bool typeRefused = false;  // a Type of the wrong kind is an error, not an empty Type
-    };
-    struct Depth {
-        std::size_t brace = 0;
-        std::int64_t bounds[2];
-    };
-    struct End {
-        std::size_t relation;
-        std::string_view field;
-        std::int64_t index;
-        std::size_t at;
-    };
+    static bool names(std::int64_t index, std::size_t count) noexcept {
+        return index >= 0 && static_cast<std::uint64_t>(index) < count;
+    }
 
     template <class R>
     static std::vector<std::string_view> fieldNames() {
@@ -256,48 +222,93 @@ private:
         warnings_.push_back({std::move(message), offset, code});
     }
 
-    void typeValue(const ValueSeen& value) {
-        if (value.kind == Kind::Null) {
-            if (entity_.typeAt == kNoOffset) {
-                entity_.typeAt = value.at;
+    // Each entity, relation and condition as decoding left it; an entity
+    // or condition still open (cut short by a syntax error) is judged only on
+    // what it holds. whole: the walk read the document without an error, so
+    // its text is written unless the generation refuses it.
+    void judge(bool whole) {
+        std::vector<bool> returned(entities_.items.size());
+        bool writes = whole;
+        for (const seen::Index& index : returned_.items) {
+            if (names(index.value, returned.size())) {
+                returned[static_cast<std::size_t>(index.value)] = true;
+            } else {
+                writes = false;  // an index out of range
             }
-        } else if (value.kind == Kind::String) {
-            entity_.typeEmpty = value.body.empty();  // every escape stands for at least one byte
-            entity_.typeAt = value.at;
-        } else {
-            entity_.typeRefused = true;
+        }
+        for (std::size_t e = 0; e < returned.size() && writes; ++e) {
+            for (const seen::Condition& condition : returned[e] ? entities_.items[e].conditions.items : kNoConditions) {
+                writes = writes && hasWrittenForm(seen::decoded(document_, condition, false, false, false));
+            }
+        }
+        writes_ = writes;
+        for (std::size_t e = 0; e < entities_.items.size(); ++e) {
+            const seen::Entity& entity = entities_.items[e];
+            const seen::Field& type = entity.type;
+            const bool empty = type.state != seen::State::Other &&
+                               (type.state != seen::State::String || document_[type.at + 1] == '"');
+            if (&entity != entity_ && empty) {
+                warn(WarningCode::EmptyType, type.at != kNone ? type.at : entity.brace,
+                     "entity " + std::to_string(e) + " has an empty Type" +
+                         (returned[e] && writes ? ": its collection is written as ``" : ""));
+            }
+            judgeConditions(entity.conditions, returned[e]);
+        }
+        bool noted = false;
+        for (std::size_t r = 0; r < relations_.items.size(); ++r) {
+            const seen::Relation& relation = relations_.items[r];
+            if (!noted && !relation.conditions.items.empty()) {
+                noted = true;
+                warnings_.push_back(
+                    {"relations take no part in the query text: their conditions are checked, "
+                     "never written",
+                     relation.brace,
+                     WarningCode::RelationsNotWritten,
+                     {},
+                     WarningSeverity::Note});
+            }
+            if (relation.depthClosed && relation.bounds[0] > relation.bounds[1]) {
+                warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
+                     depthMessage(r, relation.bounds[0], relation.bounds[1]));
+            }
+            judgeConditions(relation.conditions, false);
         }
     }
 
-    template <std::size_t I>
-    void conditionValue(const ValueSeen& value) {
-        SeenText* text = nullptr;
-        if constexpr (I == indexOf<constraintStruct>("Attribute")) {
-            text = &condition_.attribute;
-        } else if constexpr (I == indexOf<constraintStruct>("Value")) {
-            condition_.valueMember = true;
-            text = &condition_.value;
-        } else if constexpr (I == indexOf<constraintStruct>("DataType")) {
-            text = &condition_.dataType;
-        } else {
-            text = &condition_.matchType;
+    void judgeConditions(const seen::List<seen::Condition>& conditions, bool returned) {
+        for (const seen::Condition& condition : conditions.items) {
+            conditionWarnings(
+                seen::decoded(document_, condition, returned, returned && writes_, &condition == condition_),
+                options_.boundValues, warnings_);
         }
-        if (value.kind == Kind::String) {
-            *text = {true, textOf(value), value.at};
-        } else if (value.kind == Kind::Null && I == indexOf<constraintStruct>("Value")) {
-            condition_.valueNullAt = value.at;
+    }
+
+    inline static const std::vector<seen::Condition> kNoConditions{};
+
+    // A member of the condition object being read; named twice in it, the
+    // one decoding drops is warned of.
+    void conditionValue(std::size_t field, std::string_view name, const ValueSeen& value) {
+        std::size_t& earlier = members_[field];
+        if (earlier != kNone) {
+            const bool laterNull = value.kind == Kind::Null;
+            warnings_.push_back(memberNamedTwice(name, laterNull ? value.at : earlier, laterNull));
         }
+        if (earlier == kNone || value.kind != Kind::Null) {
+            earlier = value.at;
+        }
+        condition_->fields[field].fill(value);
     }
 
     // An integer, or the leading digits of a number written otherwise (the
     // document then fails to convert; its Depth is judged all the same).
     void boundValue(std::size_t bound, const ValueSeen& value) {
+        std::int64_t& into = relation_->bounds[bound];
         if (value.kind == Kind::Integer) {
-            depth_.bounds[bound] = value.integer;
+            into = value.integer;
         } else if (value.kind == Kind::Mismatch && (document_[value.at] == '-' || json::isDigit(document_[value.at]))) {
             std::int64_t leading = 0;
             (void)std::from_chars(document_.data() + value.at, document_.data() + value.end, leading);
-            depth_.bounds[bound] = leading;
+            into = leading;
         }
     }
 
@@ -305,21 +316,21 @@ private:
     WarningOptions options_;
     std::vector<Warning> warnings_;
     std::vector<UnknownMember> unknown_;
-    Entity entity_;
-    SeenCondition condition_;
-    bool inCondition_ = false;
-    Depth depth_{};
-    std::size_t entities_ = 0;
-    std::size_t relations_ = 0;
-    std::size_t relation_ = 0;
-    std::size_t returnAt_ = kNoOffset;
-    std::size_t returnListAt_ = kNoOffset;
+    seen::List<seen::Entity> entities_;
+    seen::List<seen::Relation> relations_;
+    seen::Indices returned_;
+    seen::Indices relationIndices_;
+    // What is being read: the entity or relation, the list its conditions
+    // go to, the condition and the places of its members in this object.
+    seen::Entity* entity_ = nullptr;
+    seen::Relation* relation_ = nullptr;
+    seen::List<seen::Condition>* conditions_ = nullptr;
+    seen::Condition* condition_ = nullptr;
+    std::array<std::size_t, 4> members_{};
+    bool writes_ = false;  // the document's text is written: its warnings may say what it holds
+    std::size_t returnAt_ = kNone;
+    std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;
-    Length returned_;
-    Length entityList_;
-    Length relationList_;
-    std::vector<End> ends_;
-    std::vector<std::pair<std::int64_t, std::size_t>> relationIndices_;
 };
 
 }  // namespace
@@ -330,8 +341,8 @@ std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions 
     if (status) {
         const auto* begin = reinterpret_cast<const unsigned char*>(document.data());
         consumer.finish(static_cast<std::size_t>(json::skipWhitespace(begin, begin + document.size()) - begin));
-    } else if (StageOf(status.error().code) == ErrorStage::Syntax) {
-        consumer.stopped(status.error().offset);
+    } else {
+        consumer.stopped(status.error().offset, StageOf(status.error().code) == ErrorStage::Syntax);
     }
     return consumer.take();
 }
@@ -366,6 +377,14 @@ std::string_view Name(WarningCode code) noexcept {
             return "LikeWildcard";
         case WarningCode::InexactNumber:
             return "InexactNumber";
+        case WarningCode::MemberNamedTwice:
+            return "MemberNamedTwice";
+        case WarningCode::BlanksInAttribute:
+            return "BlanksInAttribute";
+        case WarningCode::BareValueOfOtherKind:
+            return "BareValueOfOtherKind";
+        case WarningCode::RelationsNotWritten:
+            return "RelationsNotWritten";
     }
     return "";
 }

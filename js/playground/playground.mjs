@@ -23,21 +23,37 @@ let diagnostics = []; // of the text on show: {kind, code, message, offset, line
 let current = -1; // the one clicked, by its position in diagnostics
 let pending = 0;
 
-// The UTF-16 index in text of a line and column as the library counts them
-// (a character once, a surrogate pair being one).
-function indexAt(text, line, column) {
+// The UTF-16 index in text of each place (line and column as the library
+// counts them, a character once, a surrogate pair being one), in one pass
+// over the text however many places there are: the places in order, the
+// text walked once.
+function indicesAt(text, places) {
+  const order = places.map((_, i) => i).sort((a, b) => places[a].line - places[b].line || places[a].column - places[b].column);
+  const indices = new Array(places.length);
   let index = 0;
-  for (let l = 1; l < line; l++) {
-    const feed = text.indexOf("\n", index);
-    if (feed < 0) return text.length;
-    index = feed + 1;
+  let line = 1;
+  let column = 1;
+  for (const i of order) {
+    const { line: wanted, column: at } = places[i];
+    while (line < wanted) {
+      const feed = text.indexOf("\n", index);
+      if (feed < 0) {
+        index = text.length;
+        break;
+      }
+      index = feed + 1;
+      line++;
+      column = 1;
+    }
+    while (line === wanted && column < at && index < text.length && text[index] !== "\n") {
+      const unit = text.charCodeAt(index);
+      const pair = unit >= 0xd800 && unit <= 0xdbff && (text.charCodeAt(index + 1) & 0xfc00) === 0xdc00;
+      index += pair ? 2 : 1;
+      column++;
+    }
+    indices[i] = index;
   }
-  for (let c = 1; c < column && index < text.length && text[index] !== "\n"; c++) {
-    const unit = text.charCodeAt(index);
-    const pair = unit >= 0xd800 && unit <= 0xdbff && (text.charCodeAt(index + 1) & 0xfc00) === 0xdc00;
-    index += pair ? 2 : 1;
-  }
-  return index;
+  return indices;
 }
 
 // Where the token that starts at index ends: a string, a number or a word,
@@ -133,7 +149,10 @@ function convert() {
   pending = 0;
   const text = editor.value;
   const started = performance.now();
-  const found = documentWarnings(text, { boundValues: boundValues.checked }).map((w) => ({ kind: "warning", ...w }));
+  // The warnings that go with an error are the library's choice (those
+  // before its place, or all of them after the generation), listed as
+  // aqlgen-convert lists them: in document order, the error after them.
+  const found = documentWarnings(text, { boundValues: boundValues.checked }).map((w) => ({ kind: w.severity, ...w }));
   let error = null;
   try {
     queryView.textContent = generateAQL(text);
@@ -152,12 +171,12 @@ function convert() {
       path: e.path, hint: e.hint });
   }
   const elapsed = performance.now() - started;
-  found.sort((a, b) => a.offset - b.offset);
-  diagnostics = found.map((d) => ({ ...d, index: indexAt(text, d.line, d.column) }));
+  const indices = indicesAt(text, found);
+  diagnostics = found.map((d, i) => ({ ...d, index: indices[i] }));
   current = -1;
   renderMarks(text);
   renderList();
-  const warnings = found.length - (error ? 1 : 0);
+  const warnings = found.filter((d) => d.kind === "warning").length;
   status.textContent = `${error ? "error" : "converted"}, ${warnings} warning${warnings === 1 ? "" : "s"} · ` +
     `${elapsed < 1 ? elapsed.toFixed(2) : elapsed.toFixed(1)} ms · aqlgen ${version}`;
   if (!document.documentElement.dataset.firstResult) {

@@ -5,10 +5,11 @@
 // without 'unsafe-eval' (WebAssembly needs only 'wasm-unsafe-eval').
 import { createReadStream, existsSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { extname, join, normalize, sep } from "node:path";
+import { dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { packageDir } from "./build.mjs";
+// The package's folder (it ships in the tarball too, with the playground).
+const packageDir = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",

@@ -311,8 +311,10 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::si
     return Ok;
 }
 
-// A JSON array of {"code","message","offset","line","column"}, in document
-// order; boundValues: those of the bound form too.
+// A JSON array of {"code","severity","message","offset","line","column"}
+// and "hint" where there is one, in document order; boundValues: those of the
+// bound form too. For a document that fails, the library's own choice of the
+// warnings that go with its error.
 EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues) {
     clear();
     const std::string_view document = documentAt(data, size);
@@ -328,7 +330,12 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t 
     answer.push_back('[');
     for (std::size_t i = 0; i < warnings.size(); ++i) {
         answer.append(i == 0 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warnings[i].code)));
+        answer.append(warnings[i].severity == lib::WarningSeverity::Note ? ",\"severity\":\"note\""
+                                                                         : ",\"severity\":\"warning\"");
         answer.append(",\"message\":").append(lib::JSONString(warnings[i].message));
+        if (!warnings[i].hint.empty()) {
+            answer.append(",\"hint\":").append(lib::JSONString(warnings[i].hint));
+        }
         appendNumberMember("offset", warnings[i].offset);
         appendNumberMember("line", places[i].line);
         appendNumberMember("column", places[i].column);

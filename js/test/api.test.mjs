@@ -103,16 +103,18 @@ test("errors: AqlgenError with the library's message, code, offset, line, column
   }
 });
 
-test("warnings: objects with code, message, offset, line and column, in document order", () => {
+test("warnings: objects with code, severity, message, hint, offset, line and column, in document order", () => {
   const document = '{"Return": {"Entities": [0]},\n "Entities": [{"Type": "Person", "Constraint": [],\n  "Constraints": [{"Attribute": "größe", "Value": "1", "DataType": "number", "MatchType": "gt"}]}]}';
   const warnings = documentWarnings(document);
   assert.deepEqual(warnings.map((w) => w.code), ["UnknownMember", "NearMissMatchType"]);
   for (const warning of warnings) {
-    assert.deepEqual(Object.keys(warning), ["code", "message", "offset", "line", "column"]);
+    assert.deepEqual(Object.keys(warning), ["code", "severity", "message", "hint", "offset", "line", "column"]);
   }
   assert.deepEqual(warnings[0], {
     code: "UnknownMember",
-    message: 'member "Constraint" matches no field of entityStruct; did you mean "Constraints"?',
+    severity: "warning",
+    message: 'member "Constraint" matches no field of entityStruct',
+    hint: 'did you mean "Constraints"?',
     offset: Buffer.from(document).indexOf('"Constraint"'),
     line: 2,
     column: 34,
@@ -124,6 +126,15 @@ test("warnings: objects with code, message, offset, line and column, in document
   assert.equal(warnings[1].column, third.indexOf('"gt"') + 1);
   assert.equal(warnings[1].offset, Buffer.from(document).indexOf('"gt"'));
   assert.deepEqual(documentWarnings('{"Return": {"Entities": [0]}, "Entities": [{"Type": "A"}]}'), []);
+  // A relation's conditions: a note, once, and no hint where there is none.
+  const [note, ...rest] = documentWarnings('{"Relations": [{"Constraints": [{"Attribute": "a", "Value": "1"}]}], "Return": {}}');
+  assert.deepEqual(note, { code: "RelationsNotWritten", severity: "note",
+    message: "relations take no part in the query text: their conditions are checked, never written",
+    offset: 15, line: 1, column: 16 });
+  assert.deepEqual(rest.map((w) => w.code), ["EmptyReturnList"]);
+  // Before a type mismatch, the warnings of what comes before it: those the program shows beside the error.
+  const mismatch = '{"Typo": 1, "Entities": [{"Type": 5}], "Later": 2}';
+  assert.deepEqual(documentWarnings(mismatch).map((w) => w.code), ["UnknownMember"]);
 });
 
 test("warnings of the bound form: numbers that a JavaScript number cannot hold, only when asked for", () => {

@@ -105,7 +105,7 @@ test("the playground's examples: each converts as the package does, errors shown
       assert.match(await page.textContent("#query"), /^no query: /);
       assert.equal(await page.locator("#diagnostics button.error").count(), 1, example.title);
     }
-    places.sort((a, b) => a.offset - b.offset);
+    // As aqlgen-convert lists them: the warnings in document order, the error after them.
     assert.deepEqual(shown, places.map((p) => p.place), example.title);
   }
   assert.deepEqual(problems, []);

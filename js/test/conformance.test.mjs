@@ -19,7 +19,6 @@ import {
 } from "./documents.mjs";
 
 const encoder = new TextEncoder();
-const GENERATION = new Set(["InvalidValue", "IndexOutOfRange"]);
 
 function outcome(fn) {
   try {
@@ -30,32 +29,29 @@ function outcome(fn) {
   }
 }
 
-// aqlgen-convert's diagnostics without the file's name and the severity.
-const warningOf = ({ code, message, offset, line, column }) => ({ code, message, offset, line, column });
-
-// aqlgen-convert writes an error's hint after its message.
-function errorOf(e) {
-  const error = { code: e.code, message: e.hint ? `${e.message}; ${e.hint}` : e.message, offset: e.offset, line: e.line, column: e.column };
-  if (e.path) error.path = e.path;
-  return error;
+// A diagnostic as aqlgen-convert's JSON line has it, without the file's
+// name: the hint after the message, and alone where there is one.
+function shown(d, severity) {
+  const line = { line: d.line, column: d.column, offset: d.offset, severity, code: d.code,
+    message: d.hint ? `${d.message}; ${d.hint}` : d.message };
+  if (d.path) line.path = d.path;
+  if (d.hint) line.hint = d.hint;
+  return line;
 }
 
 function sameDiagnostics(warnings, failure, reference, what) {
   const { status, diagnostics } = reference;
   assert.ok(status === 0 || status === 1, `${what}: aqlgen-convert exited with ${status}: ${reference.stderr}`);
   assert.equal(failure === undefined, status === 0, `${what}: ${failure ? `refused with ${failure.message}` : "converted what the library refused"}`);
-  const expected = [...diagnostics];
+  const expected = diagnostics.map(({ file, ...d }) => d);
   if (failure) {
     const last = expected.pop();
     assert.equal(last.severity, "error", what);
-    const { file, severity, ...error } = last;
-    assert.deepEqual(errorOf(failure), error, `${what}: the error`);
-    // Before an error, aqlgen-convert shows the warnings of what comes
-    // before its place; after an error of the generation, all of them.
-    warnings = warnings.filter((w) => GENERATION.has(failure.code) || w.offset < failure.offset);
+    assert.deepEqual(shown(failure, "error"), last, `${what}: the error`);
   }
-  assert.ok(expected.every((d) => d.severity === "warning"), what);
-  assert.deepEqual(warnings, expected.map(warningOf), `${what}: the warnings`);
+  // The warnings that go with an error are the library's choice, so the
+  // package and the program give the same ones, with no filter of their own.
+  assert.deepEqual(warnings.map((w) => shown(w, w.severity)), expected, `${what}: the warnings`);
 }
 
 // Throws on the first difference between the package and aqlgen-convert.
@@ -66,7 +62,8 @@ function compare(document, reference) {
     const what = `${document.name} (as ${form})`;
     const warnings = aqlgen.documentWarnings(input);
     for (const warning of warnings) {
-      assert.deepEqual(Object.keys(warning), ["code", "message", "offset", "line", "column"], what);
+      const keys = ["code", "severity", "message", ...(warning.hint ? ["hint"] : []), "offset", "line", "column"];
+      assert.deepEqual(Object.keys(warning), keys, what);
     }
     const text = outcome(() => aqlgen.generateAQL(input));
     sameDiagnostics(warnings, text.error, reference.text, `${what}: generateAQL`);
@@ -133,6 +130,22 @@ test("the public JSON test suite's inputs", { skip: !existsSync(suiteDir) && `${
   const count = await compareAll(suiteDocuments());
   assert.ok(count >= 300, `only ${count} documents in ${suiteDir}`);
   t.diagnostic(`${count} documents`);
+});
+
+// Errors in the middle of a document, with warnings on both sides of them:
+// the package gives the warnings aqlgen-convert gives beside the error.
+test("documents with errors in the middle", async (t) => {
+  const condition = (matchType) => `{"Attribute": "a", "Value": "1", "DataType": "number", "MatchType": "${matchType}"}`;
+  const half = Array.from({ length: 40 }, (_, i) => condition(i % 2 ? "gt" : "GTE")).join(",\n");
+  const documents = [
+    ["a type mismatch", `{"Return": {"Entities": [0]}, "Entities": [{"Type": "A", "Constraints": [${half},\n{"Value": 5},\n${half}]}]}`],
+    ["a syntax error", `{"Return": {"Entities": [0]}, "Entities": [{"Type": "A", "Constraints": [${half},\n{"Value": "1",, ${half}]}]}`],
+    ["an index out of range", `{"Return": {"Entities": [0, 7]}, "Entities": [{"Type": "A", "Constraints": [${half},\n${half}]}]}`],
+    ["a refused bare value", `{"Return": {"Entities": [0]}, "Entities": [{"Type": "A", "Constraints": [${half},\n{"Attribute": "b", "Value": "x"},\n${half}]}]}`],
+  ].map(([name, text]) => ({ name, text, bytes: encoder.encode(text) }));
+  const counts = documents.map((d) => aqlgen.documentWarnings(d.text).length);
+  assert.ok(counts[0] > 0 && counts[0] < counts[2], `the warnings before a mismatch are fewer than all: ${counts}`);
+  t.diagnostic(`${await compareAll(documents)} documents`);
 });
 
 test("the fuzz targets' seed corpora", async (t) => {

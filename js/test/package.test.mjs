@@ -55,10 +55,14 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     "README.md", "dist/LICENSE", "dist/api.cjs", "dist/api.mjs", "dist/aqlgen-node.cjs", "dist/aqlgen.mjs", "dist/aqlgen.wasm",
     "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "index.d.ts", "package.json",
+    "playground/examples.mjs", "playground/index.html", "playground/playground.css", "playground/playground.mjs",
+    "scripts/serve.mjs",
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  assert.ok(tarball <= 120 * 1024, `the tarball is ${tarball} bytes`);
+  // The budget holds the playground and its server (about 7 KB packed) and the
+  // warnings' letters and their written forms (about 9 KB of the WebAssembly).
+  assert.ok(tarball <= 136 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: Apache-2.0
+// A word as the letters a reader sees, for judging slips: its UTF-8 decoded
+// into characters, each look-alike of an ASCII character (a Cyrillic or Greek
+// letter shaped like a Latin one, a Latin letter with a diacritic, a
+// full-width form, a no-break or other
+// Unicode space) read as the character it looks like, so that "GТ" with a
+// Cyrillic Т reads as GT. What the first look-alike was is kept for the
+// message that names it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aqlgen::aql {
+
+struct Letters {
+    std::vector<char32_t> text;  // the characters, look-alikes read as ASCII; ill-formed bytes as U+FFFD
+    char32_t lookAlike = 0;      // the first look-alike read so, or 0 when there was none
+    char32_t lookAlikeAs = 0;    // ... and the ASCII character it was read as
+};
+
+Letters lettersOf(std::string_view text);
+
+// A run of characters, as lettersOf gives them.
+using LetterView = std::span<const char32_t>;
+
+// How a message names a look-alike: `the Cyrillic letter Т (U+0422)`,
+// `the full-width form Ｔ (U+FF34)`, `a no-break space (U+00A0)`.
+std::string lookAlikeName(char32_t c);
+
+}  // namespace aqlgen::aql

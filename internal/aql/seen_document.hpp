@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: Apache-2.0
+// What decoding leaves of a document's entities, relations and return list,
+// gathered from the reader's events by place alone (offsets into the text,
+// a few bytes per condition; texts are decoded only when judged): a later
+// string replaces an earlier one, a null leaves a field as it is and empties
+// a list, a record named again is filled over, and a list given again fills
+// over itself element by element (a later object over the one at its
+// position, a null element leaving it) and takes that array's length. The
+// warnings judge a document through it, so they judge what the converter
+// reads.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "aql/condition_warnings.hpp"
+#include "json/consumer.hpp"
+#include "json/string_decoder.hpp"
+
+namespace aqlgen::aql::seen {
+
+// Where a thing stands that has not been met.
+inline constexpr std::size_t kNone = ~std::size_t{0};
+
+enum class State : unsigned char { Absent, String, Null, Other };
+
+// One text field: the string that set it last, else the last null (or value
+// of another kind) that named it.
+struct Field {
+    std::size_t at = kNone;
+    State state = State::Absent;
+
+    void fill(const json::ValueSeen& value) noexcept {
+        if (value.kind == json::ValueSeen::Kind::String) {
+            *this = {value.at, State::String};
+        } else if (state != State::String) {
+            *this = {value.at, value.kind == json::ValueSeen::Kind::Null ? State::Null : State::Other};
+        }
+    }
+};
+
+struct Condition {
+    std::size_t brace = 0;          // its first object's opening brace, or the null that made its position
+    std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
+};
+
+// A list of records filled over itself; counted is the position of the
+// element being read in the current array.
+template <class Model>
+struct List {
+    std::vector<Model> items;
+    std::size_t counted = 0;
+
+    // The model at the position of an object that begins at brace.
+    Model& object(std::size_t brace) {
+        if (counted == items.size()) {
+            items.push_back(Model{brace});
+        }
+        return items[counted];
+    }
+    void element(const json::ValueSeen& value) {
+        if (value.kind != json::ValueSeen::Kind::Record && counted == items.size()) {
+            items.push_back(Model{value.at});  // a position made by a null holds zero values
+        }
+        ++counted;
+    }
+    // The list field's value, once read: an array sets the length.
+    void ended(const json::ValueSeen& value) {
+        if (value.kind == json::ValueSeen::Kind::List) {
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(counted), items.end());
+        } else if (value.kind == json::ValueSeen::Kind::Null) {
+            items.clear();
+        }
+        counted = 0;
+    }
+};
+
+// An integer and where it stands.
+struct Index {
+    std::int64_t value = 0;
+    std::size_t at = kNone;
+};
+
+// A list of integers filled over itself: a later integer replaces the one at
+// its position, a later null leaves it.
+struct Indices {
+    std::vector<Index> items;
+    std::size_t counted = 0;
+
+    void element(const json::ValueSeen& value) {
+        const Index index{value.kind == json::ValueSeen::Kind::Integer ? value.integer : 0, value.at};
+        if (counted == items.size()) {
+            items.push_back(index);
+        } else if (value.kind != json::ValueSeen::Kind::Null) {
+            items[counted] = index;
+        }
+        ++counted;
+    }
+    void ended(const json::ValueSeen& value) {
+        if (value.kind == json::ValueSeen::Kind::List) {
+            items.resize(counted);
+        } else if (value.kind == json::ValueSeen::Kind::Null) {
+            items.clear();
+        }
+        counted = 0;
+    }
+};
+
+struct Entity {
+    std::size_t brace = 0;
+    Field type{};
+    List<Condition> conditions{};
+};
+
+struct Relation {
+    std::size_t brace = 0;
+    std::array<Index, 2> ends{};  // EntityFrom, EntityTo
+    std::size_t depthBrace = kNone;
+    bool depthClosed = false;
+    std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
+    List<Condition> conditions{};
+};
+
+// The condition as its judge reads it: each field's text decoded from the
+// document.
+inline SeenCondition decoded(std::string_view document, const Condition& condition, bool returned, bool written,
+                             bool cutShort) {
+    SeenCondition seen;
+    seen.brace = condition.brace;
+    seen.returned = returned;
+    seen.written = written;
+    seen.cutShort = cutShort;
+    SeenText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};
+    for (std::size_t i = 0; i < condition.fields.size(); ++i) {
+        const Field& field = condition.fields[i];
+        SeenText& text = *texts[i];
+        if (field.state == State::String) {
+            text.present = true;
+            text.at = field.at;
+            const auto* body = reinterpret_cast<const unsigned char*>(document.data()) + field.at + 1;
+            json::decodeStringBody(body, reinterpret_cast<const unsigned char*>(document.data()) + document.size(),
+                                   text.text);
+        } else {
+            text.null = field.state == State::Null;
+            text.otherKind = field.state == State::Other;
+            text.nullAt = field.at;
+        }
+    }
+    return seen;
+}
+
+}  // namespace aqlgen::aql::seen
