@@ -13,6 +13,7 @@
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/query_text.hpp"
+#include "aql/refusal.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/written_forms.hpp"
 
@@ -68,10 +69,10 @@ std::string writtenAttribute(std::string_view attribute) {
     return written;
 }
 
-// Whether the value has a written form under comparison: a bare value must
-// be a JSON number or literal.
+// Whether the value has a written form under comparison, by the one rule
+// the generation refuses by.
 bool writable(const SeenCondition& seen, const Comparison& comparison) {
-    return comparison.form != ValueForm::Bare || isBareValue(seen.value.text);
+    return aql::hasWrittenForm(comparison, [&] { return std::string_view(seen.value.text); });
 }
 
 // x.<attribute> <op> <value>, as the query text holds the condition under
