@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "aqlgen/version.hpp"
+#include "schema_text.hpp"
 #include "support/output.hpp"
 
 namespace aqlgen::convert {
@@ -30,6 +31,7 @@ constexpr std::string_view kHelp =
     "      --diagnostics=FORMAT  warnings and errors on standard error as 'text'\n"
     "                              (FILE:LINE:COLUMN: error: MESSAGE, the default)\n"
     "                              or as 'json' (one JSON object per line)\n"
+    "      --schema              print the document's JSON Schema and exit\n"
     "  -h, --help                display this help and exit\n"
     "      --version             output version information and exit\n"
     "\n"
@@ -45,15 +47,16 @@ constexpr std::string_view kHelp =
 constexpr std::string_view kTryHelp = "Try 'aqlgen-convert --help' for more information.\n";
 
 // The values getopt_long returns for the options without a short form.
-enum LongOnly : int { kJson = 256, kBind, kStrict, kDiagnostics, kVersion };
+enum LongOnly : int { kJson = 256, kBind, kStrict, kDiagnostics, kVersion, kSchema };
 
-constexpr std::array<option, 7> kLongOptions = {{
+constexpr std::array<option, 8> kLongOptions = {{
     {"json", no_argument, nullptr, kJson},
     {"bind", no_argument, nullptr, kBind},
     {"strict", no_argument, nullptr, kStrict},
     {"diagnostics", required_argument, nullptr, kDiagnostics},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"schema", no_argument, nullptr, kSchema},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -104,6 +107,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 return {std::nullopt, 0};
             case kVersion:
                 (void)writeAll(STDOUT_FILENO, {kProgramName, " ", AQLGEN_VERSION_STRING, "\n"});
+                return {std::nullopt, 0};
+            case kSchema:
+                (void)writeAll(STDOUT_FILENO, {kSchemaText});
                 return {std::nullopt, 0};
             case kJson:
                 options.output = options.output == Output::Bind ? Output::Bind : Output::Json;

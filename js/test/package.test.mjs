@@ -54,7 +54,7 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   assert.equal(packed.filename, `aqlgen-${manifest.version}.tgz`);
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     "README.md", "dist/LICENSE", "dist/api.cjs", "dist/api.mjs", "dist/aqlgen-node.cjs", "dist/aqlgen.mjs", "dist/aqlgen.wasm",
-    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "index.d.ts", "package.json",
+    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "dist/schema.json", "index.d.ts", "package.json",
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
@@ -65,6 +65,11 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   writeFileSync(join(app, "package.json"), JSON.stringify({ name: "app", version: "1.0.0", private: true }));
   execFileSync(npm, ["install", "--no-audit", "--no-fund", "--offline", join(folder, packed.filename)], { cwd: app, stdio: "pipe" });
   assert.equal(JSON.parse(readFileSync(join(app, "node_modules", "aqlgen", "package.json"), "utf8")).version, manifest.version);
+
+  // The schema, as the package exports it, is the repository's file.
+  const schema = execFileSync(process.execPath, ["-e", 'process.stdout.write(JSON.stringify(require("aqlgen/schema.json")))'],
+    { cwd: app, encoding: "utf8" });
+  assert.deepEqual(JSON.parse(schema), JSON.parse(readFileSync(join(projectDir, "schema", "aqlgen.schema.json"), "utf8")));
 
   const expected = expectedOutput();
   assert.equal(expected.version, manifest.version);
