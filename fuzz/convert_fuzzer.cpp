@@ -86,6 +86,13 @@ void checkCodeAndOffset(const aqlgen::aql::Error& error, std::size_t size) {
         case ErrorCode::IndexOutOfRange:
             agrees = startsWith(m, "entity index ");
             break;
+        case ErrorCode::RelationIndexOutOfRange:  // only where relations are asked for
+        case ErrorCode::RelationEntityOutOfRange:
+        case ErrorCode::EmptyEdgeCollection:
+        case ErrorCode::NegativeDepth:
+        case ErrorCode::DepthMinAboveMax:
+            agrees = false;
+            break;
     }
     if (!agrees || (error.code != ErrorCode::UnexpectedEnd && error.offset >= size)) {
         finding("code or offset does not fit the message", m + " @" + std::to_string(error.offset));
