@@ -274,11 +274,13 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_aql(const char* data, std::size_t size)
     return Ok;
 }
 
-// pieces: the count, then where each query ends.
-EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t size) {
+// pieces: the count, then where each query ends. relations: the relations'
+// queries too (QueryOptions::relations).
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t size, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
-    const lib::Result<std::vector<std::string>> queries = lib::GenerateQueries(document);
+    const lib::Result<std::vector<std::string>> queries =
+        lib::GenerateQueries(document, lib::QueryOptions{.relations = relations != 0});
     if (!queries) {
         return fail(document, queries.error());
     }
@@ -296,11 +298,12 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t s
 
 // pieces: the count of queries; for each, where its text ends, the count of
 // its variables, and for each variable where its name ends, its ValueTag and,
-// for a string or a number, where its spelling ends.
-EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::size_t size) {
+// for a string or a number, where its spelling ends. relations: as above.
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::size_t size, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
-    const lib::Result<std::vector<lib::BoundQuery>> queries = lib::GenerateBoundQueries(document);
+    const lib::Result<std::vector<lib::BoundQuery>> queries =
+        lib::GenerateBoundQueries(document, lib::QueryOptions{.relations = relations != 0});
     if (!queries) {
         return fail(document, queries.error());
     }
