@@ -58,7 +58,9 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  assert.ok(tarball <= 120 * 1024, `the tarball is ${tarball} bytes`);
+  // The relations' queries read the document with a reader of their own,
+  // about 19 KB of the gzipped WebAssembly.
+  assert.ok(tarball <= 144 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
