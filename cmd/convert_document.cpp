@@ -35,6 +35,7 @@ struct Source {
 aql::WarningOptions warningOptions(const Options& options) {
     aql::WarningOptions warnings;
     warnings.boundValues = options.output == Output::Bind;
+    warnings.relations = options.relations;
     return warnings;
 }
 

@@ -79,6 +79,8 @@ export interface WarningOptions {
    * each number that a JavaScript number (a double) cannot hold exactly.
    */
   boundValues?: boolean;
+  /** The relations' queries are written too ({@link QueryOptions.relations}). */
+  relations?: boolean;
 }
 
 /** A document the library refused: its message, code and place. */

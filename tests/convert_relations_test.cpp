@@ -76,6 +76,20 @@ TEST(ConvertRelations, ErrorsAtTheirPlaces) {
     EXPECT_EQ(convert({"depth.json"}, dir.path()).status, 0);
 }
 
+// An empty return list says the text is empty, which it is not when the
+// relations' queries follow.
+TEST(ConvertRelations, NoWarningOfAnEmptyTextThatIsNot) {
+    TempDir dir;
+    dir.write("doc.json",
+              R"({"Return":{"Entities":[],"Relations":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"e"}]})");
+    const ProgramRun with = convert({"--relations", "doc.json"}, dir.path());
+    EXPECT_EQ(with.status, 0);
+    EXPECT_EQ(with.err, "");
+    EXPECT_NE(with.out.find("LET r0 = ("), std::string::npos);
+    EXPECT_EQ(convert({"doc.json"}, dir.path()).err,
+              "doc.json:1:23: warning: Return.Entities is empty: the query text is empty\n");
+}
+
 TEST(ConvertRelations, HelpNamesTheOptions) {
     TempDir dir;
     const std::string help = convert({"--help"}, dir.path()).out;

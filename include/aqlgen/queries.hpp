@@ -113,6 +113,10 @@ struct WarningOptions {
     // JSON readers that may hold every number as a double: warn of each bare
     // number that such a reader would read as another.
     bool boundValues = false;
+    // The relations' queries are written too (QueryOptions::relations): an
+    // empty return list beside a Return.Relations entry leaves the output
+    // not empty, and is no warning.
+    bool relations = false;
 };
 
 std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options = {});

@@ -166,7 +166,7 @@ public:
     void finish(std::size_t top) {
         if (!sawReturn_) {
             warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
-        } else if (returned_.length == 0) {
+        } else if (returned_.length == 0 && !(options_.relations && !relationIndices_.empty())) {
             warn(WarningCode::EmptyReturnList, returnListAt_ != kNoOffset ? returnListAt_ : returnAt_,
                  "Return.Entities is empty: the query text is empty");
         }

@@ -145,7 +145,8 @@ function convert() {
   pending = 0;
   const text = editor.value;
   const started = performance.now();
-  const found = documentWarnings(text, { boundValues: boundValues.checked }).map((w) => ({ kind: "warning", ...w }));
+  const found = documentWarnings(text, { boundValues: boundValues.checked, relations: relations.checked })
+    .map((w) => ({ kind: "warning", ...w }));
   let error = null;
   try {
     const options = { relations: relations.checked };

@@ -216,7 +216,7 @@ export function makeApi(newInstance) {
   }
 
   function documentWarnings(document, options = {}) {
-    call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0);
+    call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0, options.relations ? 1 : 0);
     return done(JSON.parse(answerText()));
   }
 

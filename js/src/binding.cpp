@@ -316,12 +316,14 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::si
 }
 
 // A JSON array of {"code","message","offset","line","column"}, in document
-// order; boundValues: those of the bound form too.
-EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues) {
+// order; boundValues: those of the bound form too; relations: of the
+// output with the relations' queries.
+EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
     lib::WarningOptions options;
     options.boundValues = boundValues != 0;
+    options.relations = relations != 0;
     const std::vector<lib::Warning> warnings = lib::DocumentWarnings(document, options);
     std::vector<std::size_t> offsets;
     offsets.reserve(warnings.size());
