@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "aql/relation_index.hpp"
 #include "aqlgen/aql.hpp"
 #include "aqlgen/queries.hpp"
+#include "json/reader.hpp"
 #include "printers.hpp"
+#include "reference/decode.hpp"
 
 namespace {
 
@@ -311,6 +314,79 @@ TEST(RelationQueries, DefaultFormsUnchangedByRelations) {
               aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(without).value()));
     // A document without relations gives the same with them asked for.
     EXPECT_EQ(GenerateQueries(without, kRelations).value(), GenerateQueries(without).value());
+}
+
+// The relations as the relations' reader keeps them, in the reference
+// decoding's terms: "error" when the document does not decode.
+std::string keptRelations(std::string_view doc) {
+    aqlgen::aql::RelationIndex index;
+    if (!aqlgen::json::Reader<aqlgen::aql::RelationIndex>(doc, index).read<aqlgen::aql::parsedJSON>()) {
+        return "error";
+    }
+    std::string out = "return:";
+    for (const aqlgen::aql::PlacedInteger& k : index.returned()) {
+        out += " " + std::to_string(k.value);
+    }
+    for (const aqlgen::aql::PlacedRelation& r : index.relations()) {
+        out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
+               " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value);
+        for (const aqlgen::aql::PlacedCondition& c : r.Constraints) {
+            out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
+        }
+    }
+    return out;
+}
+
+std::string decodedRelations(std::string_view doc) {
+    const auto decoded = aqlgen::reference::convertJSONToStruct(doc);
+    if (!decoded) {
+        return "error";
+    }
+    std::string out = "return:";
+    for (const std::int64_t k : decoded->Return.Relations) {
+        out += " " + std::to_string(k);
+    }
+    for (const aqlgen::aql::relationStruct& r : decoded->Relations) {
+        out += "\n" + r.Type + " " + std::to_string(r.EntityFrom) + " " + std::to_string(r.EntityTo) + " " +
+               std::to_string(r.Depth.Min) + ".." + std::to_string(r.Depth.Max);
+        for (const aqlgen::aql::constraintStruct& c : r.Constraints) {
+            out += " [" + c.Attribute + "|" + c.Value + "|" + c.DataType + "|" + c.MatchType + "]";
+        }
+    }
+    return out;
+}
+
+// The relations' reader follows the decoding rules on its own: held to the
+// reference decoding on documents and on every copy of them with one byte
+// removed or replaced (nulls, repeated members and lists, keys in other
+// letter case, escapes among them).
+TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
+    const std::string documents[] = {
+        R"({"Return":{"Relations":[1,null,0]},"Relations":[{"Type":"a\u00e9","EntityFrom":1,"Depth":{"Min":2,)"
+        R"("Max":3},"Constraints":[{"Attribute":"x","Value":"1"},null,{"value":"v","VALUE":null}]},null,)"
+        R"({"type":"b","Depth":null,"Depth":{"max":4}}]})",
+        R"({"Relations":[{"Type":"a","Constraints":[{"Attribute":"x"},{"Attribute":"y"}]},{"EntityTo":-5}],)"
+        R"("Relations":[{"Constraints":[{"Value":"z"}]}],"Return":{"Relations":[0,1],"Relations":[7]},)"
+        R"("Entities":[{"Constraints":[{"Attribute":"entity's"}]}]})",
+    };
+    const std::string replacements = "{}[],:\"\\0n -x";
+    std::size_t decoded = 0;
+    for (const std::string& document : documents) {
+        std::vector<std::string> copies = {document};
+        for (std::size_t i = 0; i < document.size(); ++i) {
+            copies.push_back(document.substr(0, i) + document.substr(i + 1));
+            for (const char c : replacements) {
+                copies.push_back(document);
+                copies.back()[i] = c;
+            }
+        }
+        for (const std::string& copy : copies) {
+            const std::string expected = decodedRelations(copy);
+            ASSERT_EQ(keptRelations(copy), expected) << copy;
+            decoded += expected != "error" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(decoded, 200U);
 }
 
 }  // namespace
