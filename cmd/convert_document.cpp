@@ -36,6 +36,7 @@ struct Source {
 aql::WarningOptions warningOptions(const Options& options) {
     aql::WarningOptions warnings;
     warnings.boundValues = options.output == Output::Bind;
+    warnings.relations = options.relations;
     return warnings;
 }
 
@@ -146,6 +147,27 @@ void appendObject(const Options& options, DocumentName name, std::string_view ob
     out.append(object);
 }
 
+// With --relations: the queries of the entities and then of the relations,
+// as the text (each led in by a blank and a line feed) or one JSON object.
+template <class Emit>
+Outcome convertWithRelations(const Options& options, const Source& source, OutputBuffer& out, Emit& emit) {
+    const aql::QueryOptions relations{.relations = true};
+    if (options.output == Output::Bind) {
+        return emit(aql::GenerateBoundQueries(source.document, relations),
+                    [&](const std::vector<aql::BoundQuery>& queries) { out.append(aql::BoundQueriesJSON(queries)); });
+    }
+    return emit(aql::GenerateQueries(source.document, relations), [&](const std::vector<std::string>& queries) {
+        if (options.output == Output::Json) {
+            out.append(aql::QueriesJSON(queries));
+            return;
+        }
+        for (const std::string& query : queries) {
+            out.append(" \n");
+            out.append(query);
+        }
+    });
+}
+
 // The text, exactly as aqlgen writes it, or one JSON object, then a line
 // feed; every failure is ruled out before the first byte goes to out.
 Outcome convertSource(const Options& options, const Source& source, DiagnosticWriter& diagnostics, OutputBuffer& out) {
@@ -163,6 +185,9 @@ Outcome convertSource(const Options& options, const Source& source, DiagnosticWr
         out.push_back('\n');
         return Outcome::Converted;
     };
+    if (options.relations) {
+        return convertWithRelations(options, source, out, emit);
+    }
     switch (options.output) {
         case Output::Text:
             return emit(aql::prepareQuery(source.document), [&](aql::Query& query) { query.write(out); });

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "aqlgen/version.hpp"
+#include "schema_text.hpp"
 #include "support/output.hpp"
 
 namespace aqlgen::convert {
@@ -27,10 +28,15 @@ constexpr std::string_view kHelp =
     "      --bind                as --json, each query with bind parameters:\n"
     "                              {\"queries\":[{\"query\":...,\"bindVars\":{...}},...]}\n"
     "                              (--bind with --json is --bind)\n"
+    "      --relations           after the entities' queries, one graph traversal\n"
+    "                              per entry of Return.Relations (with the text,\n"
+    "                              --json or --bind); without it relations take\n"
+    "                              no part in the output\n"
     "      --strict              every warning is an error\n"
     "      --diagnostics=FORMAT  warnings and errors on standard error as 'text'\n"
     "                              (FILE:LINE:COLUMN: error: MESSAGE, the default)\n"
     "                              or as 'json' (one JSON object per line)\n"
+    "      --schema              print the document's JSON Schema and exit\n"
     "  -h, --help                display this help and exit\n"
     "      --version             output version information and exit\n"
     "\n"
@@ -48,15 +54,17 @@ constexpr std::string_view kHelp =
 constexpr std::string_view kTryHelp = "Try 'aqlgen-convert --help' for more information.\n";
 
 // The values getopt_long returns for the options without a short form.
-enum LongOnly : int { kJson = 256, kBind, kStrict, kDiagnostics, kVersion };
+enum LongOnly : int { kJson = 256, kBind, kStrict, kDiagnostics, kVersion, kRelations, kSchema };
 
-constexpr std::array<option, 7> kLongOptions = {{
+constexpr std::array<option, 9> kLongOptions = {{
     {"json", no_argument, nullptr, kJson},
     {"bind", no_argument, nullptr, kBind},
     {"strict", no_argument, nullptr, kStrict},
     {"diagnostics", required_argument, nullptr, kDiagnostics},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"relations", no_argument, nullptr, kRelations},
+    {"schema", no_argument, nullptr, kSchema},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -108,6 +116,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
             case kVersion:
                 (void)writeAll(STDOUT_FILENO, {kProgramName, " ", AQLGEN_VERSION_STRING, "\n"});
                 return {std::nullopt, 0};
+            case kSchema:
+                (void)writeAll(STDOUT_FILENO, {kSchemaText});
+                return {std::nullopt, 0};
+            case kRelations:
+                options.relations = true;
+                break;
             case kJson:
                 options.output = options.output == Output::Bind ? Output::Bind : Output::Json;
                 break;

@@ -24,6 +24,8 @@ enum class DiagnosticsFormat { Text, Json };
 struct Options {
     Output output = Output::Text;
     bool strict = false;  // every warning is an error
+    // After the entities' queries, one traversal per Return.Relations entry.
+    bool relations = false;
     DiagnosticsFormat diagnostics = DiagnosticsFormat::Text;
     // The FILE arguments as given, in order; "-" is standard input. Never
     // empty: without a FILE it holds "-".

@@ -2,6 +2,7 @@
 // Any bytes in: the conversion gives either a query text in the written forms
 // or exactly one error line, the same every time, and the same as the road
 // through the decoded records (the decoding call, then the generation).
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,13 @@ void checkCodeAndOffset(const aqlgen::aql::Error& error, std::size_t size) {
             break;
         case ErrorCode::IndexOutOfRange:
             agrees = startsWith(m, "entity index ");
+            break;
+        case ErrorCode::RelationIndexOutOfRange:  // only where relations are asked for
+        case ErrorCode::RelationEntityOutOfRange:
+        case ErrorCode::EmptyEdgeCollection:
+        case ErrorCode::NegativeDepth:
+        case ErrorCode::DepthMinAboveMax:
+            agrees = false;
             break;
     }
     if (!agrees || (error.code != ErrorCode::UnexpectedEnd && error.offset >= size)) {
@@ -206,6 +214,44 @@ void checkQueriesAndBindings(std::string_view document, const std::string& text)
     }
 }
 
+// With the relations' queries: the entities' queries first, as without
+// them, and the same document failing the same way; a relation's own
+// failure with a code of its own and a place in the document; the text and
+// the bound form agreeing, each bound query put back its text.
+void checkRelations(std::string_view document, const aqlgen::aql::Result<std::string>& text) {
+    using aqlgen::aql::ErrorCode;
+    const aqlgen::aql::QueryOptions relations{.relations = true};
+    const auto queries = aqlgen::aql::GenerateQueries(document, relations);
+    const auto bound = aqlgen::aql::GenerateBoundQueries(document, relations);
+    if (queries.has_value() != bound.has_value()) {
+        finding("the relations' text and bound forms disagree", std::string(document));
+    }
+    if (!text.has_value()) {
+        if (queries.has_value() || describe(queries.error(), true) != describe(text.error(), true)) {
+            finding("with relations a failing document fails otherwise", std::string(document));
+        }
+        return;
+    }
+    if (!queries.has_value()) {
+        const aqlgen::aql::Error& error = queries.error();
+        const bool own = error.code == ErrorCode::InvalidValue || error.code >= ErrorCode::RelationIndexOutOfRange;
+        if (!own || error.offset >= document.size() || describe(error, true) != describe(bound.error(), true)) {
+            finding("a relation's error without its own code or place", error.message);
+        }
+        return;
+    }
+    const auto plain = aqlgen::aql::GenerateQueries(document);
+    if (!plain || queries->size() < plain->size() || queries->size() != bound->size() ||
+        !std::equal(plain->begin(), plain->end(), queries->begin())) {
+        finding("with relations the entities' queries change", std::string(document));
+    }
+    for (std::size_t i = plain->size(); i < queries->size(); ++i) {
+        if (substitute((*bound)[i]) != (*queries)[i] || !aqlgen::fuzz::isValidUtf8((*queries)[i])) {
+            finding("a relation's bound query does not give back its text", (*queries)[i]);
+        }
+    }
+}
+
 // Warnings lie in the document, in document order, one line each; with
 // bound values too.
 void checkWarnings(std::string_view document) {
@@ -260,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding("the converter and the road through located records differ", std::string(document));
     }
     checkLargeRoad(document, first);
+    checkRelations(document, first);
     if (!first.has_value()) {
         if (first.error().message != second.error().message) {
             finding("error differs between runs", first.error().message + "\n" + second.error().message);

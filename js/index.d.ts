@@ -14,7 +14,12 @@ export type ErrorCode =
   | "DepthExceeded"
   | "TypeMismatch"
   | "InvalidValue"
-  | "IndexOutOfRange";
+  | "IndexOutOfRange"
+  | "RelationIndexOutOfRange"
+  | "RelationEntityOutOfRange"
+  | "EmptyEdgeCollection"
+  | "NegativeDepth"
+  | "DepthMinAboveMax";
 
 /** What a warning is about. */
 export type WarningCode =
@@ -66,12 +71,24 @@ export interface BoundQuery {
   bindVars: Record<string, BindValue>;
 }
 
+export interface QueryOptions {
+  /**
+   * After the entities' queries, one graph traversal per entry of
+   * `Return.Relations`, in order (in the bound form its collections are
+   * `@@collection0`, `@@collection1` and `@@edges`). Without it relations
+   * take no part in any query.
+   */
+  relations?: boolean;
+}
+
 export interface WarningOptions {
   /**
    * The values go out as bind parameters (generateBoundQueries): warn too of
    * each number that a JavaScript number (a double) cannot hold exactly.
    */
   boundValues?: boolean;
+  /** The relations' queries are written too ({@link QueryOptions.relations}). */
+  relations?: boolean;
 }
 
 /** A document the library refused: its message, code and place. */
@@ -98,13 +115,13 @@ export declare class AqlgenError extends Error {
  * @throws {AqlgenError} when the document cannot be converted
  * @throws {RangeError} when memory runs out
  */
-export declare function generateAQL(document: Document): string;
+export declare function generateAQL(document: Document, options?: QueryOptions): string;
 
 /** One complete query per entry of `Return.Entities`: each block of generateAQL's text. */
-export declare function generateQueries(document: Document): string[];
+export declare function generateQueries(document: Document, options?: QueryOptions): string[];
 
 /** generateQueries' queries with bind parameters, for `db.query()` as they are. */
-export declare function generateBoundQueries(document: Document): BoundQuery[];
+export declare function generateBoundQueries(document: Document, options?: QueryOptions): BoundQuery[];
 
 /**
  * The document's warnings, in document order. For a document that fails with a syntax error or a type

@@ -43,6 +43,35 @@ struct BoundQuery {
 
 Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
 
+// What the query functions write beyond the entities' queries.
+struct QueryOptions {
+    // After the entities' queries, one graph traversal per entry of
+    // Return.Relations, in order: the subqueries of the relation's two
+    // entities (one when both ends are the same), then
+    //
+    //   LET r0 = (
+    //   <tab>FOR s IN n0
+    //   <tab><tab>FOR v, e, p IN 1..2 OUTBOUND s livesIn
+    //   <tab><tab>FILTER p.edges[*].since ALL >= 2000
+    //   <tab><tab>FILTER v._id IN n1[*]._id
+    //   <tab><tab>RETURN p
+    //   )
+    //   FOR r in r0
+    //   RETURN r
+    //
+    // Depth Min..Max (both 0: 1..1); each condition holds for every edge of
+    // the path. In the bound form the entities' collections are
+    // @@collection0, @@collection1 and the edge collection @@edges. Without
+    // it, relations take no part in any query.
+    bool relations = false;
+};
+
+// As above; with options.relations, the relations' queries follow the
+// entities', and a relation that cannot be written is an error of its own
+// code (ErrorCode::RelationIndexOutOfRange and after).
+Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options);
+Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, QueryOptions options);
+
 // What a document holds that is no error but most likely not meant: a
 // member that matches no field (with the field it may have meant) or is
 // named twice in one condition, a DataType or MatchType near a listed one
@@ -109,6 +138,10 @@ struct WarningOptions {
     // JSON readers that may hold every number as a double: warn of each bare
     // number that such a reader would read as another.
     bool boundValues = false;
+    // The relations' queries are written too (QueryOptions::relations): an
+    // empty return list beside a Return.Relations entry leaves the output
+    // not empty, and is no warning.
+    bool relations = false;
 };
 
 std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options = {});

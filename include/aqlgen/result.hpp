@@ -39,6 +39,12 @@ enum class ErrorCode {
     TypeMismatch,      // a value of the wrong kind for its field
     InvalidValue,      // a bare value that is no JSON number, true, false or null
     IndexOutOfRange,   // a returned index that names no entity
+    // Only where relations are asked for (QueryOptions::relations):
+    RelationIndexOutOfRange,   // a Return.Relations index that names no relation
+    RelationEntityOutOfRange,  // a relation's EntityFrom or EntityTo that names no entity
+    EmptyEdgeCollection,       // a relation with an empty Type
+    NegativeDepth,             // a relation's Depth.Min or Depth.Max below 0
+    DepthMinAboveMax,          // a relation's Depth.Min above its Depth.Max
 };
 
 // message is the error line's text. offset is a byte position in the
@@ -48,7 +54,12 @@ enum class ErrorCode {
 // opening quote of the string that last set the condition's Value (else the
 // opening brace of the object that last filled the condition, else the null
 // that made it); IndexOutOfRange, the first byte of the index's number (or the
-// null that made that position).
+// null that made that position); RelationIndexOutOfRange, the same for the
+// Return.Relations index; RelationEntityOutOfRange and EmptyEdgeCollection,
+// the EntityFrom or EntityTo number or the Type string (else the opening
+// brace of the object that last filled the relation, or the null that made
+// it); NegativeDepth, the negative number; DepthMinAboveMax, the opening
+// brace of the Depth value that last filled it.
 //
 // path: for a type mismatch inside the document, where the value stands,
 // with list positions counted from 0, such as
@@ -79,6 +90,16 @@ constexpr std::string_view Name(ErrorCode code) noexcept {
             return "InvalidValue";
         case ErrorCode::IndexOutOfRange:
             return "IndexOutOfRange";
+        case ErrorCode::RelationIndexOutOfRange:
+            return "RelationIndexOutOfRange";
+        case ErrorCode::RelationEntityOutOfRange:
+            return "RelationEntityOutOfRange";
+        case ErrorCode::EmptyEdgeCollection:
+            return "EmptyEdgeCollection";
+        case ErrorCode::NegativeDepth:
+            return "NegativeDepth";
+        case ErrorCode::DepthMinAboveMax:
+            return "DepthMinAboveMax";
     }
     return "";
 }
@@ -100,6 +121,11 @@ constexpr ErrorStage StageOf(ErrorCode code) noexcept {
             return ErrorStage::Decoding;
         case ErrorCode::InvalidValue:
         case ErrorCode::IndexOutOfRange:
+        case ErrorCode::RelationIndexOutOfRange:
+        case ErrorCode::RelationEntityOutOfRange:
+        case ErrorCode::EmptyEdgeCollection:
+        case ErrorCode::NegativeDepth:
+        case ErrorCode::DepthMinAboveMax:
             return ErrorStage::Generation;
     }
     return ErrorStage::Syntax;

@@ -37,4 +37,50 @@ inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::s
                  {}};
 }
 
+// The relations' own, where their queries are asked for.
+inline Error relationIndexOutOfRange(std::int64_t index, std::size_t relationCount, std::size_t offset) {
+    return Error{"relation index " + std::to_string(index) +
+                     " in Return.Relations is out of range (relation count: " + std::to_string(relationCount) + ")",
+                 ErrorCode::RelationIndexOutOfRange,
+                 offset,
+                 {},
+                 {}};
+}
+
+inline Error relationEntityOutOfRange(std::int64_t relation, std::string_view field, std::int64_t index,
+                                      std::size_t entityCount, std::size_t offset) {
+    return Error{"relation " + std::to_string(relation) + ": " + std::string(field) + " " + std::to_string(index) +
+                     " is out of range (entity count: " + std::to_string(entityCount) + ")",
+                 ErrorCode::RelationEntityOutOfRange,
+                 offset,
+                 {},
+                 {}};
+}
+
+inline Error emptyEdgeCollection(std::int64_t relation, std::size_t offset) {
+    return Error{"relation " + std::to_string(relation) + " has an empty Type: its traversal needs an edge collection",
+                 ErrorCode::EmptyEdgeCollection,
+                 offset,
+                 {},
+                 {}};
+}
+
+inline Error negativeDepth(std::int64_t relation, std::string_view bound, std::int64_t value, std::size_t offset) {
+    return Error{"relation " + std::to_string(relation) + ": Depth." + std::string(bound) + " " +
+                     std::to_string(value) + " is negative",
+                 ErrorCode::NegativeDepth,
+                 offset,
+                 {},
+                 {}};
+}
+
+inline Error depthMinAboveMax(std::int64_t relation, std::int64_t min, std::int64_t max, std::size_t offset) {
+    return Error{"relation " + std::to_string(relation) + ": Depth.Min " + std::to_string(min) + " exceeds Depth.Max " +
+                     std::to_string(max),
+                 ErrorCode::DepthMinAboveMax,
+                 offset,
+                 {},
+                 {}};
+}
+
 }  // namespace aqlgen::aql

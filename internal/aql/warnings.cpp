@@ -152,7 +152,7 @@ public:
         judge(true);
         if (!sawReturn_) {
             warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
-        } else if (returned_.items.empty()) {
+        } else if (returned_.items.empty() && !(options_.relations && !relationIndices_.items.empty())) {
             warn(WarningCode::EmptyReturnList, returnListAt_ != kNone ? returnListAt_ : returnAt_,
                  "Return.Entities is empty: the query text is empty");
         }

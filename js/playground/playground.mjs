@@ -3,6 +3,7 @@
 // the bound form and every warning and error with its line and column; a
 // click on one puts the cursor at its place, which is marked in the document.
 import { AqlgenError, documentWarnings, generateAQL, generateBoundQueries, version } from "../dist/browser.mjs";
+import { suggestionsAt } from "./completion.mjs";
 import { examples } from "./examples.mjs";
 
 const editor = document.getElementById("document");
@@ -14,6 +15,17 @@ const list = document.getElementById("diagnostics");
 const status = document.getElementById("status");
 const menu = document.getElementById("examples");
 const boundValues = document.getElementById("bound-values");
+const relations = document.getElementById("relations");
+const suggestionList = document.getElementById("suggestions");
+
+// The document's JSON Schema, for completion; the page works without it.
+let schema = null;
+fetch(new URL("../dist/schema.json", import.meta.url))
+  .then((response) => response.json())
+  .then((value) => {
+    schema = value;
+    suggest();
+  });
 
 // Documents up to this many characters are converted at every keystroke;
 // longer ones once typing pauses.
@@ -152,11 +164,13 @@ function convert() {
   // The warnings that go with an error are the library's choice (those
   // before its place, or all of them after the generation), listed as
   // aqlgen-convert lists them: in document order, the error after them.
-  const found = documentWarnings(text, { boundValues: boundValues.checked }).map((w) => ({ kind: w.severity, ...w }));
+  const found = documentWarnings(text, { boundValues: boundValues.checked, relations: relations.checked })
+    .map((w) => ({ kind: w.severity, ...w }));
   let error = null;
   try {
-    queryView.textContent = generateAQL(text);
-    boundView.textContent = JSON.stringify(generateBoundQueries(text), null, 2);
+    const options = { relations: relations.checked };
+    queryView.textContent = generateAQL(text, options);
+    boundView.textContent = JSON.stringify(generateBoundQueries(text, options), null, 2);
     queryView.classList.remove("stale");
     boundView.classList.remove("stale");
   } catch (e) {
@@ -185,6 +199,32 @@ function convert() {
   }
 }
 
+// What the schema offers where the cursor stands; a click puts it there.
+function suggest() {
+  if (!schema) return;
+  const text = editor.value;
+  const { items, from, to } = suggestionsAt(schema, text, editor.selectionStart);
+  suggestionList.replaceChildren(
+    ...items.map((item) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.dataset.text = item.text;
+      const word = document.createElement("code");
+      word.textContent = item.text;
+      button.append(word, " ", item.detail);
+      button.addEventListener("click", () => {
+        editor.setRangeText(item.text, from, to, "end");
+        editor.focus();
+        schedule();
+        suggest();
+      });
+      const entry = document.createElement("li");
+      entry.append(button);
+      return entry;
+    }),
+  );
+}
+
 function schedule() {
   clearTimeout(pending);
   if (editor.value.length <= AT_ONCE) convert();
@@ -210,9 +250,13 @@ menu.addEventListener("change", () => {
 editor.addEventListener("input", () => {
   menu.value = "";
   schedule();
+  suggest();
 });
+editor.addEventListener("click", suggest);
+editor.addEventListener("keyup", suggest);
 editor.addEventListener("scroll", syncScroll);
 boundValues.addEventListener("change", convert);
+relations.addEventListener("change", convert);
 
 editor.value = examples[0].text;
 menu.value = "0";

@@ -84,6 +84,8 @@ export function assemble() {
     copyFileSync(join(packageDir, "src", file), join(dist, file));
   }
   writeFileSync(join(dist, "api.cjs"), commonJS(readFileSync(join(packageDir, "src", "api.mjs"), "utf8")));
+  // The document's JSON Schema, exported as aqlgen/schema.json.
+  copyFileSync(join(projectDir, "schema", "aqlgen.schema.json"), join(dist, "schema.json"));
   const licence = join(projectDir, "LICENSE");
   if (existsSync(licence)) copyFileSync(licence, join(dist, "LICENSE"));
 }

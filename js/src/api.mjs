@@ -157,13 +157,15 @@ export function makeApi(newInstance) {
     throw error;
   }
 
-  function generateAQL(document) {
+  function generateAQL(document, options = {}) {
+    // With the relations' queries: every query, each led in as a block is.
+    if (options.relations) return generateQueries(document, options).map((query) => " \n" + query).join("");
     if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL);
     return done(answerText());
   }
 
-  function generateQueries(document) {
-    const status = call("_aqlgen_generate_queries", document);
+  function generateQueries(document, options = {}) {
+    const status = call("_aqlgen_generate_queries", document, options.relations ? 1 : 0);
     if (status === Status.Error) fail(generateQueries);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
@@ -178,8 +180,8 @@ export function makeApi(newInstance) {
     return done(queries);
   }
 
-  function generateBoundQueries(document) {
-    const status = call("_aqlgen_generate_bound_queries", document);
+  function generateBoundQueries(document, options = {}) {
+    const status = call("_aqlgen_generate_bound_queries", document, options.relations ? 1 : 0);
     if (status === Status.Error) fail(generateBoundQueries);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
@@ -214,7 +216,7 @@ export function makeApi(newInstance) {
   }
 
   function documentWarnings(document, options = {}) {
-    call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0);
+    call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0, options.relations ? 1 : 0);
     return done(JSON.parse(answerText()));
   }
 

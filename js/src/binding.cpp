@@ -273,11 +273,13 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_aql(const char* data, std::size_t size)
     return Ok;
 }
 
-// pieces: the count, then where each query ends.
-EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t size) {
+// pieces: the count, then where each query ends. relations: the relations'
+// queries too (QueryOptions::relations).
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t size, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
-    const lib::Result<std::vector<std::string>> queries = lib::GenerateQueries(document);
+    const lib::Result<std::vector<std::string>> queries =
+        lib::GenerateQueries(document, lib::QueryOptions{.relations = relations != 0});
     if (!queries) {
         return fail(document, queries.error());
     }
@@ -295,11 +297,12 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t s
 
 // pieces: the count of queries; for each, where its text ends, the count of
 // its variables, and for each variable where its name ends, its ValueTag and,
-// for a string or a number, where its spelling ends.
-EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::size_t size) {
+// for a string or a number, where its spelling ends. relations: as above.
+EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::size_t size, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
-    const lib::Result<std::vector<lib::BoundQuery>> queries = lib::GenerateBoundQueries(document);
+    const lib::Result<std::vector<lib::BoundQuery>> queries =
+        lib::GenerateBoundQueries(document, lib::QueryOptions{.relations = relations != 0});
     if (!queries) {
         return fail(document, queries.error());
     }
@@ -313,13 +316,15 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::si
 
 // A JSON array of {"code","severity","message","offset","line","column"}
 // and "hint" where there is one, in document order; boundValues: those of the
-// bound form too. For a document that fails, the library's own choice of the
-// warnings that go with its error.
-EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues) {
+// bound form too; relations: of the output with the relations' queries. For a
+// document that fails, the library's own choice of the warnings that go with
+// its error.
+EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t size, int boundValues, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
     lib::WarningOptions options;
     options.boundValues = boundValues != 0;
+    options.relations = relations != 0;
     const std::vector<lib::Warning> warnings = lib::DocumentWarnings(document, options);
     std::vector<std::size_t> offsets;
     offsets.reserve(warnings.size());

@@ -115,3 +115,40 @@ function screenshot(name) {
   mkdirSync(buildDir, { recursive: true });
   return join(buildDir, name);
 }
+
+test("the playground: the schema's fields and words where the cursor stands, the relations' queries on request", async (t) => {
+  const { page, url, problems } = await openPlayground(t);
+  await page.goto(url);
+  await page.waitForSelector("html[data-first-result]");
+  const editor = page.locator("#document");
+  const start = '{"Return": {"Entities": [0], "Relations": [0]}, "Entities": [{"Type": "Person", "Constraints": [{"MatchType": "';
+  await editor.fill(start);
+  await editor.evaluate((e, at) => e.setSelectionRange(at, at), start.length);
+  await editor.press("End");
+  const words = page.locator("#suggestions button");
+  await words.first().waitFor();
+  const offered = await words.evaluateAll((buttons) => buttons.map((b) => b.dataset.text));
+  assert.ok(offered.includes('"GT"') && offered.includes('"startswith"') && offered.includes('"NEQ"'), offered.join(" "));
+  assert.match(await page.locator('#suggestions button[data-text="\\"GT\\""]').textContent(), /x\.a > v/);
+  await page.locator('#suggestions button[data-text="\\"GT\\""]').click();
+  assert.equal(await editor.inputValue(), `${start.slice(0, -1)}"GT"`);
+
+  // After a comma in a condition: its other fields, not the one it holds.
+  const fields = `${start.slice(0, -1)}"GT", "`;
+  await editor.fill(fields);
+  await editor.press("End");
+  await page.locator('#suggestions button[data-text="\\"Attribute\\""]').waitFor();
+  const named = await words.evaluateAll((buttons) => buttons.map((b) => b.dataset.text));
+  assert.deepEqual(named, ['"Attribute"', '"Value"', '"DataType"']);
+
+  // The relations' queries, with the box ticked.
+  const text = `{"Return": {"Entities": [0], "Relations": [0]}, "Entities": [{"Type": "Person"}, {"Type": "City"}],
+ "Relations": [{"Type": "livesIn", "EntityFrom": 0, "EntityTo": 1}]}`;
+  await editor.fill(text);
+  assert.equal(await page.textContent("#query"), aqlgen.generateAQL(text));
+  await page.check("#relations");
+  assert.equal(await page.textContent("#query"), aqlgen.generateAQL(text, { relations: true }));
+  assert.match(await page.textContent("#query"), /FOR v, e, p IN 1\.\.1 OUTBOUND s livesIn/);
+  assert.deepEqual(JSON.parse(await page.textContent("#bound")), aqlgen.generateBoundQueries(text, { relations: true }));
+  assert.deepEqual(problems, []);
+});

@@ -54,21 +54,27 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   assert.equal(packed.filename, `aqlgen-${manifest.version}.tgz`);
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     "README.md", "dist/LICENSE", "dist/api.cjs", "dist/api.mjs", "dist/aqlgen-node.cjs", "dist/aqlgen.mjs", "dist/aqlgen.wasm",
-    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "index.d.ts", "package.json",
-    "playground/examples.mjs", "playground/index.html", "playground/playground.css", "playground/playground.mjs",
-    "scripts/serve.mjs",
+    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "dist/schema.json", "index.d.ts", "package.json",
+    "playground/completion.mjs", "playground/examples.mjs", "playground/index.html", "playground/playground.css",
+    "playground/playground.mjs", "scripts/serve.mjs",
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  // The budget holds the playground and its server (about 7 KB packed) and the
-  // warnings' letters and their written forms (about 9 KB of the WebAssembly).
-  assert.ok(tarball <= 136 * 1024, `the tarball is ${tarball} bytes`);
+  // The budget holds the playground and its server (about 7 KB packed), the
+  // warnings' letters and their written forms (about 9 KB of the WebAssembly)
+  // and the relations' reader of their own (about 19 KB of it).
+  assert.ok(tarball <= 160 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
   writeFileSync(join(app, "package.json"), JSON.stringify({ name: "app", version: "1.0.0", private: true }));
   execFileSync(npm, ["install", "--no-audit", "--no-fund", "--offline", join(folder, packed.filename)], { cwd: app, stdio: "pipe" });
   assert.equal(JSON.parse(readFileSync(join(app, "node_modules", "aqlgen", "package.json"), "utf8")).version, manifest.version);
+
+  // The schema, as the package exports it, is the repository's file.
+  const schema = execFileSync(process.execPath, ["-e", 'process.stdout.write(JSON.stringify(require("aqlgen/schema.json")))'],
+    { cwd: app, encoding: "utf8" });
+  assert.deepEqual(JSON.parse(schema), JSON.parse(readFileSync(join(projectDir, "schema", "aqlgen.schema.json"), "utf8")));
 
   const expected = expectedOutput();
   assert.equal(expected.version, manifest.version);

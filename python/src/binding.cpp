@@ -69,7 +69,8 @@ py::str generateAql(py::handle object) {
 
 py::list generateQueries(py::handle object) {
     const Document document(object);
-    const std::vector<std::string> queries = convert(document, lib::GenerateQueries);
+    const std::vector<std::string> queries =
+        convert(document, [](std::string_view d) { return lib::GenerateQueries(d); });
     py::list list = listOf(queries.size());
     for (std::size_t i = 0; i < queries.size(); ++i) {
         PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), text(queries[i]).release().ptr());
@@ -81,7 +82,8 @@ py::list generateQueries(py::handle object) {
 // the order the query names them.
 py::list generateBoundQueries(py::handle object) {
     const Document document(object);
-    const std::vector<lib::BoundQuery> queries = convert(document, lib::GenerateBoundQueries);
+    const std::vector<lib::BoundQuery> queries =
+        convert(document, [](std::string_view d) { return lib::GenerateBoundQueries(d); });
     const py::str queryKey("query");
     const py::str bindVarsKey("bind_vars");
     py::list list = listOf(queries.size());

@@ -28,15 +28,18 @@ export function report(document: string): string {
   try {
     const text: string = generateAQL(document);
     const queries: string[] = generateQueries(document);
+    const traversals: BoundQuery[] = generateBoundQueries(document, { relations: true });
     const warnings: Warning[] = documentWarnings(document, { boundValues: true });
     const first: BoundQuery | undefined = generateBoundQueries(new TextEncoder().encode(document))[0];
     const value: string | number | boolean | null | undefined = first?.bindVars.v0;
     const { line, column }: { line: number; column: number } = locate(document, 0);
-    return `${version} ${text} ${queries.length} ${warnings.map((w) => `${w.line}:${w.column} ${w.code}`)} ${value} ${line}:${column}`;
+    return `${version} ${text} ${queries.length} ${traversals.length} ${warnings.map((w) => `${w.line}:${w.column} ${w.code}`)} ${value} ${line}:${column}`;
   } catch (error) {
     if (error instanceof AqlgenError) {
-      const code: "UnexpectedEnd" | "InvalidCharacter" | "DepthExceeded" | "TypeMismatch" | "InvalidValue" | "IndexOutOfRange" =
-        error.code;
+      const code:
+        | "UnexpectedEnd" | "InvalidCharacter" | "DepthExceeded" | "TypeMismatch" | "InvalidValue" | "IndexOutOfRange"
+        | "RelationIndexOutOfRange" | "RelationEntityOutOfRange" | "EmptyEdgeCollection" | "NegativeDepth"
+        | "DepthMinAboveMax" = error.code;
       return `${code} ${error.line}:${error.column} ${error.offset} ${error.path ?? ""} ${error.hint ?? ""} ${error.message}`;
     }
     throw error;

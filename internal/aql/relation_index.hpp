@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: Apache-2.0
+// The relations of a document and Return.Relations, as decoding leaves
+// them, with where each value came from: a consumer of the reader's walk
+// (json/consumer.hpp) used only where relations' queries are asked for, so
+// that the converter's own road (document_index.hpp) keeps nothing of them
+// and pays nothing for them. It follows the filling rules itself: members in
+// document order, a later value over an earlier one, element i of a later
+// list over position i, null as no change and as an emptied list. It reads
+// documents that decoded without error; on any other its records mean
+// nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "aql/records.hpp"
+#include "json/consumer.hpp"
+#include "json/describe.hpp"
+#include "json/string_decoder.hpp"
+
+namespace aqlgen::aql {
+
+// A text with where it came from: the opening quote of the string that set
+// it, else the opening brace of the object that last filled its record (or
+// the null that made the record).
+struct PlacedText {
+    std::string text;
+    std::size_t at = 0;
+    bool fromString = false;
+
+    operator std::string_view() const noexcept { return text; }  // NOLINT(google-explicit-constructor): a text
+};
+
+// An integer with where it came from: its number, else as for a text.
+struct PlacedInteger {
+    std::int64_t value = 0;
+    std::size_t at = 0;
+    bool fromNumber = false;
+};
+
+struct PlacedCondition {
+    PlacedText Attribute;
+    PlacedText Value;
+    PlacedText DataType;
+    PlacedText MatchType;
+};
+
+struct PlacedRelation {
+    PlacedText Type;
+    PlacedInteger EntityFrom;
+    PlacedInteger EntityTo;
+    PlacedInteger Min;
+    PlacedInteger Max;
+    std::size_t depthAt = 0;  // the opening brace of the Depth that last filled it
+    std::vector<PlacedCondition> Constraints;
+};
+
+class RelationIndex : public json::BaseConsumer {
+    using Kind = json::ValueSeen::Kind;
+
+public:
+    static constexpr bool kSeesValues = true;
+
+    [[nodiscard]] const std::vector<PlacedRelation>& relations() const noexcept { return relations_; }
+    [[nodiscard]] const std::vector<PlacedInteger>& returned() const noexcept { return returned_; }
+
+    // Each array or null of a list field begins here: its elements count from 0.
+    template <class R, class M>
+    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
+        if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Relations)>) {
+            relationPosition_ = 0;
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            conditionPosition_ = 0;
+        } else if constexpr (std::is_same_v<R, returnStruct>) {
+            if (field.member == &returnStruct::Relations) {
+                returnPosition_ = 0;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class R>
+    void beginRecord(std::size_t brace) {
+        if constexpr (std::is_same_v<R, relationStruct>) {
+            if (relationPosition_ == relations_.size()) {
+                relations_.emplace_back();
+            }
+            relation_ = &relations_[relationPosition_];
+            originAt(*relation_, brace);
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            if (relation_ != nullptr) {
+                relation_->depthAt = brace;
+                origin(relation_->Min, brace);
+                origin(relation_->Max, brace);
+            }
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (relation_ != nullptr) {
+                std::vector<PlacedCondition>& list = relation_->Constraints;
+                if (conditionPosition_ == list.size()) {
+                    list.emplace_back();
+                }
+                condition_ = &list[conditionPosition_];
+                originAt(*condition_, brace);
+            }
+        }
+    }
+
+    template <class R>
+    void endRecord() noexcept {
+        if constexpr (std::is_same_v<R, relationStruct>) {
+            relation_ = nullptr;
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            condition_ = nullptr;
+        }
+    }
+
+    template <class R, std::size_t I>
+    void fieldValue(const json::ValueSeen& value) {
+        if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
+            endList(relations_, relationPosition_, value);
+        } else if constexpr (std::is_same_v<R, returnStruct> && I == json::indexOf<returnStruct>("Relations")) {
+            endList(returned_, returnPosition_, value);
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            if (relation_ == nullptr) {
+                return;
+            }
+            if constexpr (I == json::indexOf<relationStruct>("Type")) {
+                text(relation_->Type, value);
+            } else if constexpr (I == json::indexOf<relationStruct>("EntityFrom")) {
+                integer(relation_->EntityFrom, value);
+            } else if constexpr (I == json::indexOf<relationStruct>("EntityTo")) {
+                integer(relation_->EntityTo, value);
+            } else if constexpr (I == json::indexOf<relationStruct>("Constraints")) {
+                endList(relation_->Constraints, conditionPosition_, value);
+            }
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            if (relation_ != nullptr) {
+                integer(I == json::indexOf<searchDepthStruct>("Min") ? relation_->Min : relation_->Max, value);
+            }
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (condition_ == nullptr) {
+                return;
+            }
+            if constexpr (I == json::indexOf<constraintStruct>("Attribute")) {
+                text(condition_->Attribute, value);
+            } else if constexpr (I == json::indexOf<constraintStruct>("Value")) {
+                text(condition_->Value, value);
+            } else if constexpr (I == json::indexOf<constraintStruct>("DataType")) {
+                text(condition_->DataType, value);
+            } else {
+                text(condition_->MatchType, value);
+            }
+        }
+    }
+
+    // A null element makes a record of zero values at a new position, and
+    // changes nothing at one already filled.
+    template <class R, std::size_t I>
+    void elementValue(const json::ValueSeen& value) {
+        if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
+            if (value.kind == Kind::Null && relationPosition_ == relations_.size()) {
+                originAt(relations_.emplace_back(), value.at);
+            }
+            ++relationPosition_;
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            if (relation_ != nullptr) {
+                if (value.kind == Kind::Null && conditionPosition_ == relation_->Constraints.size()) {
+                    originAt(relation_->Constraints.emplace_back(), value.at);
+                }
+                ++conditionPosition_;
+            }
+        } else if constexpr (std::is_same_v<R, returnStruct> && I == json::indexOf<returnStruct>("Relations")) {
+            if (returnPosition_ == returned_.size()) {
+                returned_.push_back({0, value.at, false});
+            }
+            integer(returned_[returnPosition_], value);
+            ++returnPosition_;
+        }
+    }
+
+private:
+    // The list as its array left it (its length), or emptied by a null.
+    template <class E>
+    static void endList(std::vector<E>& list, std::size_t position, const json::ValueSeen& value) {
+        if (value.kind == Kind::List) {
+            list.resize(position);
+        } else if (value.kind == Kind::Null) {
+            list.clear();
+        }
+    }
+
+    static void text(PlacedText& target, const json::ValueSeen& value) {
+        if (value.kind != Kind::String) {
+            return;  // null: no change
+        }
+        target.text.clear();
+        if (value.plain) {
+            target.text.assign(value.body);
+        } else {
+            const auto* body = reinterpret_cast<const unsigned char*>(value.body.data());
+            json::decodeStringBody(body, body + value.body.size() + 1, target.text);
+        }
+        target.at = value.at;
+        target.fromString = true;
+    }
+
+    static void integer(PlacedInteger& target, const json::ValueSeen& value) noexcept {
+        if (value.kind == Kind::Integer) {
+            target = {value.integer, value.at, true};
+        }
+    }
+
+    static void origin(PlacedText& text, std::size_t at) noexcept {
+        if (!text.fromString) {
+            text.at = at;
+        }
+    }
+    static void origin(PlacedInteger& integer, std::size_t at) noexcept {
+        if (!integer.fromNumber) {
+            integer.at = at;
+        }
+    }
+    static void originAt(PlacedRelation& relation, std::size_t at) noexcept {
+        origin(relation.Type, at);
+        origin(relation.EntityFrom, at);
+        origin(relation.EntityTo, at);
+    }
+    static void originAt(PlacedCondition& condition, std::size_t at) noexcept {
+        origin(condition.Attribute, at);
+        origin(condition.Value, at);
+        origin(condition.DataType, at);
+        origin(condition.MatchType, at);
+    }
+
+    std::vector<PlacedRelation> relations_;
+    std::vector<PlacedInteger> returned_;
+    PlacedRelation* relation_ = nullptr;
+    PlacedCondition* condition_ = nullptr;
+    std::size_t relationPosition_ = 0;
+    std::size_t conditionPosition_ = 0;
+    std::size_t returnPosition_ = 0;
+};
+
+}  // namespace aqlgen::aql

@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: Apache-2.0
+// The relations' queries (QueryOptions::relations): exact texts and bound
+// forms for a table of documents, each error with its code and place, the
+// decoding rules they follow, and the default forms untouched by relations.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aql/relation_index.hpp"
+#include "aqlgen/aql.hpp"
+#include "aqlgen/queries.hpp"
+#include "json/reader.hpp"
+#include "printers.hpp"
+#include "reference/decode.hpp"
+
+namespace {
+
+using aqlgen::aql::ErrorCode;
+using aqlgen::aql::GenerateBoundQueries;
+using aqlgen::aql::GenerateQueries;
+using aqlgen::aql::QueryOptions;
+
+constexpr QueryOptions kRelations{.relations = true};
+
+// Person (0, with a condition), City (1), Tag (2, not returned).
+const std::string kEntities =
+    R"("Entities":[{"Type":"Person","Constraints":[{"Attribute":"age","Value":"30","DataType":"number",)"
+    R"("MatchType":"GT"}]},{"Type":"City"},{"Type":"Tag"}])";
+
+const std::string kPerson = "LET n0 = (\n\tFOR x IN Person \n\tFILTER \tx.age > 30 \n\tRETURN x\n)\n";
+const std::string kCity = "LET n1 = (\n\tFOR x IN City \n\tRETURN x\n)\n";
+const std::string kTag = "LET n2 = (\n\tFOR x IN Tag \n\tRETURN x\n)\n";
+
+std::string document(std::string_view returned, std::string_view relations) {
+    return "{\"Return\":{\"Entities\":[0],\"Relations\":" + std::string(returned) + "}," + kEntities +
+           ",\"Relations\":" + std::string(relations) + "}";
+}
+
+// The relations' queries alone, after the entities'.
+std::vector<std::string> relationQueries(const std::string& doc) {
+    const auto all = GenerateQueries(doc, kRelations);
+    const auto entities = GenerateQueries(doc);
+    if (!all) {
+        ADD_FAILURE() << doc << ": " << all.error().message;
+        return {};
+    }
+    EXPECT_TRUE(entities);
+    EXPECT_EQ(std::vector<std::string>(all->begin(), all->begin() + static_cast<std::ptrdiff_t>(entities->size())),
+              *entities)
+        << "the entities' queries come first, as without relations";
+    return {all->begin() + static_cast<std::ptrdiff_t>(entities->size()), all->end()};
+}
+
+std::string traversal(std::string_view name, std::string_view from, std::string_view steps, std::string_view filters,
+                      std::string_view to) {
+    return "LET " + std::string(name) + " = (\n\tFOR s IN " + std::string(from) + "\n\t\tFOR v, e, p IN " +
+           std::string(steps) + "\n" + std::string(filters) + "\t\tFILTER v._id IN " + std::string(to) +
+           "[*]._id\n\t\tRETURN p\n)\nFOR r in " + std::string(name) + "\nRETURN r";
+}
+
+TEST(RelationQueries, ExactTextsOfTheTable) {
+    struct Case {
+        std::string returned;
+        std::string relations;
+        std::vector<std::string> queries;
+    };
+    const Case cases[] = {
+        // One relation: both entities' subqueries (City is not returned but
+        // used), the depth as written, a condition over every edge.
+        {"[0]",
+         R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Min":1,"Max":2},"Constraints":[)"
+         R"({"Attribute":"since","Value":"2000","DataType":"number","MatchType":"GET"}]}])",
+         {kPerson + kCity +
+          traversal("r0", "n0", "1..2 OUTBOUND s livesIn", "\t\tFILTER p.edges[*].since ALL >= 2000\n", "n1")}},
+        // Both ends the same entity: one subquery. No Depth: one step.
+        {"[0]",
+         R"([{"Type":"knows","EntityFrom":0,"EntityTo":0}])",
+         {kPerson + traversal("r0", "n0", "1..1 OUTBOUND s knows", "", "n0")}},
+        // Depth from 0; entities in the relation's order, not the list's.
+        {"[0]",
+         R"([{"Type":"in","EntityFrom":2,"EntityTo":1,"Depth":{"Max":3}}])",
+         {kTag + kCity + traversal("r0", "n2", "0..3 OUTBOUND s `in`", "", "n1")}},
+        // Several entries, one repeated, in Return.Relations' order; an empty list gives none.
+        {"[1,0,1]",
+         R"([{"Type":"a","EntityFrom":1,"EntityTo":2},{"Type":"b","EntityFrom":2,"EntityTo":1,)"
+         R"("Depth":{"Min":2,"Max":2}}])",
+         {kTag + kCity + traversal("r1", "n2", "2..2 OUTBOUND s b", "", "n1"),
+          kCity + kTag + traversal("r0", "n1", "1..1 OUTBOUND s a", "", "n2"),
+          kTag + kCity + traversal("r1", "n2", "2..2 OUTBOUND s b", "", "n1")}},
+        {"[]", R"([{"Type":"a","EntityFrom":1,"EntityTo":2}])", {}},
+        // Names that need backticks, in the edge collection and the attribute path.
+        {"[0]",
+         R"([{"Type":"lives in","EntityFrom":1,"EntityTo":1,"Constraints":[)"
+         R"({"Attribute":"filter.first name","Value":"x\"y","DataType":"text"}]}])",
+         {kCity + traversal("r0", "n1", "1..1 OUTBOUND s `lives in`",
+                            "\t\tFILTER p.edges[*].`filter`.`first name` ALL == \"x\\\"y\"\n", "n1")}},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = document(c.returned, c.relations);
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(relationQueries(doc), c.queries);
+    }
+}
+
+// Each operator of an entity's condition, over every edge of the path; LIKE
+// through the projection of each edge's match.
+TEST(RelationQueries, ConditionsOfEachKind) {
+    struct Case {
+        std::string condition;
+        std::string filter;
+    };
+    const Case cases[] = {
+        {R"("Value":"home","DataType":"text","MatchType":"startswith")",
+         R"(p.edges[* RETURN CURRENT.a LIKE "home%"] ALL == true)"},
+        {R"("Value":"ome","DataType":"text","MatchType":"endswith")",
+         R"(p.edges[* RETURN CURRENT.a LIKE "%ome"] ALL == true)"},
+        {R"("Value":"o\\m","DataType":"text","MatchType":"contains")",
+         R"(p.edges[* RETURN CURRENT.a LIKE "%o\\m%"] ALL == true)"},
+        {R"("Value":"home","DataType":"text")", R"(p.edges[*].a ALL == "home")"},
+        {R"("Value":"-1.5e3","DataType":"number","MatchType":"LT")", "p.edges[*].a ALL < -1.5e3"},
+        {R"("Value":"7","DataType":"number","MatchType":"LET")", "p.edges[*].a ALL <= 7"},
+        {R"("Value":"7","DataType":"number","MatchType":"GT")", "p.edges[*].a ALL > 7"},
+        {R"("Value":"7","DataType":"number","MatchType":"NEQ")", "p.edges[*].a ALL == 7"},
+        {R"("Value":"false","DataType":"bool","MatchType":"NEQ")", "p.edges[*].a ALL != false"},
+        {R"("Value":"null")", "p.edges[*].a ALL == null"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc =
+            document("[0]", R"([{"Type":"e","EntityFrom":1,"EntityTo":1,"Constraints":[{"Attribute":"a",)" +
+                                c.condition + "}]}]");
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(relationQueries(doc),
+                  std::vector<std::string>{
+                      kCity + traversal("r0", "n1", "1..1 OUTBOUND s e", "\t\tFILTER " + c.filter + "\n", "n1")});
+    }
+    // Several conditions: a FILTER line each, in order.
+    const std::string doc =
+        document("[0]", R"([{"Type":"e","EntityFrom":1,"EntityTo":1,"Constraints":[)"
+                        R"({"Attribute":"a","Value":"1","DataType":"number"},)"
+                        R"({"Attribute":"b.c","Value":"x","DataType":"text","MatchType":"contains"}]}])");
+    EXPECT_EQ(relationQueries(doc),
+              std::vector<std::string>{kCity + traversal("r0", "n1", "1..1 OUTBOUND s e",
+                                                         "\t\tFILTER p.edges[*].a ALL == 1\n\t\tFILTER p.edges[* "
+                                                         "RETURN CURRENT.b.c LIKE \"%x%\"] ALL == true\n",
+                                                         "n1")});
+}
+
+// The bound form: the entities' collections @@collection0, @@collection1,
+// the edges @@edges, attribute parts and values numbered through the query;
+// each value put back gives the text.
+TEST(RelationQueries, BoundForm) {
+    const std::string doc =
+        document("[0]", R"([{"Type":"lives in","EntityFrom":0,"EntityTo":1,"Constraints":[)"
+                        R"({"Attribute":"since","Value":"2000","DataType":"number","MatchType":"GET"},)"
+                        R"({"Attribute":"kind","Value":"ho\"me","DataType":"text","MatchType":"startswith"}]}])");
+    const auto bound = GenerateBoundQueries(doc, kRelations);
+    const auto plain = GenerateBoundQueries(doc);
+    ASSERT_TRUE(bound && plain);
+    ASSERT_EQ(bound->size(), 2U);
+    EXPECT_EQ((*bound)[0].query, (*plain)[0].query);
+    const aqlgen::aql::BoundQuery& q = (*bound)[1];
+    EXPECT_EQ(q.query,
+              "LET n0 = (\n\tFOR x IN @@collection0 \n\tFILTER \tx.@a0 > @v0 \n\tRETURN x\n)\n"
+              "LET n1 = (\n\tFOR x IN @@collection1 \n\tRETURN x\n)\n"
+              "LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..1 OUTBOUND s @@edges\n"
+              "\t\tFILTER p.edges[*].@a1 ALL >= @v1\n"
+              "\t\tFILTER p.edges[* RETURN CURRENT.@a2 LIKE @v2] ALL == true\n"
+              "\t\tFILTER v._id IN n1[*]._id\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"@collection0", R"("Person")"}, {"a0", R"("age")"},   {"v0", "30"},   {"@collection1", R"("City")"},
+        {"@edges", R"("lives in")"},     {"a1", R"("since")"}, {"v1", "2000"}, {"a2", R"("kind")"},
+        {"v2", R"("ho\"me%")"}};
+    ASSERT_EQ(q.bindVars.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(q.bindVars[i].name, expected[i].first);
+        EXPECT_EQ(q.bindVars[i].value, expected[i].second);
+    }
+    EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(*bound).find("\"@edges\":\"lives in\"") != std::string::npos, true);
+}
+
+// Each error at its place: the first failure in Return.Relations' order, and
+// for each relation its Type, ends, depth, then the values it writes. The
+// entities' own errors come first.
+TEST(RelationQueries, ErrorsWithTheirCodesAndPlaces) {
+    struct Case {
+        std::string returned;
+        std::string relations;
+        ErrorCode code;
+        std::string at;  // the text the offset points at, its first occurrence in the relations
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[0,4]", R"([{"Type":"e","EntityFrom":0,"EntityTo":1}])", ErrorCode::RelationIndexOutOfRange, "4",
+         "relation index 4 in Return.Relations is out of range (relation count: 1)"},
+        {"[-1]", "[]", ErrorCode::RelationIndexOutOfRange, "-1",
+         "relation index -1 in Return.Relations is out of range (relation count: 0)"},
+        {"[0]", R"([{"Type":"","EntityFrom":0,"EntityTo":1}])", ErrorCode::EmptyEdgeCollection, R"("")",
+         "relation 0 has an empty Type: its traversal needs an edge collection"},
+        {"[0]", R"([{"EntityFrom":0,"EntityTo":1}])", ErrorCode::EmptyEdgeCollection, "{",
+         "relation 0 has an empty Type: its traversal needs an edge collection"},
+        {"[0]", "[null]", ErrorCode::EmptyEdgeCollection, "null",
+         "relation 0 has an empty Type: its traversal needs an edge collection"},
+        {"[0]", R"([{"Type":"e","EntityFrom":3,"EntityTo":1}])", ErrorCode::RelationEntityOutOfRange, "3",
+         "relation 0: EntityFrom 3 is out of range (entity count: 3)"},
+        {"[0]", R"([{"Type":"e","EntityFrom":0,"EntityTo":-2}])", ErrorCode::RelationEntityOutOfRange, "-2",
+         "relation 0: EntityTo -2 is out of range (entity count: 3)"},
+        {"[0]", R"([{"Type":"e","Depth":{"Min":-1,"Max":-3}}])", ErrorCode::NegativeDepth, "-1",
+         "relation 0: Depth.Min -1 is negative"},
+        {"[0]", R"([{"Type":"e","Depth":{"Max":-3}}])", ErrorCode::NegativeDepth, "-3",
+         "relation 0: Depth.Max -3 is negative"},
+        {"[0]", R"([{"Type":"e","Depth":{"Min":3,"Max":2}}])", ErrorCode::DepthMinAboveMax, "{\"Min\"",
+         "relation 0: Depth.Min 3 exceeds Depth.Max 2"},
+        {"[0]", R"([{"Type":"e","Depth":{"Min":1}}])", ErrorCode::DepthMinAboveMax, "{\"Min\"",
+         "relation 0: Depth.Min 1 exceeds Depth.Max 0"},
+        {"[0]", R"([{"Type":"e","Constraints":[{"Attribute":"a","Value":"soon","DataType":"number"}]}])",
+         ErrorCode::InvalidValue, R"("soon")",
+         R"(invalid value "soon" for attribute "a" (data type "number"): expected a JSON number, true, false or null)"},
+        // The second relation fails; the first is fine.
+        {"[0,1]", R"([{"Type":"e"},{"Type":"f","EntityTo":9}])", ErrorCode::RelationEntityOutOfRange, "9",
+         "relation 1: EntityTo 9 is out of range (entity count: 3)"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = document(c.returned, c.relations);
+        SCOPED_TRACE(doc);
+        for (const auto& error :
+             {GenerateQueries(doc, kRelations).error(), GenerateBoundQueries(doc, kRelations).error()}) {
+            EXPECT_EQ(error.code, c.code);
+            EXPECT_EQ(error.message, c.message);
+            const std::size_t relations =
+                c.code == ErrorCode::RelationIndexOutOfRange ? doc.find("\"Relations\":") : doc.rfind("\"Relations\":");
+            EXPECT_EQ(error.offset, doc.find(c.at, relations)) << error.message;
+            EXPECT_EQ(aqlgen::aql::StageOf(error.code), aqlgen::aql::ErrorStage::Generation);
+        }
+        // Without relations the same document converts.
+        EXPECT_TRUE(GenerateQueries(doc)) << doc;
+        EXPECT_TRUE(GenerateQueries(doc, QueryOptions{})) << doc;
+    }
+
+    // An entity that only a relation uses is checked too.
+    const std::string unreturned =
+        R"({"Return":{"Entities":[1],"Relations":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"n",)"
+        R"("Value":"x","DataType":"number"}]},{"Type":"B"}],"Relations":[{"Type":"e","EntityFrom":1,"EntityTo":0}]})";
+    EXPECT_TRUE(GenerateQueries(unreturned));
+    const auto failed = GenerateQueries(unreturned, kRelations);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ErrorCode::InvalidValue);
+    EXPECT_EQ(failed.error().offset, unreturned.find("\"x\""));
+
+    // The entities' errors come first.
+    const std::string both = R"({"Return":{"Entities":[5],"Relations":[3]},"Entities":[]})";
+    EXPECT_EQ(GenerateQueries(both, kRelations).error().code, ErrorCode::IndexOutOfRange);
+    // A document that does not decode fails as it does without relations.
+    const std::string broken = R"({"Return":{"Relations":[0]},"Relations":[{"Type":"e","EntityFrom":"0"}]})";
+    EXPECT_EQ(GenerateQueries(broken, kRelations).error().code, ErrorCode::TypeMismatch);
+    EXPECT_EQ(GenerateQueries(broken, kRelations).error().offset, GenerateQueries(broken).error().offset);
+}
+
+// The relations as decoding leaves them: keys in any letter case, a later
+// value over an earlier one, a later list element by element over the
+// earlier, null as no change and as an emptied list.
+TEST(RelationQueries, RelationsAsDecodingLeavesThem) {
+    struct Case {
+        std::string returned;
+        std::string relations;
+        std::string steps;  // of the first query's traversal
+    };
+    const Case cases[] = {
+        {"[0]", R"([{"TYPE":"a","entityfrom":1,"ENTITYTO":1,"depth":{"mAx":2}}])", "0..2 OUTBOUND s a"},
+        {"[0]", R"([{"Type":"a","Type":"b","Type":null,"EntityFrom":1,"EntityTo":1}])", "1..1 OUTBOUND s b"},
+        {"[0]", R"([{"Type":"a","EntityFrom":1,"EntityTo":1,"Depth":{"Min":2,"Max":5},"Depth":{"Min":3}}])",
+         "3..5 OUTBOUND s a"},
+        {"[0]", R"([{"Type":"a","EntityFrom":1,"EntityTo":1,"Depth":{"Max":4},"Depth":null}])", "0..4 OUTBOUND s a"},
+        {"[null]", R"([{"Type":"a","EntityFrom":1,"EntityTo":1}])", "1..1 OUTBOUND s a"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = document(c.returned, c.relations);
+        SCOPED_TRACE(doc);
+        const std::vector<std::string> queries = relationQueries(doc);
+        ASSERT_EQ(queries.size(), 1U);
+        EXPECT_NE(queries[0].find("FOR v, e, p IN " + c.steps + "\n"), std::string::npos) << queries[0];
+    }
+    // A repeated Relations fills over the earlier list: the second array's
+    // first element keeps what it does not name, and sets the length.
+    const std::string repeated =
+        R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"},{"Type":"B"}],)"
+        R"("Relations":[{"Type":"a","EntityFrom":1,"EntityTo":1},{"Type":"b"}],"Relations":[{"EntityFrom":0}]})";
+    const auto queries = GenerateQueries(repeated, kRelations);
+    ASSERT_TRUE(queries);
+    ASSERT_EQ(queries->size(), 1U);
+    EXPECT_EQ(queries->front(), "LET n0 = (\n\tFOR x IN A \n\tRETURN x\n)\nLET n1 = (\n\tFOR x IN B \n\tRETURN x\n)\n" +
+                                    traversal("r0", "n0", "1..1 OUTBOUND s a", "", "n1"));
+    const std::string shortened = R"({"Return":{"Relations":[1]},"Entities":[{"Type":"A"}],)"
+                                  R"("Relations":[{"Type":"a"},{"Type":"b"}],"Relations":[{"Type":"c"}]})";
+    EXPECT_EQ(GenerateQueries(shortened, kRelations).error().code, ErrorCode::RelationIndexOutOfRange);
+    const std::string emptied = R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"}],)"
+                                R"("Relations":[{"Type":"a"}],"Relations":null})";
+    EXPECT_EQ(GenerateQueries(emptied, kRelations).error().code, ErrorCode::RelationIndexOutOfRange);
+}
+
+// Without relations asked for, relations take no part in any form: the text
+// and both lists are those of the document without its relations.
+TEST(RelationQueries, DefaultFormsUnchangedByRelations) {
+    const std::string with =
+        document("[0]", R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Min":1,"Max":2},"Constraints":[)"
+                        R"({"Attribute":"since","Value":"2000","DataType":"number","MatchType":"GET"}]}])");
+    const std::string without = "{\"Return\":{\"Entities\":[0]}," + kEntities + "}";
+    EXPECT_EQ(aqlgen::aql::GenerateAQL(with).value(), aqlgen::aql::GenerateAQL(without).value());
+    EXPECT_EQ(GenerateQueries(with).value(), GenerateQueries(without).value());
+    EXPECT_EQ(GenerateQueries(with, QueryOptions{}).value(), GenerateQueries(without).value());
+    EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(with).value()),
+              aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(without).value()));
+    // A document without relations gives the same with them asked for.
+    EXPECT_EQ(GenerateQueries(without, kRelations).value(), GenerateQueries(without).value());
+}
+
+// The relations as the relations' reader keeps them, in the reference
+// decoding's terms: "error" when the document does not decode.
+std::string keptRelations(std::string_view doc) {
+    aqlgen::aql::RelationIndex index;
+    if (!aqlgen::json::Reader<aqlgen::aql::RelationIndex>(doc, index).read<aqlgen::aql::parsedJSON>()) {
+        return "error";
+    }
+    std::string out = "return:";
+    for (const aqlgen::aql::PlacedInteger& k : index.returned()) {
+        out += " " + std::to_string(k.value);
+    }
+    for (const aqlgen::aql::PlacedRelation& r : index.relations()) {
+        out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
+               " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value);
+        for (const aqlgen::aql::PlacedCondition& c : r.Constraints) {
+            out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
+        }
+    }
+    return out;
+}
+
+std::string decodedRelations(std::string_view doc) {
+    const auto decoded = aqlgen::reference::convertJSONToStruct(doc);
+    if (!decoded) {
+        return "error";
+    }
+    std::string out = "return:";
+    for (const std::int64_t k : decoded->Return.Relations) {
+        out += " " + std::to_string(k);
+    }
+    for (const aqlgen::aql::relationStruct& r : decoded->Relations) {
+        out += "\n" + r.Type + " " + std::to_string(r.EntityFrom) + " " + std::to_string(r.EntityTo) + " " +
+               std::to_string(r.Depth.Min) + ".." + std::to_string(r.Depth.Max);
+        for (const aqlgen::aql::constraintStruct& c : r.Constraints) {
+            out += " [" + c.Attribute + "|" + c.Value + "|" + c.DataType + "|" + c.MatchType + "]";
+        }
+    }
+    return out;
+}
+
+// The relations' reader follows the decoding rules on its own: held to the
+// reference decoding on documents and on every copy of them with one byte
+// removed or replaced (nulls, repeated members and lists, keys in other
+// letter case, escapes among them).
+TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
+    const std::string documents[] = {
+        R"({"Return":{"Relations":[1,null,0]},"Relations":[{"Type":"a\u00e9","EntityFrom":1,"Depth":{"Min":2,)"
+        R"("Max":3},"Constraints":[{"Attribute":"x","Value":"1"},null,{"value":"v","VALUE":null}]},null,)"
+        R"({"type":"b","Depth":null,"Depth":{"max":4}}]})",
+        R"({"Relations":[{"Type":"a","Constraints":[{"Attribute":"x"},{"Attribute":"y"}]},{"EntityTo":-5}],)"
+        R"("Relations":[{"Constraints":[{"Value":"z"}]}],"Return":{"Relations":[0,1],"Relations":[7]},)"
+        R"("Entities":[{"Constraints":[{"Attribute":"entity's"}]}]})",
+    };
+    const std::string replacements = "{}[],:\"\\0n -x";
+    std::size_t decoded = 0;
+    for (const std::string& document : documents) {
+        std::vector<std::string> copies = {document};
+        for (std::size_t i = 0; i < document.size(); ++i) {
+            copies.push_back(document.substr(0, i) + document.substr(i + 1));
+            for (const char c : replacements) {
+                copies.push_back(document);
+                copies.back()[i] = c;
+            }
+        }
+        for (const std::string& copy : copies) {
+            const std::string expected = decodedRelations(copy);
+            ASSERT_EQ(keptRelations(copy), expected) << copy;
+            decoded += expected != "error" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(decoded, 200U);
+}
+
+}  // namespace
