@@ -560,6 +560,17 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
     }
 }
 
+// A key that holds a look-alike letter names it.
+TEST(Warnings, UnknownMembersWithLookAlikes) {
+    expectWarnings("{\"Return\":{\"Entities\":[0]},\"Entiti\xD0\xB5s\":[],\"Entities\":[{\"Type\":\"A\"}]}",
+                   {{WarningCode::UnknownMember, "},\"Entiti", 2,
+                     "member \"Entiti\xD0\xB5s\" matches no field of parsedJSON (it holds the Cyrillic letter \xD0\xB5 "
+                     "(U+0435)); did you mean \"Entities\"?"}});
+    expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Tpye":"B"}]})",
+                   {{WarningCode::UnknownMember, "\"Tpye\"", 0,
+                     "member \"Tpye\" matches no field of entityStruct; did you mean \"Type\"?"}});
+}
+
 // Documents people write, and the project's fuzz seeds: every claim of every
 // warning holds of the query written.
 TEST(Warnings, ClaimsHoldOnTheFuzzSeeds) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "aql/condition_warnings.hpp"
+#include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
 #include "aql/seen_document.hpp"
@@ -44,7 +45,11 @@ std::string unknownMemberMessage(std::string_view key, std::string_view record,
             break;
         }
     }
-    return "member " + JSONString(key) + " matches no field of " + std::string(record);
+    std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
+    if (const char32_t lookAlike = lettersOf(key).lookAlike; lookAlike != 0 && !hint.empty()) {
+        message.append(" (it holds ").append(lookAlikeName(lookAlike)).append(")");
+    }
+    return message;
 }
 
 std::string depthMessage(std::size_t relation, std::int64_t min, std::int64_t max) {
