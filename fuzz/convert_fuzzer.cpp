@@ -252,9 +252,25 @@ void checkRelations(std::string_view document, const aqlgen::aql::Result<std::st
     }
 }
 
+// The text as a one-line message shows it: control bytes as JSON escapes.
+std::string onOneLine(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const std::string escaped = aqlgen::aql::JSONString(std::string_view(&c, 1));
+        shown.append(static_cast<unsigned char>(c) < 0x20 ? escaped.substr(1, escaped.size() - 2) : std::string(1, c));
+    }
+    return shown;
+}
+
 // Warnings lie in the document, in document order, one line each; with
-// bound values too.
-void checkWarnings(std::string_view document) {
+// bound values too. A written form a warning states (at the end of its
+// message) stands in the text written, and only when one is; not judged of
+// a document whose own texts could hold the words of the claim (quoted in a
+// message, they would read as one).
+void checkWarnings(std::string_view document, const aqlgen::aql::Result<std::string>& text) {
+    const bool claimsReadable =
+        document.find("written as") == std::string_view::npos && document.find("\\u") == std::string_view::npos;
+    const std::string written = text.has_value() ? onOneLine(text.value()) : std::string();
     for (const bool boundValues : {false, true}) {
         std::size_t last = 0;
         for (const aqlgen::aql::Warning& warning : aqlgen::aql::DocumentWarnings(document, {boundValues})) {
@@ -263,6 +279,11 @@ void checkWarnings(std::string_view document) {
                 finding("a warning out of place or spanning lines", warning.message);
             }
             last = warning.offset;
+            const std::size_t claim = warning.message.rfind("it is written as ");
+            if (claimsReadable && claim != std::string::npos &&
+                (!text.has_value() || written.find(warning.message.substr(claim + 17)) == std::string::npos)) {
+                finding("a warning states a written form the text does not hold", warning.message);
+            }
         }
     }
 }
@@ -289,8 +310,8 @@ void checkLargeRoad(std::string_view document, const aqlgen::aql::Result<std::st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view document(reinterpret_cast<const char*>(data), size);
-    checkWarnings(document);
     const auto first = aqlgen::aql::GenerateAQL(document);
+    checkWarnings(document, first);
     const auto second = aqlgen::aql::GenerateAQL(document);
     if (first.has_value() != second.has_value()) {
         finding("outcome differs between runs", std::string(document));

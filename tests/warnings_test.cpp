@@ -560,6 +560,50 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
     }
 }
 
+// Every word against every other: whatever the warnings say of a condition's
+// text, the query holds it, of a returned entity and of one that is not.
+TEST(Warnings, ClaimsHoldForEveryPairOfWords) {
+    const std::string dataTypes[] = {"text",   "number",  "Number", "Text", "tex",        "txet",
+                                     "string", "integer", "bool",   "",     "t\xD0\xB5xt"};
+    const std::string matchTypes[] = {"GT",         "gt",        "NEQ", "contains", "includes",
+                                      "startswith", "G\xD0\xA2", "",    "in",       "not equal"};
+    const std::string values[] = {"1", "x", "a\\\"b", "50%", "null", "true", "-2e3"};
+    const std::string attributes[] = {"a", "a.b", " a", "first name", "`x", "a.", "\\n"};
+    std::size_t claims = 0;
+    for (const std::string& dataType : dataTypes) {
+        for (const std::string& matchType : matchTypes) {
+            for (std::size_t i = 0; i < std::size(values); ++i) {
+                const std::string condition = R"({"Attribute":")" + attributes[i] + R"(","Value":")" + values[i] +
+                                              R"(","DataType":")" + dataType + R"(","MatchType":")" + matchType + "\"}";
+                for (const bool returned : {true, false}) {
+                    const std::string document = std::string(R"({"Return":{"Entities":[)") + (returned ? "0" : "1") +
+                                                 R"(]},"Entities":[{"Type":"A","Constraints":[)" + condition +
+                                                 R"(]},{"Type":"B"}]})";
+                    const std::vector<Warning> warnings = DocumentWarnings(document);
+                    expectClaimsHold(document, warnings);
+                    for (const Warning& warning : warnings) {
+                        const bool claim = warning.message.find("it is written as") != std::string::npos;
+                        claims += claim ? 1 : 0;
+                        EXPECT_TRUE(returned || !claim) << warning.message;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(claims, 100U);
+}
+
+// A key that holds a look-alike letter names it.
+TEST(Warnings, UnknownMembersWithLookAlikes) {
+    expectWarnings("{\"Return\":{\"Entities\":[0]},\"Entiti\xD0\xB5s\":[],\"Entities\":[{\"Type\":\"A\"}]}",
+                   {{WarningCode::UnknownMember, "},\"Entiti", 2,
+                     "member \"Entiti\xD0\xB5s\" matches no field of parsedJSON (it holds the Cyrillic letter \xD0\xB5 "
+                     "(U+0435)); did you mean \"Entities\"?"}});
+    expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Tpye":"B"}]})",
+                   {{WarningCode::UnknownMember, "\"Tpye\"", 0,
+                     "member \"Tpye\" matches no field of entityStruct; did you mean \"Type\"?"}});
+}
+
 // Documents people write, and the project's fuzz seeds: every claim of every
 // warning holds of the query written.
 TEST(Warnings, ClaimsHoldOnTheFuzzSeeds) {

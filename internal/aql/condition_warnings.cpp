@@ -173,19 +173,34 @@ bool hasEmptyPart(std::string_view path) {
     return path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string_view::npos;
 }
 
-// A blank (ASCII or another Unicode space) at the start or end of a part.
+// A blank (ASCII or another Unicode space) at the start or end of a part;
+// only a character beyond ASCII is decoded.
 bool isSpaceAt(std::string_view text, bool front) {
-    const Letters letters = lettersOf(front ? text.substr(0, 4) : text.substr(text.size() < 4 ? 0 : text.size() - 4));
-    if (letters.text.empty()) {
+    if (text.empty()) {
         return false;
     }
+    const char edge = front ? text.front() : text.back();
+    if (static_cast<unsigned char>(edge) < 0x80) {
+        return edge == ' ' || (edge >= '\t' && edge <= '\r');
+    }
+    const Letters letters = lettersOf(front ? text.substr(0, 4) : text.substr(text.size() < 4 ? 0 : text.size() - 4));
     const char32_t c = front ? letters.text.front() : letters.text.back();
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == ' ';
 }
 
 // The path with the blanks around each part taken away, or empty when none
 // has any.
 std::string withoutBlanks(std::string_view path) {
+    bool any = false;
+    for (std::size_t start = 0; start <= path.size() && !any;) {
+        const std::size_t point = std::min(path.find('.', start), path.size());
+        const std::string_view part = path.substr(start, point - start);
+        any = isSpaceAt(part, true) || isSpaceAt(part, false);
+        start = point + 1;
+    }
+    if (!any) {
+        return {};
+    }
     std::string trimmed;
     bool changed = false;
     for (;;) {
@@ -220,16 +235,16 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     if (!attribute.present && seen.cutShort) {
         return;
     }
-    const std::string tail = writtenTail(seen, ": ");
     if (attribute.present && !hasEmptyPart(attribute.text)) {
         if (const std::string trimmed = withoutBlanks(attribute.text); !trimmed.empty() && !hasEmptyPart(trimmed)) {
             found.push_back({"Attribute " + JSONString(attribute.text) +
                                  " has blanks around a part, which make it name another attribute than " +
-                                 JSONString(trimmed) + tail,
+                                 JSONString(trimmed) + writtenTail(seen, ": "),
                              attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
         }
         return;
     }
+    const std::string tail = writtenTail(seen, ": ");
     if (!attribute.present) {
         found.push_back({"the condition has no Attribute" + tail, attribute.null ? attribute.nullAt : seen.brace,
                          WarningCode::EmptyAttributePath});
@@ -265,14 +280,12 @@ void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning
 // null under number; a number or null under a truth-value DataType.
 void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string& value = seen.value.text;
-    const bool literal = value == "true" || value == "false" || value == "null";
-    const Reading reading = readWord(Field::DataType, seen.dataType.text);
-    const bool truthType =
-        reading.word != nullptr && reading.closeness == Closeness::Exact && reading.word->role == Role::OnPurpose;
+    const bool truth = value == "true" || value == "false";
     std::string kind;
-    if (dataTypeGroup(seen.dataType.text) == Group::Number && literal) {
+    if ((truth || value == "null") && dataTypeGroup(seen.dataType.text) == Group::Number) {
         kind = "no number";
-    } else if (truthType && value != "true" && value != "false") {
+    } else if (const std::size_t row = vocabulary::find(Field::DataType, seen.dataType.text);
+               !truth && row < kVocabularySize && kVocabulary[row].role == Role::OnPurpose) {
         kind = "no truth value";
     } else {
         return;

@@ -29,18 +29,29 @@ inline constexpr std::size_t kNone = ~std::size_t{0};
 enum class State : unsigned char { Absent, String, Null, Other };
 
 // One text field: the string that set it last, else the last null (or value
-// of another kind) that named it.
-struct Field {
-    std::size_t at = kNone;
-    State state = State::Absent;
+// of another kind) that named it; its place and what stood there, in eight
+// bytes.
+class Field {
+public:
+    [[nodiscard]] State state() const noexcept { return static_cast<State>(bits_ & 3); }
+    // kNone while absent.
+    [[nodiscard]] std::size_t at() const noexcept {
+        return state() == State::Absent ? kNone : static_cast<std::size_t>(bits_ >> 2);
+    }
 
     void fill(const json::ValueSeen& value) noexcept {
         if (value.kind == json::ValueSeen::Kind::String) {
-            *this = {value.at, State::String};
-        } else if (state != State::String) {
-            *this = {value.at, value.kind == json::ValueSeen::Kind::Null ? State::Null : State::Other};
+            set(value.at, State::String);
+        } else if (state() != State::String) {
+            set(value.at, value.kind == json::ValueSeen::Kind::Null ? State::Null : State::Other);
         }
     }
+
+private:
+    void set(std::size_t at, State state) noexcept {
+        bits_ = (static_cast<std::uint64_t>(at) << 2) | static_cast<std::uint64_t>(state);
+    }
+    std::uint64_t bits_ = 0;  // offset << 2 | state
 };
 
 struct Condition {
@@ -138,16 +149,16 @@ inline SeenCondition decoded(std::string_view document, const Condition& conditi
     for (std::size_t i = 0; i < condition.fields.size(); ++i) {
         const Field& field = condition.fields[i];
         SeenText& text = *texts[i];
-        if (field.state == State::String) {
+        if (field.state() == State::String) {
             text.present = true;
-            text.at = field.at;
-            const auto* body = reinterpret_cast<const unsigned char*>(document.data()) + field.at + 1;
+            text.at = field.at();
+            const auto* body = reinterpret_cast<const unsigned char*>(document.data()) + field.at() + 1;
             json::decodeStringBody(body, reinterpret_cast<const unsigned char*>(document.data()) + document.size(),
                                    text.text);
         } else {
-            text.null = field.state == State::Null;
-            text.otherKind = field.state == State::Other;
-            text.nullAt = field.at;
+            text.null = field.state() == State::Null;
+            text.otherKind = field.state() == State::Other;
+            text.nullAt = field.at();
         }
     }
     return seen;

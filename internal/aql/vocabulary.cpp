@@ -2,6 +2,7 @@
 #include "aql/vocabulary.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "aql/letters.hpp"
@@ -26,11 +27,6 @@ LetterView trimmed(LetterView text) noexcept {
         text = text.first(text.size() - 1);
     }
     return text;
-}
-
-// The letters of a vocabulary word (ASCII).
-std::vector<char32_t> wordLetters(std::string_view word) {
-    return {word.begin(), word.end()};
 }
 
 bool equalAsideCase(LetterView a, std::string_view b) noexcept {
@@ -59,32 +55,54 @@ const Word* firstFolded(Field field, LetterView text, Keep keep) noexcept {
     return nullptr;
 }
 
+// A character of a text of bytes (ASCII) or of characters.
+constexpr char32_t letter(char c) noexcept {
+    return static_cast<unsigned char>(c);
+}
+constexpr char32_t letter(char32_t c) noexcept {
+    return c;
+}
+
 // Edits between two texts of characters: insert, delete, replace, or swap
 // two neighbours, letter case aside (the optimal string alignment distance).
-std::size_t letterEdits(LetterView a, LetterView b) {
+// Three rows of the table, on the stack for the words of the vocabulary and
+// of the records.
+template <class A, class B>
+std::size_t letterEdits(const A& a, const B& b) {
+    constexpr std::size_t kOnStack = 64;
     const std::size_t width = b.size() + 1;
-    std::vector<std::size_t> rows(3 * width);  // two rows back, one back, this one
-    std::size_t* before = rows.data();
-    std::size_t* above = before + width;
-    std::size_t* row = above + width;
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
+    std::array<std::size_t, 3 * kOnStack>
+        small;  // NOLINT(cppcoreguidelines-pro-type-member-init): each cell is set before it is read
+    std::vector<std::size_t> large;
+    if (width > kOnStack) {
+        large.resize(3 * width);
     }
+    std::size_t* rows[3] = {};  // two rows back, one back, this one
+    for (std::size_t r = 0; r < 3; ++r) {
+        rows[r] = (width > kOnStack ? large.data() : small.data()) + r * width;
+    }
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        rows[2][j] = j;
+    }
+    const auto same = [&](std::size_t i, std::size_t j) { return lower(letter(a[i])) == lower(letter(b[j])); };
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::rotate(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width), rows.end());
-        before = rows.data();
-        above = before + width;
-        row = above + width;
+        std::rotate(rows, rows + 1, rows + 3);
+        std::size_t* const before = rows[0];
+        std::size_t* const above = rows[1];
+        std::size_t* const row = rows[2];
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
-            row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (same ? 0 : 1)});
-            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+            row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (same(i - 1, j - 1) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(i - 1, j - 2) && same(i - 2, j - 1)) {
                 row[j] = std::min(row[j], before[j - 2] + 1);
             }
         }
     }
-    return row[b.size()];
+    return rows[2][b.size()];
+}
+
+bool isAscii(std::string_view text) noexcept {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The row of field nearest to text by edits, within the bound: at most two,
@@ -105,7 +123,7 @@ const Word* nearestByEdits(Field field, LetterView text) {
         if (gap >= best) {
             continue;  // never nearer than best: at least gap edits
         }
-        const std::size_t edits = letterEdits(text, wordLetters(word.text));
+        const std::size_t edits = letterEdits(text, word.text);
         if (edits < best && edits < word.text.size() && edits <= std::max<std::size_t>(1, word.text.size() / 3)) {
             best = edits;
             nearest = &word;
@@ -154,6 +172,9 @@ Reading readWord(Field field, std::string_view text) {
 }
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
+    if (isAscii(a) && isAscii(b)) {
+        return letterEdits(a, b);
+    }
     return letterEdits(lettersOf(a).text, lettersOf(b).text);
 }
 

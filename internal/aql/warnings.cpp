@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "aql/condition_warnings.hpp"
+#include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/records.hpp"
 #include "aql/seen_document.hpp"
@@ -35,12 +36,20 @@ using seen::kNone;
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
                                  const std::vector<std::string_view>& fields, std::string& hint) {
     for (const std::string_view name : fields) {
-        if (editDistance(key, name) <= 2) {
+        // At least as many edits as letters between their lengths: a field's
+        // name is ASCII, each letter of the key at most four bytes.
+        const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return (c & 0x80) == 0; });
+        const std::size_t gap = key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
+        if (gap <= (ascii ? 2 : 2 * 4) && editDistance(key, name) <= 2) {
             hint = "did you mean " + JSONString(name) + "?";
             break;
         }
     }
-    return "member " + JSONString(key) + " matches no field of " + std::string(record);
+    std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
+    if (const char32_t lookAlike = lettersOf(key).lookAlike; lookAlike != 0 && !hint.empty()) {
+        message.append(" (it holds ").append(lookAlikeName(lookAlike)).append(")");
+    }
+    return message;
 }
 
 std::string depthMessage(std::size_t relation, std::int64_t min, std::int64_t max) {
@@ -236,23 +245,13 @@ private:
                 writes = false;  // an index out of range
             }
         }
-        for (std::size_t e = 0; e < returned.size() && writes; ++e) {
-            for (const seen::Condition& condition : returned[e] ? entities_.items[e].conditions.items : kNoConditions) {
-                writes = writes && hasWrittenForm(seen::decoded(document_, condition, false, false, false));
-            }
-        }
-        writes_ = writes;
-        for (std::size_t e = 0; e < entities_.items.size(); ++e) {
-            const seen::Entity& entity = entities_.items[e];
-            const seen::Field& type = entity.type;
-            const bool empty = type.state != seen::State::Other &&
-                               (type.state != seen::State::String || document_[type.at + 1] == '"');
-            if (&entity != entity_ && empty) {
-                warn(WarningCode::EmptyType, type.at != kNone ? type.at : entity.brace,
-                     "entity " + std::to_string(e) + " has an empty Type" +
-                         (returned[e] && writes ? ": its collection is written as ``" : ""));
-            }
-            judgeConditions(entity.conditions, returned[e]);
+        // Judged as written while every returned condition has its written
+        // form; the first that has none fails the document, and they are
+        // judged again as text that is not written.
+        const std::size_t first = warnings_.size();
+        if (!judgeEntities(returned, writes) && writes) {
+            warnings_.erase(warnings_.begin() + static_cast<std::ptrdiff_t>(first), warnings_.end());
+            judgeEntities(returned, false);
         }
         bool noted = false;
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
@@ -271,19 +270,40 @@ private:
                 warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
                      depthMessage(r, relation.bounds[0], relation.bounds[1]));
             }
-            judgeConditions(relation.conditions, false);
+            judgeConditions(relation.conditions, false, false);
         }
     }
 
-    void judgeConditions(const seen::List<seen::Condition>& conditions, bool returned) {
+    // The entities and their conditions; writes: the text is written. False
+    // when a returned condition has no written form.
+    bool judgeEntities(const std::vector<bool>& returned, bool writes) {
+        bool writable = true;
+        for (std::size_t e = 0; e < entities_.items.size(); ++e) {
+            const seen::Entity& entity = entities_.items[e];
+            const seen::Field& type = entity.type;
+            const bool empty = type.state() != seen::State::Other &&
+                               (type.state() != seen::State::String || document_[type.at() + 1] == '"');
+            if (&entity != entity_ && empty) {
+                warn(WarningCode::EmptyType, type.at() != kNone ? type.at() : entity.brace,
+                     "entity " + std::to_string(e) + " has an empty Type" +
+                         (returned[e] && writes ? ": its collection is written as ``" : ""));
+            }
+            writable = judgeConditions(entity.conditions, returned[e], writes) && writable;
+        }
+        return writable;
+    }
+
+    // False when one of them has no written form.
+    bool judgeConditions(const seen::List<seen::Condition>& conditions, bool returned, bool writes) {
+        bool writable = true;
         for (const seen::Condition& condition : conditions.items) {
-            conditionWarnings(
-                seen::decoded(document_, condition, returned, returned && writes_, &condition == condition_),
-                options_.boundValues, warnings_);
+            const SeenCondition seen =
+                seen::decoded(document_, condition, returned, returned && writes, &condition == condition_);
+            writable = writable && (!returned || hasWrittenForm(seen));
+            conditionWarnings(seen, options_.boundValues, warnings_);
         }
+        return writable;
     }
-
-    inline static const std::vector<seen::Condition> kNoConditions{};
 
     // A member of the condition object being read; named twice in it, the
     // one decoding drops is warned of.
@@ -327,7 +347,6 @@ private:
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
     std::array<std::size_t, 4> members_{};
-    bool writes_ = false;  // the document's text is written: its warnings may say what it holds
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;
