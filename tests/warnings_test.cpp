@@ -418,6 +418,11 @@ TEST(Warnings, WhatTheWrittenQueryDoes) {
     for (const Case& c : cases) {
         expectWarnings(c.document, c.warnings);
     }
+    // With the relations' queries asked for, their conditions are written:
+    // no note says otherwise.
+    for (const Warning& w : DocumentWarnings(relation + R"({"Attribute":"a","Value":"1"}]}]})", {.relations = true})) {
+        EXPECT_NE(w.code, WarningCode::RelationsNotWritten) << w.message;
+    }
 }
 
 // The document as the converter decodes it: a member named twice, nulls, a

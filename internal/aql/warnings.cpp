@@ -256,7 +256,8 @@ private:
         bool noted = false;
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const seen::Relation& relation = relations_.items[r];
-            if (!noted && !relation.conditions.items.empty()) {
+            // With the relations' queries asked for, their conditions are written.
+            if (!noted && !options_.relations && !relation.conditions.items.empty()) {
                 noted = true;
                 warnings_.push_back(
                     {"relations take no part in the query text: their conditions are checked, "
