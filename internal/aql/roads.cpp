@@ -11,7 +11,7 @@ namespace {
 
 // Reads the document with the walk's writer beside the return list's index.
 Status readOnWalk(std::string_view document, Workspace& workspace, Form form) {
-    workspace.writer.bind(document, {workspace.text, workspace.filter, workspace.values, workspace.parameters}, form);
+    workspace.writer.bind({workspace.text, workspace.filter, workspace.values, workspace.parameters}, form);
     ReturnIndex& returns = workspace.index;
     json::Tee<ReturnIndex, WalkWriter> consumer(returns, workspace.writer);
     return json::Reader<json::Tee<ReturnIndex, WalkWriter>>(document, consumer).read<parsedJSON>();

@@ -17,42 +17,17 @@
 #include <utility>
 #include <vector>
 
+#include "aql/condition_fields.hpp"
 #include "aql/condition_warnings.hpp"
 #include "json/consumer.hpp"
 #include "json/string_decoder.hpp"
 
 namespace aqlgen::aql::seen {
 
-// Where a thing stands that has not been met.
-inline constexpr std::size_t kNone = ~std::size_t{0};
+inline constexpr std::size_t kNone = kNowhere;
 
-enum class State : unsigned char { Absent, String, Null, Other };
-
-// One text field: the string that set it last, else the last null (or value
-// of another kind) that named it; its place and what stood there, in eight
-// bytes.
-class Field {
-public:
-    [[nodiscard]] State state() const noexcept { return static_cast<State>(bits_ & 3); }
-    // kNone while absent.
-    [[nodiscard]] std::size_t at() const noexcept {
-        return state() == State::Absent ? kNone : static_cast<std::size_t>(bits_ >> 2);
-    }
-
-    void fill(const json::ValueSeen& value) noexcept {
-        if (value.kind == json::ValueSeen::Kind::String) {
-            set(value.at, State::String);
-        } else if (state() != State::String) {
-            set(value.at, value.kind == json::ValueSeen::Kind::Null ? State::Null : State::Other);
-        }
-    }
-
-private:
-    void set(std::size_t at, State state) noexcept {
-        bits_ = (static_cast<std::uint64_t>(at) << 2) | static_cast<std::uint64_t>(state);
-    }
-    std::uint64_t bits_ = 0;  // offset << 2 | state
-};
+using State = FieldState;
+using Field = ConditionField;  // the decoding's rule for one text field
 
 struct Condition {
     std::size_t brace = 0;          // its first object's opening brace, or the null that made its position

@@ -61,9 +61,8 @@ public:
     static constexpr bool kSeesText = std::is_same_v<R, constraintStruct> ||
                                       (std::is_same_v<R, entityStruct> && I == kType);
 
-    // Ready for document, written into buffers (emptied first) in form.
-    void bind(std::string_view document, const WalkBuffers& buffers, Form form) {
-        document_ = document;
+    // Ready for another document, written into buffers (emptied first) in form.
+    void bind(const WalkBuffers& buffers, Form form) {
         blocks_ = &buffers.blocks;
         filterText_ = &buffers.filter;
         marks_ = &buffers.marks;
@@ -192,7 +191,7 @@ private:
     // A condition of an entity has been read, and none before it in the
     // entity was refused: written, unless the refusal rule refuses it.
     void endCondition() {
-        const constraintView condition = condition_.view(document_);
+        const constraintView condition = condition_.view();
         const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
         if (!hasWrittenForm(comparison, [&] { return std::string_view(condition.Value); })) {
             refused_ = true;
@@ -253,7 +252,6 @@ private:
         std::size_t markEnd = 0;
     };
 
-    std::string_view document_;
     TextBuffer* blocks_ = nullptr;
     TextBuffer* filterText_ = nullptr;
     std::vector<ParameterMark>* marks_ = nullptr;

@@ -9,7 +9,7 @@
 // the others do nothing and cost nothing. One that reads the values it is
 // told of also sets kSeesValues (else their kind and place are not noted);
 // one that reads only a few string fields names them in kSeesText<R, I>
-// (fieldValue<R, I> is then told a string's kind, body and plain).
+// (fieldValue<R, I> is then told a string's kind, place, body and plain).
 // Events come in document order:
 //
 //   kept(field)                    at each array of a list field: where to keep

@@ -174,6 +174,7 @@ private:
         }
         if constexpr (kSee) {
             see(seen, ValueSeen::Kind::String, start);
+            seen.at = offset(start);  // a string's place is told whenever its text is
             seen.kind = ValueSeen::Kind::String;
             seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
             seen.plain = plain;
