@@ -121,8 +121,10 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
     }
 }
 
-inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
-    ++p;  // the opening quote
+// The string from p on, inside it: its escapes, and runs longer than the
+// first chunk. Out of line, so that the common string costs its caller no
+// saved registers.
+[[gnu::noinline]] inline Verdict scanStringRest(const unsigned char*& p, const unsigned char* end) noexcept {
     for (;;) {
         p = findStringSpecial(p, end);
         if (p == end) {
@@ -142,6 +144,15 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noe
     }
 }
 
+inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
+    ++p;  // the opening quote
+    if (const unsigned char* q = simd::findNear<simd::StringEnd>(p, end); q != nullptr && *q == '"') {
+        p = q + 1;
+        return kOk;
+    }
+    return scanStringRest(p, end);
+}
+
 // As scanString; plain tells whether the string's bytes can be read as its
 // text just as they stand (no escape, nothing from 0x80 up).
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end, bool& plain) noexcept {
@@ -152,7 +163,8 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end, boo
         return kOk;
     }
     plain = false;
-    return scanString(p, end);
+    p = q;  // the bytes before q hold nothing the grammar looks at
+    return scanStringRest(p, end);
 }
 
 // One or more digits must stand here.
