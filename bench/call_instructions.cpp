@@ -54,7 +54,8 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s convert|bound|rapidjson|simdjson|ondemand ENTITIES CONDITIONS CALLS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s convert|bound|rapidjson|simdjson|ondemand ENTITIES CONDITIONS CALLS\n",
+                     argv[0]);
         return 2;
     }
     const std::string bytes =

@@ -29,8 +29,8 @@
 #include "aqlgen/aql.hpp"
 #include "aqlgen/queries.hpp"
 #include "document_generator.hpp"
-#include "ondemand_walk.hpp"
 #include "json/validate.hpp"
+#include "ondemand_walk.hpp"
 #include "support/status.hpp"
 
 // Every heap allocation of the process is counted here: the C library's own
@@ -207,9 +207,12 @@ struct Contender {
 };
 
 constexpr Contender kContenders[] = {
-    {"aqlgen_convert", aqlgenConvert, true, true}, {"aqlgen_bound", aqlgenBound, false, true},
-    {"aqlgen_scan", aqlgenScan, true, false},      {"simdjson_dom", simdjsonDom, true, true},
-    {"rapidjson_sax", rapidjsonSax, true, true},   {"nlohmann_parse", nlohmannParse, true, true},
+    {"aqlgen_convert", aqlgenConvert, true, true},
+    {"aqlgen_bound", aqlgenBound, false, true},
+    {"aqlgen_scan", aqlgenScan, true, false},
+    {"simdjson_dom", simdjsonDom, true, true},
+    {"rapidjson_sax", rapidjsonSax, true, true},
+    {"nlohmann_parse", nlohmannParse, true, true},
     {"simdjson_ondemand", simdjsonOnDemand, true, true},
 };
 

@@ -21,10 +21,9 @@ using Search = const unsigned char* (*)(const unsigned char*, const unsigned cha
 
 template <class Class>
 std::vector<Search> everyWidth() {
-    std::vector<Search> searches = {&simd::findSse2<Class>, &simd::findLong<Class>,
-                                    [](const unsigned char* p, const unsigned char* end) {
-                                        return simd::find<Class>(p, end);
-                                    }};
+    std::vector<Search> searches = {
+        &simd::findSse2<Class>, &simd::findLong<Class>,
+        [](const unsigned char* p, const unsigned char* end) { return simd::find<Class>(p, end); }};
 #if defined(AQLGEN_SIMD_AVX2)
     if (simd::widestLevel() == simd::Level::Avx2) {
         searches.push_back(&simd::findAvx2<Class>);
@@ -128,8 +127,16 @@ TEST(SimdScan, SetLevelNeverGoesPastTheWidest) {
 TEST(SimdScan, ConversionTheSameAtEveryLevel) {
     const std::string longText(100, 'x');
     const std::vector<std::string> values = {
-        "", "a", "value", longText, longText + "\\\"" + longText, "na\xC3\xAFve " + longText + " \xE2\x82\xAC",
-        "\xF0\x9F\x98\x80" + longText + "\\n", longText + "\xFF" + longText, "tab\\tand\\u00e9", longText + "\x01",
+        "",
+        "a",
+        "value",
+        longText,
+        longText + "\\\"" + longText,
+        "na\xC3\xAFve " + longText + " \xE2\x82\xAC",
+        "\xF0\x9F\x98\x80" + longText + "\\n",
+        longText + "\xFF" + longText,
+        "tab\\tand\\u00e9",
+        longText + "\x01",
     };
     std::vector<std::string> documents;
     for (const std::string& value : values) {
@@ -145,7 +152,9 @@ TEST(SimdScan, ConversionTheSameAtEveryLevel) {
         for (const simd::Level level : {simd::Level::Scalar, simd::Level::Sse2, simd::Level::Avx2}) {
             simd::setLevel(level);
             const auto text = aqlgen::aql::GenerateAQL(document);
-            outcomes.push_back(text.has_value() ? "text " + *text : "error " + text.error().message + " at " + std::to_string(text.error().offset));
+            outcomes.push_back(text.has_value()
+                                   ? "text " + *text
+                                   : "error " + text.error().message + " at " + std::to_string(text.error().offset));
         }
         simd::setLevel(widest);
         EXPECT_EQ(outcomes[0], outcomes[1]) << document;

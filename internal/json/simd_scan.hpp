@@ -54,8 +54,8 @@ inline Level level = widestLevel();
 }
 // At most the widest level; a wider one is lowered to it.
 inline void setLevel(Level wanted) noexcept {
-    detail::level = static_cast<unsigned char>(wanted) < static_cast<unsigned char>(widestLevel()) ? wanted
-                                                                                                 : widestLevel();
+    detail::level =
+        static_cast<unsigned char>(wanted) < static_cast<unsigned char>(widestLevel()) ? wanted : widestLevel();
 }
 
 #if defined(AQLGEN_SIMD_AVX2)
@@ -141,7 +141,8 @@ struct NotBlank {
     AQLGEN_AVX2_FUNCTION static __m256i chunk(__m256i c) noexcept {
         const __m256i blank = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi8(c, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(c, _mm256_set1_epi8('\t'))),
-            _mm256_or_si256(_mm256_cmpeq_epi8(c, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(c, _mm256_set1_epi8('\r'))));
+            _mm256_or_si256(_mm256_cmpeq_epi8(c, _mm256_set1_epi8('\n')),
+                            _mm256_cmpeq_epi8(c, _mm256_set1_epi8('\r'))));
         return _mm256_xor_si256(blank, _mm256_set1_epi8(-1));
     }
 #endif
