@@ -45,21 +45,16 @@ inline std::from_chars_result readInteger(const char* first, const char* last, s
     return {p, std::errc{}};
 }
 
-// The open arrays and objects, one bit each, so the depth limit costs a fixed
-// 1.25 KB and no recursion.
+// The open arrays and objects, one byte each (whether it is an object): a
+// push or a pop is one store or load, for a fixed 10 KB and no recursion.
 class ContainerStack {
 public:
     [[nodiscard]] std::size_t depth() const noexcept { return depth_; }
     [[nodiscard]] bool full() const noexcept { return depth_ == kMaxDepth; }
     [[nodiscard]] bool empty() const noexcept { return depth_ == 0; }
-    [[nodiscard]] bool topIsObject() const noexcept { return (bits_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1U; }
+    [[nodiscard]] bool topIsObject() const noexcept { return objects_[depth_ - 1]; }
 
-    void push(bool isObject) noexcept {
-        std::uint64_t& word = bits_[depth_ / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
-        word = isObject ? (word | bit) : (word & ~bit);
-        ++depth_;
-    }
+    void push(bool isObject) noexcept { objects_[depth_++] = isObject; }
     // Closes the innermost container; whether the one around it is an object.
     bool pop() noexcept {
         --depth_;
@@ -67,7 +62,7 @@ public:
     }
 
 private:
-    std::array<std::uint64_t, (kMaxDepth + 63) / 64> bits_{};
+    std::array<bool, kMaxDepth> objects_;  // only the first depth_ are ever read
     std::size_t depth_ = 0;
 };
 
