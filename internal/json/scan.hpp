@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "json/byte_classes.hpp"
@@ -222,6 +223,10 @@ constexpr const char* kNullPlaces[] = {nullptr, "in literal null (expecting 'u')
 
 inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, std::string_view word,
                            const char* const* places) noexcept {
+    if (static_cast<std::size_t>(end - p) >= word.size() && std::memcmp(p, word.data(), word.size()) == 0) {
+        p += word.size();  // the whole word compared at once; a misspelling is placed below
+        return kOk;
+    }
     ++p;  // the first letter chose the word
     for (std::size_t i = 1; i < word.size(); ++i, ++p) {
         if (p == end) {
