@@ -7,7 +7,8 @@
 //
 // CONTENDER is convert (GenerateAQL), bound (GenerateBoundQueries),
 // rapidjson (SAX into a handler that does nothing) or simdjson (DOM, one
-// parser reused). The first call runs before the count starts, so a reused
+// parser reused) or ondemand (simdjson's on-demand parse, every value read,
+// one parser reused). The first call runs before the count starts, so a reused
 // parser has grown; the total of the count divided by CALLS is one call.
 #include <rapidjson/reader.h>
 #include <simdjson.h>
@@ -21,6 +22,7 @@
 #include "aqlgen/aql.hpp"
 #include "aqlgen/queries.hpp"
 #include "document_generator.hpp"
+#include "ondemand_walk.hpp"
 
 namespace {
 
@@ -41,6 +43,10 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
     if (std::strcmp(contender, "simdjson") == 0) {
         return !parser.parse(padded).error();
     }
+    if (std::strcmp(contender, "ondemand") == 0) {
+        std::size_t seen = 0;
+        return aqlgen::bench::onDemandRuns() && aqlgen::bench::parseOnDemand(padded, seen);
+    }
     return false;
 }
 
@@ -48,7 +54,8 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s convert|bound|rapidjson|simdjson ENTITIES CONDITIONS CALLS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s convert|bound|rapidjson|simdjson|ondemand ENTITIES CONDITIONS CALLS\n",
+                     argv[0]);
         return 2;
     }
     const std::string bytes =

@@ -30,6 +30,7 @@
 #include "aqlgen/queries.hpp"
 #include "document_generator.hpp"
 #include "json/validate.hpp"
+#include "ondemand_walk.hpp"
 #include "support/status.hpp"
 
 // Every heap allocation of the process is counted here: the C library's own
@@ -160,6 +161,22 @@ void simdjsonDom(benchmark::State& state, const Document* doc) {
     });
 }
 
+void simdjsonOnDemand(benchmark::State& state, const Document* doc) {
+    if (!aqlgen::bench::onDemandRuns()) {
+        state.SkipWithError("the on-demand peer is built for AVX2");
+        return;
+    }
+    measure(state, *doc, [doc](std::string& why) {
+        std::size_t seen = 0;
+        if (!aqlgen::bench::parseOnDemand(doc->padded, seen)) {
+            why = "simdjson's on-demand parse rejected the document";
+            return false;
+        }
+        benchmark::DoNotOptimize(seen);
+        return true;
+    });
+}
+
 void rapidjsonSax(benchmark::State& state, const Document* doc) {
     measure(state, *doc, [doc](std::string& why) {
         rapidjson::Reader reader;
@@ -190,9 +207,13 @@ struct Contender {
 };
 
 constexpr Contender kContenders[] = {
-    {"aqlgen_convert", aqlgenConvert, true, true}, {"aqlgen_bound", aqlgenBound, false, true},
-    {"aqlgen_scan", aqlgenScan, true, false},      {"simdjson_dom", simdjsonDom, true, true},
-    {"rapidjson_sax", rapidjsonSax, true, true},   {"nlohmann_parse", nlohmannParse, true, true},
+    {"aqlgen_convert", aqlgenConvert, true, true},
+    {"aqlgen_bound", aqlgenBound, false, true},
+    {"aqlgen_scan", aqlgenScan, true, false},
+    {"simdjson_dom", simdjsonDom, true, true},
+    {"rapidjson_sax", rapidjsonSax, true, true},
+    {"nlohmann_parse", nlohmannParse, true, true},
+    {"simdjson_ondemand", simdjsonOnDemand, true, true},
 };
 
 // Seconds per iteration of every finished benchmark, by name.
@@ -280,8 +301,8 @@ double ratio(const std::map<std::string, double>& seconds, const std::string& a,
 }
 
 void printLargeSummary(const std::map<std::string, double>& seconds) {
-    std::printf("\n%-24s %9s %9s %9s %9s %9s | %9s %9s %9s\n", "document (MB/s)", "convert", "scan", "simdjson",
-                "rapidjson", "nlohmann", "conv/rj", "nl/conv", "conv/simd");
+    std::printf("\n%-24s %9s %9s %9s %9s %9s %9s | %9s %9s %9s %9s\n", "document (MB/s)", "convert", "scan", "simdjson",
+                "rapidjson", "nlohmann", "ondemand", "conv/rj", "nl/conv", "conv/simd", "conv/od");
     for (const Document& doc : documents()) {
         if (doc.small ||
             seconds.count("aqlgen_convert/" + doc.name) + seconds.count("rapidjson_sax/" + doc.name) == 0) {
@@ -298,22 +319,25 @@ void printLargeSummary(const std::map<std::string, double>& seconds) {
             std::printf(" %9.1f", mbps);
         }
         const std::string suffix = "/" + doc.name;
-        std::printf(" | %9.2f %9.2f %9.2f\n", ratio(seconds, "aqlgen_convert" + suffix, "rapidjson_sax" + suffix),
+        std::printf(" | %9.2f %9.2f %9.2f %9.2f\n", ratio(seconds, "aqlgen_convert" + suffix, "rapidjson_sax" + suffix),
                     ratio(seconds, "nlohmann_parse" + suffix, "aqlgen_convert" + suffix),
-                    ratio(seconds, "aqlgen_convert" + suffix, "simdjson_dom" + suffix));
+                    ratio(seconds, "aqlgen_convert" + suffix, "simdjson_dom" + suffix),
+                    ratio(seconds, "aqlgen_convert" + suffix, "simdjson_ondemand" + suffix));
     }
     std::printf(
         "\nconv/rj: conversion time over RapidJSON's (target <= 1.0); nl/conv: nlohmann over conversion"
-        " (target >= 5); conv/simd: conversion over simdjson (target <= 2.5)\n");
+        " (target >= 5); conv/simd: conversion over simdjson's DOM parse (target <= 2.5); conv/od: over its"
+        " on-demand parse with every value read\n");
 }
 
 // The server-shaped documents: thousands of calls per second and heap
 // allocations per call of each contender, and the ratios of the targets.
 void printSmallSummary(const CollectingReporter& reporter) {
-    const char* const names[] = {"aqlgen_convert", "aqlgen_bound", "simdjson_dom", "rapidjson_sax", "nlohmann_parse"};
-    std::printf("\n%-12s %6s | %8s %8s %8s %8s %8s | %6s %6s %6s %6s %6s | %6s %6s %6s %6s\n", "document", "bytes",
-                "convert", "bound", "simdjson", "rapidjs", "nlohmann", "convA", "boundA", "simdA", "rjA", "nlA",
-                "conv/rj", "bnd/rj", "conv/sj", "bnd/sj");
+    const char* const names[] = {"aqlgen_convert", "aqlgen_bound",   "simdjson_dom",
+                                 "rapidjson_sax",  "nlohmann_parse", "simdjson_ondemand"};
+    std::printf("\n%-12s %6s | %8s %8s %8s %8s %8s %8s | %6s %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s\n", "document",
+                "bytes", "convert", "bound", "simdjson", "rapidjs", "nlohmann", "ondemand", "convA", "boundA", "simdA",
+                "rjA", "nlA", "odA", "conv/rj", "bnd/rj", "conv/sj", "bnd/sj", "conv/od");
     for (const Document& doc : documents()) {
         if (!doc.small) {
             continue;
@@ -329,11 +353,12 @@ void printSmallSummary(const CollectingReporter& reporter) {
             std::printf(" %6.0f", it == reporter.allocations.end() ? -1 : it->second);
         }
         const std::string suffix = "/" + doc.name;
-        std::printf(" | %6.2f %6.2f %6.2f %6.2f\n",
+        std::printf(" | %6.2f %6.2f %6.2f %6.2f %6.2f\n",
                     ratio(reporter.seconds, "aqlgen_convert" + suffix, "rapidjson_sax" + suffix),
                     ratio(reporter.seconds, "aqlgen_bound" + suffix, "rapidjson_sax" + suffix),
                     ratio(reporter.seconds, "aqlgen_convert" + suffix, "simdjson_dom" + suffix),
-                    ratio(reporter.seconds, "aqlgen_bound" + suffix, "simdjson_dom" + suffix));
+                    ratio(reporter.seconds, "aqlgen_bound" + suffix, "simdjson_dom" + suffix),
+                    ratio(reporter.seconds, "aqlgen_convert" + suffix, "simdjson_ondemand" + suffix));
     }
     std::printf(
         "\nthousands of calls per second; ...A: heap allocations of one call (malloc, calloc, realloc, operator new)"

@@ -15,6 +15,7 @@
 #include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
 #include "aqlgen/queries.hpp"
+#include "json/simd_scan.hpp"
 #include "query_checker.hpp"
 #include "reference/decode.hpp"
 #include "reference/generate.hpp"
@@ -310,9 +311,20 @@ void checkLargeRoad(std::string_view document, const aqlgen::aql::Result<std::st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view document(reinterpret_cast<const char*>(data), size);
+    // The bytes classified many at a time in the first call, one at a time
+    // in the second and in the roads it is held to (this build lets the
+    // level go down to bytewise); the rest at a level the input chooses.
+    namespace simd = aqlgen::json::simd;
+    const simd::Level widest = simd::widestLevel();
+    simd::setLevel(widest);
     const auto first = aqlgen::aql::GenerateAQL(document);
-    checkWarnings(document, first);
+    simd::setLevel(simd::Level::Scalar);
     const auto second = aqlgen::aql::GenerateAQL(document);
+    if (!first.has_value() && !second.has_value() &&
+        (first.error().offset != second.error().offset || first.error().code != second.error().code)) {
+        finding("error place or code differs between the widths", std::string(document));
+    }
+    checkWarnings(document, first);
     if (first.has_value() != second.has_value()) {
         finding("outcome differs between runs", std::string(document));
     }
@@ -326,6 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (located.has_value() ? "text:" + located.value() : describe(located.error(), true))) {
         finding("the converter and the road through located records differ", std::string(document));
     }
+    simd::setLevel(size % 2 == 0 ? widest : simd::Level::Scalar);
     checkLargeRoad(document, first);
     checkRelations(document, first);
     if (!first.has_value()) {

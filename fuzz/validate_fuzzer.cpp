@@ -9,13 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "json/simd_scan.hpp"
 #include "json/validate.hpp"
 #include "rapidjson_side.hpp"
 #include "support/status.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The scan with its bytes classified one at a time must agree with the
+    // one that classifies them many at a time, place and message alike.
+    namespace simd = aqlgen::json::simd;
+    simd::setLevel(simd::Level::Scalar);
+    const aqlgen::Status bytewise = aqlgen::json::validate(text);
+    simd::setLevel(simd::widestLevel());
     const aqlgen::Status ours = aqlgen::json::validate(text);
+    if (ours.has_value() != bytewise.has_value() ||
+        (!ours.has_value() &&
+         (ours.error().message != bytewise.error().message || ours.error().offset != bytewise.error().offset))) {
+        std::fprintf(stderr, "finding: the scan differs between the widths\n");
+        std::abort();
+    }
     const aqlgen::fuzz::RapidJsonVerdict theirs = aqlgen::fuzz::parseWithRapidJson(text);
     if (ours.has_value() == theirs.accepted) {
         return 0;

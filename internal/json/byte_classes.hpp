@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Byte-level helpers shared by the validity scan, the reader, the fillers and
 // the query writers: whitespace, digits, and finding the next byte of a class
-// in a run of bytes, 16 at a time where SSE2 is available (every x86-64 has
-// it). Each class is one small type that says what its bytes are, bytewise
-// and for a 16-byte chunk; one search loop serves them all.
+// in a run of bytes, many at a time (json/simd_scan.hpp holds the classes
+// and the searches at each width; the two given bytes of findEither are
+// searched here, 16 at a time where SSE2 is available).
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "json/simd_scan.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,41 +57,7 @@ namespace detail {
 inline __m128i equal(__m128i chunk, char c) noexcept {
     return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c));
 }
-inline __m128i control(__m128i chunk) noexcept {
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    return _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
-}
 #endif
-
-// A double quote, a backslash or a control byte: where a string's plain run ends.
-struct StringSpecial {
-    static constexpr bool is(unsigned char c) noexcept { return c == '"' || c == '\\' || c < 0x20; }
-#if defined(__SSE2__)
-    static __m128i chunk(__m128i c) noexcept {
-        return _mm_or_si128(_mm_or_si128(equal(c, '"'), equal(c, '\\')), control(c));
-    }
-#endif
-};
-
-// The same, and any byte from 0x80 up: the bytes before it read as text just as they stand.
-struct StringOrHigh {
-    static constexpr bool is(unsigned char c) noexcept { return StringSpecial::is(c) || c >= 0x80; }
-#if defined(__SSE2__)
-    static __m128i chunk(__m128i c) noexcept {
-        return _mm_or_si128(StringSpecial::chunk(c), c);
-    }
-#endif
-};
-
-// In text that has passed the scan: a double quote, a backslash or a byte from 0x80 up.
-struct QuoteBackslashOrHigh {
-    static constexpr bool is(unsigned char c) noexcept { return c == '"' || c == '\\' || c >= 0x80; }
-#if defined(__SSE2__)
-    static __m128i chunk(__m128i c) noexcept {
-        return _mm_or_si128(_mm_or_si128(equal(c, '"'), equal(c, '\\')), c);
-    }
-#endif
-};
 
 // Either of two given bytes.
 struct EitherOf {
@@ -101,18 +69,6 @@ struct EitherOf {
 #if defined(__SSE2__)
     [[nodiscard]] __m128i chunk(__m128i c) const noexcept {
         return _mm_or_si128(equal(c, a), equal(c, b));
-    }
-#endif
-};
-
-// Any byte but the four of whitespace.
-struct NotWhitespace {
-    static constexpr bool is(unsigned char c) noexcept { return !isWhitespace(c); }
-#if defined(__SSE2__)
-    static __m128i chunk(__m128i c) noexcept {
-        const __m128i blank =
-            _mm_or_si128(_mm_or_si128(equal(c, ' '), equal(c, '\t')), _mm_or_si128(equal(c, '\n'), equal(c, '\r')));
-        return _mm_xor_si128(blank, _mm_set1_epi8(-1));
     }
 #endif
 };
@@ -130,25 +86,25 @@ struct NotWhitespace {
     if (p == end || !isWhitespace(*p)) {
         return p;
     }
-    return findFirst(p + 1, end, detail::NotWhitespace{});
+    return simd::find<simd::NotBlank>(p + 1, end);
 }
 
 // The first double quote, backslash or byte below 0x20 at or after p, or end:
 // the end of a run of string bytes the grammar allows as they stand.
 inline const unsigned char* findStringSpecial(const unsigned char* p, const unsigned char* end) noexcept {
-    return findFirst(p, end, detail::StringSpecial{});
+    return simd::find<simd::StringEnd>(p, end);
 }
 
 // As findStringSpecial, stopping at any byte from 0x80 up as well: the end of
 // a run that is its own text, with nothing to decode.
 inline const unsigned char* findStringSpecialOrHigh(const unsigned char* p, const unsigned char* end) noexcept {
-    return findFirst(p, end, detail::StringOrHigh{});
+    return simd::find<simd::StringEndOrHigh>(p, end);
 }
 
 // For text that has passed the scan, where control bytes no longer occur in
 // strings: the first double quote, backslash or byte from 0x80 up.
 inline const unsigned char* findQuoteBackslashOrHigh(const unsigned char* p, const unsigned char* end) noexcept {
-    return findFirst(p, end, detail::QuoteBackslashOrHigh{});
+    return simd::find<simd::QuoteBackslashOrHigh>(p, end);
 }
 
 // The position of the first a or b at or after from in text, or text.size().

@@ -156,8 +156,25 @@ private:
     }
 
     // A string, or null; with kSee, what a string holds is noted in seen.
+    // Inline, the common string: a plain one whose closing quote is among
+    // the 16 bytes after its opening one, settled with no call (and so with
+    // no registers to save); every other value goes to checkStringInFull.
     template <bool kSee>
-    bool checkString(const FieldPath* path, ValueSeen& seen) {
+    [[gnu::always_inline]] bool checkString(const FieldPath* path, ValueSeen& seen) {
+        const unsigned char* start = skipWhitespace(p_, end_);
+        if (start != end_ && *start == '"') {
+            if (const unsigned char* q = simd::findNear<simd::StringEndOrHigh>(start + 1, end_);
+                q != nullptr && *q == '"') {
+                p_ = q + 1;
+                noteString<kSee>(start, true, seen);
+                return true;
+            }
+        }
+        return checkStringInFull<kSee>(path, seen);
+    }
+
+    template <bool kSee>
+    [[gnu::noinline]] bool checkStringInFull(const FieldPath* path, ValueSeen& seen) {
         if (!atValue()) {
             return false;
         }
@@ -169,6 +186,13 @@ private:
         if (const Verdict verdict = scanString(p_, end_, plain); verdict.kind != Verdict::Ok) {
             return fail(verdict, p_);
         }
+        noteString<kSee>(start, plain, seen);
+        return true;
+    }
+
+    // The string from start to p_: on the tape, and to the consumer.
+    template <bool kSee>
+    [[gnu::always_inline]] void noteString(const unsigned char* start, bool plain, ValueSeen& seen) {
         if (tape_.open()) {
             tape_.string(offset(start), offset(p_), plain);
         }
@@ -179,7 +203,6 @@ private:
             seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
             seen.plain = plain;
         }
-        return true;
     }
 
     bool check(Tag<std::int64_t> /*integer*/, const FieldPath* path, ValueSeen& seen) {

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "json/byte_classes.hpp"
@@ -45,21 +46,16 @@ inline std::from_chars_result readInteger(const char* first, const char* last, s
     return {p, std::errc{}};
 }
 
-// The open arrays and objects, one bit each, so the depth limit costs a fixed
-// 1.25 KB and no recursion.
+// The open arrays and objects, one byte each (whether it is an object): a
+// push or a pop is one store or load, for a fixed 10 KB and no recursion.
 class ContainerStack {
 public:
     [[nodiscard]] std::size_t depth() const noexcept { return depth_; }
     [[nodiscard]] bool full() const noexcept { return depth_ == kMaxDepth; }
     [[nodiscard]] bool empty() const noexcept { return depth_ == 0; }
-    [[nodiscard]] bool topIsObject() const noexcept { return (bits_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1U; }
+    [[nodiscard]] bool topIsObject() const noexcept { return objects_[depth_ - 1]; }
 
-    void push(bool isObject) noexcept {
-        std::uint64_t& word = bits_[depth_ / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
-        word = isObject ? (word | bit) : (word & ~bit);
-        ++depth_;
-    }
+    void push(bool isObject) noexcept { objects_[depth_++] = isObject; }
     // Closes the innermost container; whether the one around it is an object.
     bool pop() noexcept {
         --depth_;
@@ -67,7 +63,7 @@ public:
     }
 
 private:
-    std::array<std::uint64_t, (kMaxDepth + 63) / 64> bits_{};
+    std::array<bool, kMaxDepth> objects_;  // only the first depth_ are ever read
     std::size_t depth_ = 0;
 };
 
@@ -121,8 +117,10 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
     }
 }
 
-inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
-    ++p;  // the opening quote
+// The string from p on, inside it: its escapes, and runs longer than the
+// first chunk. Out of line, so that the common string costs its caller no
+// saved registers.
+[[gnu::noinline]] inline Verdict scanStringRest(const unsigned char*& p, const unsigned char* end) noexcept {
     for (;;) {
         p = findStringSpecial(p, end);
         if (p == end) {
@@ -142,6 +140,15 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noe
     }
 }
 
+inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
+    ++p;  // the opening quote
+    if (const unsigned char* q = simd::findNear<simd::StringEnd>(p, end); q != nullptr && *q == '"') {
+        p = q + 1;
+        return kOk;
+    }
+    return scanStringRest(p, end);
+}
+
 // As scanString; plain tells whether the string's bytes can be read as its
 // text just as they stand (no escape, nothing from 0x80 up).
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end, bool& plain) noexcept {
@@ -152,7 +159,8 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end, boo
         return kOk;
     }
     plain = false;
-    return scanString(p, end);
+    p = q;  // the bytes before q hold nothing the grammar looks at
+    return scanStringRest(p, end);
 }
 
 // One or more digits must stand here.
@@ -215,6 +223,10 @@ constexpr const char* kNullPlaces[] = {nullptr, "in literal null (expecting 'u')
 
 inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, std::string_view word,
                            const char* const* places) noexcept {
+    if (static_cast<std::size_t>(end - p) >= word.size() && std::memcmp(p, word.data(), word.size()) == 0) {
+        p += word.size();  // the whole word compared at once; a misspelling is placed below
+        return kOk;
+    }
     ++p;  // the first letter chose the word
     for (std::size_t i = 1; i < word.size(); ++i, ++p) {
         if (p == end) {

@@ -125,6 +125,21 @@ SequenceShape shapeOf(unsigned char lead) noexcept {
     return {0, 0, 0};
 }
 
+// The length of the well-formed sequence at p, a byte from 0x80 up, or 0. The
+// closing quote fits no range, so the look never passes the end of the string.
+int sequenceLength(const unsigned char* p) noexcept {
+    const SequenceShape shape = shapeOf(*p);
+    if (shape.length == 0 || p[1] < shape.secondLow || p[1] > shape.secondHigh) {
+        return 0;
+    }
+    for (int i = 2; i < shape.length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF) {
+            return 0;
+        }
+    }
+    return shape.length;
+}
+
 // p points at a byte from 0x80 up. A well-formed sequence is copied; else the
 // maximal subpart (the lead byte and the continuation bytes that still fit)
 // becomes one U+FFFD. The closing quote fits no range, so the walk never
@@ -179,8 +194,17 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
             reserved = true;
             out.reserve(out.size() + static_cast<std::size_t>(skipStringBody(p, end) - p));
         }
+        // A run goes on past well-formed sequences from 0x80 up, which stand
+        // as they are, and is copied whole.
         const unsigned char* run = p;
         p = findQuoteBackslashOrHigh(p, end);
+        while (*p >= 0x80) {
+            const int length = sequenceLength(p);
+            if (length == 0) {
+                break;
+            }
+            p = findQuoteBackslashOrHigh(p + length, end);
+        }
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         if (*p == '"') {
             return p + 1;
