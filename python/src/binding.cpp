@@ -73,7 +73,7 @@ py::str generateAql(py::handle object, bool relations) {
     return text(convert(document, [](std::string_view d) -> lib::Result<std::string> {
         auto queries = lib::GenerateQueries(d, lib::QueryOptions{.relations = true});
         if (!queries) {
-            return lib::unexpected(std::move(queries.error()));
+            return lib::unexpected(std::move(queries).error());
         }
         std::string joined;
         for (const std::string& query : *queries) {
