@@ -46,7 +46,7 @@ class AqlgenError(Exception):
         return (type(self), (self.message, self.code, self.offset, self.line, self.column, self.path, self.hint))
 
 
-_WARNING_FIELDS = ("code", "message", "offset", "line", "column")
+_WARNING_FIELDS = ("code", "message", "offset", "line", "column", "severity", "hint")
 
 
 class Warning:  # noqa: A001 (the package's own name; builtins.Warning stays as it is)
@@ -54,19 +54,24 @@ class Warning:  # noqa: A001 (the package's own name; builtins.Warning stays as 
 
     Frozen, compared and hashed by its fields, as a frozen dataclass is:
     code (the public name, "UnknownMember", ...), message, offset (the byte
-    in the document's UTF-8 text), line and column (from 1).
+    in the document's UTF-8 text), line and column (from 1), severity
+    ("warning", a likely mistake, or "note", which tells how the document is
+    read: relations take no part in the query text) and hint (the likely fix,
+    'did you mean "GT"?', else None; never part of the message).
     """
 
     __slots__ = _WARNING_FIELDS
     __match_args__ = _WARNING_FIELDS
 
-    def __init__(self, code, message, offset, line, column):
+    def __init__(self, code, message, offset, line, column, severity="warning", hint=None):
         put = object.__setattr__
         put(self, "code", code)
         put(self, "message", message)
         put(self, "offset", offset)
         put(self, "line", line)
         put(self, "column", column)
+        put(self, "severity", severity)
+        put(self, "hint", hint)
 
     def __setattr__(self, name, value):
         raise AttributeError(f"cannot assign to field {name!r}: aqlgen.Warning is frozen")
@@ -75,7 +80,7 @@ class Warning:  # noqa: A001 (the package's own name; builtins.Warning stays as 
         raise AttributeError(f"cannot delete field {name!r}: aqlgen.Warning is frozen")
 
     def _fields(self):
-        return (self.code, self.message, self.offset, self.line, self.column)
+        return (self.code, self.message, self.offset, self.line, self.column, self.severity, self.hint)
 
     def __eq__(self, other):
         if other.__class__ is not self.__class__:

@@ -7,7 +7,17 @@ Document: TypeAlias = str | bytes
 """A query description document: its JSON text as str (encoded as UTF-8, each surrogate as U+FFFD) or its bytes."""
 
 ErrorCode: TypeAlias = Literal[
-    "UnexpectedEnd", "InvalidCharacter", "DepthExceeded", "TypeMismatch", "InvalidValue", "IndexOutOfRange"
+    "UnexpectedEnd",
+    "InvalidCharacter",
+    "DepthExceeded",
+    "TypeMismatch",
+    "InvalidValue",
+    "IndexOutOfRange",
+    "RelationIndexOutOfRange",
+    "RelationEntityOutOfRange",
+    "EmptyEdgeCollection",
+    "NegativeDepth",
+    "DepthMinAboveMax",
 ]
 WarningCode: TypeAlias = Literal[
     "UnknownMember",
@@ -24,7 +34,13 @@ WarningCode: TypeAlias = Literal[
     "NoValue",
     "LikeWildcard",
     "InexactNumber",
+    "MemberNamedTwice",
+    "BlanksInAttribute",
+    "BareValueOfOtherKind",
+    "RelationsNotWritten",
 ]
+Severity: TypeAlias = Literal["warning", "note"]
+"""A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""
 
 BindValue: TypeAlias = str | int | float | bool | None
 """A bind parameter's value: a string, or a bare value (an int for a number without point or exponent, else a float)."""
@@ -56,7 +72,7 @@ class AqlgenError(Exception):
 
 @final
 class Warning:
-    __match_args__ = ("code", "message", "offset", "line", "column")
+    __match_args__ = ("code", "message", "offset", "line", "column", "severity", "hint")
     @property
     def code(self) -> WarningCode: ...
     @property
@@ -67,10 +83,23 @@ class Warning:
     def line(self) -> int: ...
     @property
     def column(self) -> int: ...
-    def __init__(self, code: WarningCode, message: str, offset: int, line: int, column: int) -> None: ...
+    @property
+    def severity(self) -> Severity: ...
+    @property
+    def hint(self) -> str | None: ...
+    def __init__(
+        self,
+        code: WarningCode,
+        message: str,
+        offset: int,
+        line: int,
+        column: int,
+        severity: Severity = ...,
+        hint: str | None = ...,
+    ) -> None: ...
 
-def generate_aql(document: Document) -> str: ...
-def generate_queries(document: Document) -> list[str]: ...
-def generate_bound_queries(document: Document) -> list[BoundQuery]: ...
-def document_warnings(document: Document, *, bound_values: bool = False) -> list[Warning]: ...
+def generate_aql(document: Document, *, relations: bool = False) -> str: ...
+def generate_queries(document: Document, *, relations: bool = False) -> list[str]: ...
+def generate_bound_queries(document: Document, *, relations: bool = False) -> list[BoundQuery]: ...
+def document_warnings(document: Document, *, bound_values: bool = False, relations: bool = False) -> list[Warning]: ...
 def locate(document: Document, offset: int) -> tuple[int, int]: ...

@@ -62,15 +62,31 @@ py::list listOf(std::size_t size) {
     return py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(size)));
 }
 
-py::str generateAql(py::handle object) {
+// With relations, every query of generateQueries', each led in by a blank
+// and a line feed as GenerateAQL leads in a block: aqlgen-convert
+// --relations's text.
+py::str generateAql(py::handle object, bool relations) {
     const Document document(object);
-    return text(convert(document, lib::GenerateAQL));
+    if (!relations) {
+        return text(convert(document, lib::GenerateAQL));
+    }
+    return text(convert(document, [](std::string_view d) -> lib::Result<std::string> {
+        auto queries = lib::GenerateQueries(d, lib::QueryOptions{.relations = true});
+        if (!queries) {
+            return lib::unexpected(std::move(queries).error());
+        }
+        std::string joined;
+        for (const std::string& query : *queries) {
+            joined.append(" \n").append(query);
+        }
+        return joined;
+    }));
 }
 
-py::list generateQueries(py::handle object) {
+py::list generateQueries(py::handle object, bool relations) {
     const Document document(object);
-    const std::vector<std::string> queries =
-        convert(document, [](std::string_view d) { return lib::GenerateQueries(d); });
+    const std::vector<std::string> queries = convert(
+        document, [relations](std::string_view d) { return lib::GenerateQueries(d, {.relations = relations}); });
     py::list list = listOf(queries.size());
     for (std::size_t i = 0; i < queries.size(); ++i) {
         PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), text(queries[i]).release().ptr());
@@ -80,10 +96,10 @@ py::list generateQueries(py::handle object) {
 
 // Each query as {"query": str, "bind_vars": {name: value}}, the variables in
 // the order the query names them.
-py::list generateBoundQueries(py::handle object) {
+py::list generateBoundQueries(py::handle object, bool relations) {
     const Document document(object);
-    const std::vector<lib::BoundQuery> queries =
-        convert(document, [](std::string_view d) { return lib::GenerateBoundQueries(d); });
+    const std::vector<lib::BoundQuery> queries = convert(
+        document, [relations](std::string_view d) { return lib::GenerateBoundQueries(d, {.relations = relations}); });
     const py::str queryKey("query");
     const py::str bindVarsKey("bind_vars");
     py::list list = listOf(queries.size());
@@ -100,7 +116,9 @@ py::list generateBoundQueries(py::handle object) {
     return list;
 }
 
-py::list documentWarnings(py::handle object, bool boundValues) {
+// Each warning as the package's Warning(code, message, offset, line, column,
+// severity, hint): severity "warning" or "note", hint None where there is none.
+py::list documentWarnings(py::handle object, bool boundValues, bool relations) {
     const Document document(object);
     std::vector<lib::Warning> warnings;
     std::vector<lib::Position> places;
@@ -108,6 +126,7 @@ py::list documentWarnings(py::handle object, bool boundValues) {
         py::gil_scoped_release released;
         lib::WarningOptions options;
         options.boundValues = boundValues;
+        options.relations = relations;
         warnings = lib::DocumentWarnings(document.bytes(), options);
         std::vector<std::size_t> offsets;
         offsets.reserve(warnings.size());
@@ -117,11 +136,16 @@ py::list documentWarnings(py::handle object, bool boundValues) {
         places = lib::LocateAll(document.bytes(), offsets);
     }
     py::object type = py::module_::import("aqlgen").attr("Warning");
+    const py::str warningSeverity("warning");
+    const py::str noteSeverity("note");
     py::list list = listOf(warnings.size());
     for (std::size_t i = 0; i < warnings.size(); ++i) {
-        py::object warning = type(text(lib::Name(warnings[i].code)), text(warnings[i].message), warnings[i].offset,
-                                  places[i].line, places[i].column);
-        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), warning.release().ptr());
+        const lib::Warning& warning = warnings[i];
+        const py::object hint = warning.hint.empty() ? py::object(py::none()) : py::object(text(warning.hint));
+        py::object made =
+            type(text(lib::Name(warning.code)), text(warning.message), warning.offset, places[i].line, places[i].column,
+                 warning.severity == lib::WarningSeverity::Note ? noteSeverity : warningSeverity, hint);
+        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), made.release().ptr());
     }
     return list;
 }
@@ -156,17 +180,22 @@ py::tuple locate(py::handle object, py::handle offsetObject) {
 PYBIND11_MODULE(_aqlgen, m) {
     m.doc() = "aqlgen's library: the functions the package aqlgen gives (import aqlgen, not this module).";
     m.attr("__version__") = AQLGEN_VERSION_STRING;
-    m.def("generate_aql", &generateAql, py::arg("document"),
+    m.def("generate_aql", &generateAql, py::arg("document"), py::kw_only(), py::arg("relations") = false,
           "The AQL query text of the document: a node block for each entry of Return.Entities, each led in by a "
-          "blank and a line feed. Raises AqlgenError when the document cannot be converted.");
-    m.def("generate_queries", &generateQueries, py::arg("document"),
-          "One complete query per entry of Return.Entities: each block of generate_aql's text.");
-    m.def("generate_bound_queries", &generateBoundQueries, py::arg("document"),
+          "blank and a line feed; relations: then each relation's query of generate_queries, led in the same way. "
+          "Raises AqlgenError when the document cannot be converted.");
+    m.def("generate_queries", &generateQueries, py::arg("document"), py::kw_only(), py::arg("relations") = false,
+          "One complete query per entry of Return.Entities: each block of generate_aql's text; relations: then "
+          "one graph traversal per entry of Return.Relations (without it, relations take no part in any query).");
+    m.def("generate_bound_queries", &generateBoundQueries, py::arg("document"), py::kw_only(),
+          py::arg("relations") = false,
           "generate_queries' queries with bind parameters: {'query': str, 'bind_vars': dict} each, as "
           "python-arango's db.aql.execute(**item) takes them.");
     m.def("document_warnings", &documentWarnings, py::arg("document"), py::kw_only(), py::arg("bound_values") = false,
-          "The document's warnings, in document order (for a document with a syntax error, those before it); "
-          "bound_values: also each number that a reader holding numbers as doubles cannot keep.");
+          py::arg("relations") = false,
+          "The document's warnings, in document order (for a document that fails, those that go with its error, "
+          "as aqlgen-convert shows them); bound_values: also each number that a reader holding numbers as doubles "
+          "cannot keep; relations: of the output with the relations' queries.");
     m.def(
         "locate", &locate, py::arg("document"), py::arg("offset"),
         "(line, column) of a byte offset of the document's UTF-8 text, counted from 1 (an offset beyond it: its end).");

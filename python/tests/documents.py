@@ -78,18 +78,25 @@ class Output:
     diagnostics: list
 
 
-MODES = {"text": [], "json": ["--json"], "bind": ["--bind"]}
+# Each output with and without --relations: the relations' queries after the entities'.
+MODES = ["text", "json", "bind", "text-relations", "json-relations", "bind-relations"]
 
 SCRIPT = """program=$1; shift
 for f in "$@"; do
   "$program" --diagnostics=json - <"$f" >"$f.text" 2>"$f.text-err"; echo $? >"$f.text-status"
   "$program" --diagnostics=json --json - <"$f" >"$f.json" 2>"$f.json-err"; echo $? >"$f.json-status"
   "$program" --diagnostics=json --bind - <"$f" >"$f.bind" 2>"$f.bind-err"; echo $? >"$f.bind-status"
+  "$program" --diagnostics=json --relations - <"$f" >"$f.text-relations" 2>"$f.text-relations-err"
+  echo $? >"$f.text-relations-status"
+  "$program" --diagnostics=json --relations --json - <"$f" >"$f.json-relations" 2>"$f.json-relations-err"
+  echo $? >"$f.json-relations-status"
+  "$program" --diagnostics=json --relations --bind - <"$f" >"$f.bind-relations" 2>"$f.bind-relations-err"
+  echo $? >"$f.bind-relations-status"
 done"""
 
 
 def convert_all(documents, shells=2):
-    """aqlgen-convert's three outputs for each document, {mode: Output}, in
+    """aqlgen-convert's six outputs for each document, {mode: Output}, in
     order. One shell runs the program on many documents (a process from
     Python costs more than the program's own run), two shells at once."""
     assert CONVERT.is_file(), f"{CONVERT} is missing (set AQLGEN_CONVERT)"
@@ -142,7 +149,7 @@ class Random:
 
 
 NAMES = ["name", "age", "Person", "City", "_key", "__x1", "filter", "FOR", "null", "first name", "a-b", "`tick`",
-         "back\\slash", "größe", "名前", "𝒳", "_1", "1a", "", "x.y", "address.country", "a..b", "desc", "OUTBOUND"]
+         "back\\slash", "größe", "名前", "𝒳", "_1", "1a", "", "x.y", "address.country", "a..b", "desc", "OUTBOUND", " age"]
 TEXT_VALUES = ["Bo", "", "50%", "a_b", 'quote"d', "back\\slash", "tab\there", "line\nfeed", "nul\u0000", "é", "😀",
                "\u001f", "%", "x\u2028y"]
 NUMBER_VALUES = ["30", "-1.5", "1e3", "0", "-0", "1E+400", "12345678901234567890", "0.1", "2.50", "thirty", "",
@@ -215,12 +222,17 @@ def generated_text(random):
     relations = []
     for _ in range(random.below(3)):
         low, high = random.below(4), random.below(4)
-        relations.append(object_of(random, [
-            member(random, "Type", string_literal(random, "livesIn")),
+        if random.chance(0.05):
+            low = -1
+        members = [
+            member(random, "Type", string_literal(random, random.pick(["livesIn", "lives in", "livesIn", ""]))),
             member(random, "EntityFrom", integer(random, entity_count)),
             member(random, "EntityTo", integer(random, entity_count)),
             member(random, "Depth", f'{{"Min":{low},"Max":{high}}}'),
-        ], space))
+        ]
+        if random.chance(0.4):
+            members.append(member(random, "Constraints", "[" + ",".join(condition(random, space) for _ in range(random.below(3))) + "]"))
+        relations.append(object_of(random, members, space))
     returned = [integer(random, entity_count) for _ in range(random.below(4))]
     top = []
     if not random.chance(0.1):

@@ -157,30 +157,88 @@ def test_warnings_are_frozen_values_in_document_order():
     warnings = aqlgen.document_warnings(document)
     assert [w.code for w in warnings] == ["UnknownMember", "EmptyReturnList", "EmptyType"]
     first = warnings[0]
-    assert first == aqlgen.Warning("UnknownMember", first.message, 1, 1, 2)
-    assert 'did you mean "Entities"?' in first.message
+    hint = 'did you mean "Entities"?'
+    assert first == aqlgen.Warning("UnknownMember", first.message, 1, 1, 2, "warning", hint)
+    assert first.hint == hint and hint not in first.message  # aqlgen-convert writes it after "; "
+    assert warnings[1].hint is None and {w.severity for w in warnings} == {"warning"}
+    assert aqlgen.Warning("NoValue", "m", 0, 1, 1) == aqlgen.Warning("NoValue", "m", 0, 1, 1, "warning", None)
+    assert first != aqlgen.Warning(*first.__reduce__()[1][:6], None)
+    assert first != aqlgen.Warning(*first.__reduce__()[1][:5], "note", hint)
     assert hash(first) == hash(aqlgen.Warning(*first.__reduce__()[1]))
     assert pickle.loads(pickle.dumps(warnings)) == warnings
     with pytest.raises(AttributeError):
         first.code = "NoValue"
     with pytest.raises(AttributeError):
+        first.hint = None
+    with pytest.raises(AttributeError):
         del first.line
     with pytest.raises(AttributeError):
         first.extra = 1
     match first:
-        case aqlgen.Warning("UnknownMember", _, 1, line, column):
-            assert (line, column) == (1, 2)
+        case aqlgen.Warning("UnknownMember", _, 1, line, column, "warning", str(fix)):
+            assert (line, column, fix) == (1, 2, hint)
+        case _:
+            pytest.fail("the warning matches no pattern of its fields")
     assert repr(first).startswith("Warning(code='UnknownMember', message='member")
+    assert repr(first).endswith(f"severity='warning', hint={hint!r})")
     assert not issubclass(aqlgen.Warning, Warning)
 
 
-def test_bound_values_adds_the_numbers_a_double_cannot_hold():
-    document = person("9007199254740993")
-    assert aqlgen.document_warnings(document) == []
-    [warning] = aqlgen.document_warnings(document, bound_values=True)
-    assert warning.code == "InexactNumber"
+RELATED = ('{"Return": {"Entities": [0]%s}, "Entities": [{"Type": "Person"}, {"Type": "City"}],\n'
+           ' "Relations": [{"Type": %s, "EntityFrom": %s, "EntityTo": 1, "Depth": %s,\n'
+           '   "Constraints": [{"Attribute": "since", "Value": "2000", "DataType": "number", "MatchType": "GET"}]}]}')
+
+
+def related(returned=', "Relations": [0]', edges='"livesIn"', source="0", depth='{"Min": 1, "Max": 2}'):
+    return RELATED % (returned, edges, source, depth)
+
+
+def test_relations_are_a_note_until_their_queries_are_asked_for():
+    document = related()
+    [note] = aqlgen.document_warnings(document)
+    assert (note.code, note.severity, note.hint, note.line, note.column) == ("RelationsNotWritten", "note", None, 2, 16)
+    assert aqlgen.document_warnings(document, relations=True) == []
+    assert aqlgen.document_warnings(document, bound_values=True, relations=True) == []
+
+    plain = aqlgen.generate_queries(document)
+    queries = aqlgen.generate_queries(document, relations=True)
+    assert len(plain) == 1 and queries[0] == plain[0] and len(queries) == 2
+    assert "FOR v, e, p IN 1..2 OUTBOUND s livesIn\n\t\tFILTER p.edges[*].since ALL >= 2000\n" in queries[1]
+    assert aqlgen.generate_aql(document) == " \n" + plain[0]
+    assert aqlgen.generate_aql(document, relations=True) == "".join(" \n" + q for q in queries)
+    assert aqlgen.generate_aql(document, relations=False) == aqlgen.generate_aql(document)
+    bound = aqlgen.generate_bound_queries(document, relations=True)
+    assert [b["bind_vars"] for b in bound] == [
+        {"@collection": "Person"},
+        {"@collection0": "Person", "@collection1": "City", "@edges": "livesIn", "a0": "since", "v0": 2000},
+    ]
+    for call in (aqlgen.generate_aql, aqlgen.generate_queries, aqlgen.generate_bound_queries):
+        with pytest.raises(TypeError):
+            call(document, True)  # keyword only
     with pytest.raises(TypeError):
-        aqlgen.document_warnings(document, True)  # keyword only
+        aqlgen.document_warnings(document, False, True)
+
+
+@pytest.mark.parametrize(
+    "document, code, at",
+    [
+        (related(returned=', "Relations": [3]'), "RelationIndexOutOfRange", "3]"),
+        (related(source="7"), "RelationEntityOutOfRange", "7,"),
+        (related(edges='""'), "EmptyEdgeCollection", '""'),
+        (related(depth='{"Min": -1, "Max": 2}'), "NegativeDepth", "-1"),
+        (related(depth='{"Min": 3, "Max": 2}'), "DepthMinAboveMax", '{"Min": 3'),
+    ],
+)
+def test_a_relation_that_cannot_be_written_is_an_error_only_with_its_queries(document, code, at):
+    offset = document.index(at)
+    place = (document.count("\n", 0, offset) + 1, offset - document.rfind("\n", 0, offset))
+    for call in (aqlgen.generate_aql, aqlgen.generate_queries, aqlgen.generate_bound_queries):
+        call(document)  # the entities' queries need no relation
+        with pytest.raises(aqlgen.AqlgenError) as caught:
+            call(document, relations=True)
+        error = caught.value
+        assert (error.code, error.offset, (error.line, error.column)) == (code, offset, place), call.__name__
+        assert (error.path, error.hint) == (None, None) and error.message.startswith("relation")
 
 
 @pytest.mark.parametrize(

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
 """The module gives the C++ library's answers, byte for byte: each document
-goes through aqlgen-convert (the text, --json and --bind, the warnings and
-the error with its line, column and path) and through the module, as bytes
-and, where it has one, as the str it came from."""
+goes through aqlgen-convert (the text, --json and --bind, each with and
+without --relations, the warnings with their severity and hint, and the error
+with its line, column and path) and through the module, as bytes and, where it
+has one, as the str it came from."""
 
 import json
 import os
@@ -19,10 +20,6 @@ from documents import (
     suite_documents,
 )
 
-# Errors found after the whole document was read: aqlgen-convert shows every warning before them.
-GENERATION = {"InvalidValue", "IndexOutOfRange"}
-
-
 def outcome(call, document):
     try:
         return call(document), None
@@ -30,30 +27,63 @@ def outcome(call, document):
         return None, error
 
 
-def warning_of(d):
-    return aqlgen.Warning(d["code"], d["message"], d["offset"], d["line"], d["column"])
-
-
-def error_of(e):
-    """As aqlgen-convert writes an error: its hint after its message."""
-    error = {"line": e.line, "column": e.column, "offset": e.offset, "severity": "error", "code": e.code,
-             "message": f"{e.message}; {e.hint}" if e.hint else e.message}
-    if e.path:
-        error["path"] = e.path
-    return error
+def shown(d, severity):
+    """A warning or an error as aqlgen-convert's JSON line has it, without
+    the file's name: the hint after the message, and alone where there is one."""
+    line = {"line": d.line, "column": d.column, "offset": d.offset, "severity": severity, "code": d.code,
+            "message": f"{d.message}; {d.hint}" if d.hint else d.message}
+    if getattr(d, "path", None):
+        line["path"] = d.path
+    if d.hint:
+        line["hint"] = d.hint
+    return line
 
 
 def same_diagnostics(warnings, failure, reference, what):
     assert reference.status in (0, 1), f"{what}: aqlgen-convert exited with {reference.status}"
     assert (failure is None) == (reference.status == 0), f"{what}: {failure or 'converted what the library refused'}"
-    expected = list(reference.diagnostics)
+    expected = [{k: v for k, v in d.items() if k != "file"} for d in reference.diagnostics]
     if failure is not None:
-        last = dict(expected.pop())
-        del last["file"]
-        assert error_of(failure) == last, f"{what}: the error"
-        warnings = [w for w in warnings if failure.code in GENERATION or w.offset < failure.offset]
-    assert all(d["severity"] == "warning" for d in expected), what
-    assert warnings == [warning_of(d) for d in expected], f"{what}: the warnings"
+        last = expected.pop()
+        assert shown(failure, "error") == last, f"{what}: the error"
+    # Which warnings go with an error is the library's choice: the module and the program give the same ones.
+    assert [shown(w, w.severity) for w in warnings] == expected, f"{what}: the warnings"
+
+
+def compare_forms(given, reference, what, relations):
+    """generate_aql, generate_queries and generate_bound_queries against the
+    program's text, --json and --bind (with --relations when relations)."""
+    suffix = "-relations" if relations else ""
+    options = {"relations": True} if relations else {}
+
+    def call(function):
+        return lambda document: function(document, **options)
+
+    warnings = aqlgen.document_warnings(given, **options)
+    text, failure = outcome(call(aqlgen.generate_aql), given)
+    same_diagnostics(warnings, failure, reference["text" + suffix], f"{what}: generate_aql")
+    if failure is not None:
+        assert aqlgen.locate(given, failure.offset) == (failure.line, failure.column), what
+    else:
+        assert (text + "\n").encode() == reference["text" + suffix].stdout, f"{what}: the text"
+
+    queries, failure = outcome(call(aqlgen.generate_queries), given)
+    same_diagnostics(warnings, failure, reference["json" + suffix], f"{what}: generate_queries")
+    if failure is None:
+        assert queries == json.loads(reference["json" + suffix].stdout)["queries"], f"{what}: generate_queries"
+
+    bound, failure = outcome(call(aqlgen.generate_bound_queries), given)
+    bound_warnings = aqlgen.document_warnings(given, bound_values=True, **options)
+    same_diagnostics(bound_warnings, failure, reference["bind" + suffix], f"{what}: generate_bound_queries")
+    if failure is None:
+        expected = [{"query": q["query"], "bind_vars": q["bindVars"]}
+                    for q in json.loads(reference["bind" + suffix].stdout)["queries"]]
+        assert bound == expected, f"{what}: generate_bound_queries"
+        for got, want in zip(bound, expected):
+            assert list(got) == ["query", "bind_vars"], what
+            assert list(got["bind_vars"]) == list(want["bind_vars"]), f"{what}: the variables' order"
+            for name, value in got["bind_vars"].items():  # 1 == 1.0 == True: the types too
+                assert type(value) is type(want["bind_vars"][name]), f"{what}: the type of {name}"
 
 
 def compare(document, reference):
@@ -62,31 +92,8 @@ def compare(document, reference):
         inputs.append(("str", document.text))
     for form, given in inputs:
         what = f"{document.name} (as {form})"
-        warnings = aqlgen.document_warnings(given)
-
-        text, failure = outcome(aqlgen.generate_aql, given)
-        same_diagnostics(warnings, failure, reference["text"], f"{what}: generate_aql")
-        if failure is not None:
-            assert aqlgen.locate(given, failure.offset) == (failure.line, failure.column), what
-        else:
-            assert (text + "\n").encode() == reference["text"].stdout, f"{what}: the text"
-
-        queries, failure = outcome(aqlgen.generate_queries, given)
-        same_diagnostics(warnings, failure, reference["json"], f"{what}: generate_queries")
-        if failure is None:
-            assert queries == json.loads(reference["json"].stdout)["queries"], f"{what}: generate_queries"
-
-        bound, failure = outcome(aqlgen.generate_bound_queries, given)
-        bound_warnings = aqlgen.document_warnings(given, bound_values=True)
-        same_diagnostics(bound_warnings, failure, reference["bind"], f"{what}: generate_bound_queries")
-        if failure is None:
-            expected = [{"query": q["query"], "bind_vars": q["bindVars"]} for q in json.loads(reference["bind"].stdout)["queries"]]
-            assert bound == expected, f"{what}: generate_bound_queries"
-            for got, want in zip(bound, expected):
-                assert list(got) == ["query", "bind_vars"], what
-                assert list(got["bind_vars"]) == list(want["bind_vars"]), f"{what}: the variables' order"
-                for name, value in got["bind_vars"].items():  # 1 == 1.0 == True: the types too
-                    assert type(value) is type(want["bind_vars"][name]), f"{what}: the type of {name}"
+        compare_forms(given, reference, what, relations=False)
+        compare_forms(given, reference, f"{what} with relations", relations=True)
 
 
 def without_byte_order_mark(document):
@@ -129,11 +136,15 @@ def test_the_worked_examples_and_the_bundled_sample():
 
 SEED = int(os.environ.get("AQLGEN_SEED", "16"))
 COUNT = int(os.environ.get("AQLGEN_DOCUMENTS", "1500"))
+# Every code but DepthExceeded (values nested 10,000 deep), the relations' errors with their queries;
+# DepthMinAboveMax and RelationIndexOutOfRange name a warning and an error both.
 EVERY_OUTCOME = {
     "converted", "UnexpectedEnd", "InvalidCharacter", "TypeMismatch", "InvalidValue", "IndexOutOfRange",
+    "RelationIndexOutOfRange", "RelationEntityOutOfRange", "EmptyEdgeCollection", "NegativeDepth", "DepthMinAboveMax",
     "UnknownMember", "NearMissDataType", "NearMissMatchType", "EmptyType", "NoReturn", "EmptyReturnList",
-    "EntityIndexOutOfRange", "DepthMinAboveMax", "RelationIndexOutOfRange", "OperatorFallsToEquality",
-    "EmptyAttributePath", "NoValue", "LikeWildcard", "InexactNumber",
+    "EntityIndexOutOfRange", "OperatorFallsToEquality", "EmptyAttributePath", "NoValue",
+    "LikeWildcard", "InexactNumber", "MemberNamedTwice", "BlanksInAttribute", "BareValueOfOtherKind",
+    "RelationsNotWritten",
 }
 
 
@@ -142,9 +153,11 @@ def test_generated_documents():
     documents = generated_documents(SEED, COUNT)
     reached = set()
     for document in documents:
-        _, failure = outcome(aqlgen.generate_aql, document.data)
-        reached.add(failure.code if failure else "converted")
-        reached.update(w.code for w in aqlgen.document_warnings(document.data, bound_values=True))
+        for relations in (False, True):
+            _, failure = outcome(lambda d: aqlgen.generate_queries(d, relations=relations), document.data)
+            reached.add(failure.code if failure else "converted")
+            warnings = aqlgen.document_warnings(document.data, bound_values=True, relations=relations)
+            reached.update(w.code for w in warnings)
     # They reach every outcome, or they test less than they seem to.
     assert EVERY_OUTCOME <= reached, f"no generated document gives {sorted(EVERY_OUTCOME - reached)}"
     assert any(d.text is not None and any(0xD800 <= ord(c) <= 0xDFFF for c in d.text) for d in documents)

@@ -98,6 +98,10 @@ def test_the_sending_example_sends_what_aqlgen_convert_binds(tmp_path):
         assert body["bindVars"] == query["bindVars"]
         assert list(body["bindVars"]) == list(query["bindVars"])
     assert result.stdout.splitlines() == [f"[{{'_key': '{i + 1}'}}]" for i in range(len(expected))]
+    # Its warnings are the lines aqlgen-convert --bind writes.
+    shown = [subprocess.run([str(CONVERT), "--bind", str(p)], capture_output=True, text=True).stderr for p, _ in converted]
+    assert any("; did you mean" in s for s in shown) and any(": note: " in s for s in shown)
+    assert result.stderr == "".join(shown)
 
 
 def test_the_sending_example_stops_at_a_document_it_cannot_convert(tmp_path):
