@@ -29,6 +29,12 @@ class CMakeBuild(build_ext):
         subprocess.run(
             [
                 "cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
+                # A wheel is downloaded: optimised, but for size where that
+                # costs no target (python/README.md), and only what the
+                # module calls kept, its symbols its own.
+                "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -ffunction-sections -fdata-sections",
+                "-DCMAKE_CXX_VISIBILITY_PRESET=hidden", "-DCMAKE_VISIBILITY_INLINES_HIDDEN=ON",
+                "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--gc-sections", "-DAQLGEN_PYTHON_WHEEL=ON",
                 "-DAQLGEN_BUILD_PYTHON=ON", "-DAQLGEN_BUILD_TESTS=OFF", "-DAQLGEN_BUILD_BENCH=OFF",
                 f"-DPython_EXECUTABLE={sys.executable}",
             ],
