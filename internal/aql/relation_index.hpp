@@ -197,12 +197,10 @@ private:
         if (value.kind != Kind::String) {
             return;  // null: no change
         }
-        target.text.clear();
         if (value.plain) {
             target.text.assign(value.body);
         } else {
-            const auto* body = reinterpret_cast<const unsigned char*>(value.body.data());
-            json::decodeStringBody(body, body + value.body.size() + 1, target.text);
+            (void)json::stringText(value.body, false, target.text);
         }
         target.at = value.at;
         target.fromString = true;
