@@ -187,9 +187,13 @@ void appendNodeHead(Out& out, std::string_view name, const Type& type, Forms& fo
     forms.collection(out, type);
     out.append(" \n");
 }
+// The subquery's end and the loop over it, in one piece; the subquery alone
+// ends at kSubqueryEnd.
+inline constexpr std::string_view kNodeTail = "\tRETURN x\n)\nFOR n in ";
+inline constexpr std::size_t kSubqueryEnd = kNodeTail.find("\nFOR");
 template <class Out>
 void appendNodeTail(Out& out, std::string_view name) {
-    out.append("\tRETURN x\n)\nFOR n in ");
+    out.append(kNodeTail);
     out.append(name);
     out.append("\nRETURN n");
 }
@@ -203,14 +207,28 @@ void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& f
     appendNodeTail(out, name);
 }
 
+// The FILTER line of an entity none of whose conditions is refused, if it
+// has conditions.
+template <class Out, class Entity, class Forms>
+void appendFilterLineOf(Out& out, const Entity& node, Forms& forms) {
+    if (!node.Constraints.empty()) {
+        appendFilterLine(out, node.Constraints, forms);
+    }
+}
+
 // The node block of an entity none of whose conditions is refused.
 template <class Out, class Entity, class Forms>
 void createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
-    createNodeQuery(out, name, node.Type, forms, [&](Out& o) {
-        if (!node.Constraints.empty()) {
-            appendFilterLine(o, node.Constraints, forms);
-        }
-    });
+    createNodeQuery(out, name, node.Type, forms, [&](Out& o) { appendFilterLineOf(o, node, forms); });
+}
+
+// The entity's subquery alone, as its node block has it (the LET and its
+// parentheses), for queries that use it otherwise.
+template <class Out, class Entity, class Forms>
+void createSubquery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
+    appendNodeHead(out, name, node.Type, forms);
+    appendFilterLineOf(out, node, forms);
+    out.append(kNodeTail.substr(0, kSubqueryEnd));
 }
 
 inline constexpr std::string_view kBlockLeadIn = " \n";

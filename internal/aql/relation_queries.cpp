@@ -153,15 +153,11 @@ BoundQuery boundTraversal(std::string_view query, const std::vector<ParameterMar
     return bound;
 }
 
-// The entity's subquery: its node block up to the closing parenthesis.
+// The entity's subquery, as its node block has it, and a line feed.
 template <class Out, class Forms>
 void appendSubquery(Out& out, const EntityRecord& entity, std::int64_t index, Forms& forms) {
-    const NodeName name(index);
-    appendNodeHead(out, name.view(), entity.Type, forms);
-    if (!entity.Constraints.empty()) {
-        appendFilterLine(out, entity.Constraints, forms);
-    }
-    out.append("\tRETURN x\n)\n");
+    createSubquery(out, entity, NodeName(index).view(), forms);
+    out.push_back('\n');
 }
 
 // The condition over every edge of the path p.
@@ -263,11 +259,10 @@ Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
 template <class Write>
 Status forEachRelation(std::string_view document, Write write) {
     WorkspaceLease workspace(document);
-    if (Status status = readOnTape(document, *workspace); !status) {
-        return status;
-    }
     RelationIndex index;
-    if (Status status = json::Reader<RelationIndex>(document, index).read<parsedJSON>(); !status) {
+    json::Tee<DocumentIndex, RelationIndex> consumer(workspace->index, index);  // one walk keeps both
+    if (Status status = json::Reader<json::Tee<DocumentIndex, RelationIndex>>(document, consumer).read<parsedJSON>();
+        !status) {
         return status;
     }
     IndexedEntities& entities = workspace->entities;
