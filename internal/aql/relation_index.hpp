@@ -20,6 +20,7 @@
 #include "aql/records.hpp"
 #include "json/consumer.hpp"
 #include "json/describe.hpp"
+#include "json/located_text.hpp"
 #include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
@@ -27,13 +28,7 @@ namespace aqlgen::aql {
 // A text with where it came from: the opening quote of the string that set
 // it, else the opening brace of the object that last filled its record (or
 // the null that made the record).
-struct PlacedText {
-    std::string text;
-    std::size_t at = 0;
-    bool fromString = false;
-
-    operator std::string_view() const noexcept { return text; }  // NOLINT(google-explicit-constructor): a text
-};
+using PlacedText = json::OwnedLocatedText;
 
 // An integer with where it came from: its number, else as for a text.
 struct PlacedInteger {

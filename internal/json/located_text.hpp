@@ -25,6 +25,15 @@ struct LocatedText {
     operator std::string_view() const noexcept { return text; }  // NOLINT(google-explicit-constructor): a text
 };
 
+// The same for records that own their texts.
+struct OwnedLocatedText {
+    std::string text;
+    std::size_t at = 0;
+    bool fromString = false;
+
+    operator std::string_view() const noexcept { return text; }  // NOLINT(google-explicit-constructor): a text
+};
+
 template <>
 struct ExpectedName<LocatedText> {
     static std::string get() { return "text"; }

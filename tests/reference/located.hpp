@@ -16,16 +16,9 @@
 
 #include "aql/records.hpp"
 #include "json/describe.hpp"
+#include "json/located_text.hpp"
 
 namespace aqlgen::json {
-
-struct OwnedLocatedText {
-    std::string text;
-    std::size_t at = 0;
-    bool fromString = false;
-
-    operator std::string_view() const noexcept { return text; }  // NOLINT(google-explicit-constructor): a text
-};
 
 struct PlacedInteger {
     std::int64_t value = 0;
