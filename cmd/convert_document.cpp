@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "aql/query.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/locate.hpp"
 #include "aqlgen/queries.hpp"
 #include "read_file.hpp"
@@ -31,13 +31,16 @@ struct Source {
     std::size_t skipped = 0;
 };
 
-// Numbers that a JSON reader holding doubles would change matter only where
-// they go out as bind values.
-aql::WarningOptions warningOptions(const Options& options) {
-    aql::WarningOptions warnings;
-    warnings.boundValues = options.output == Output::Bind;
-    warnings.relations = options.relations;
-    return warnings;
+// The output form of the command line, and the relations' queries where
+// asked for; numbers that a JSON reader holding doubles would change are
+// warned of only where they go out as bind values.
+aql::ConvertOptions convertOptions(const Options& options) {
+    aql::ConvertOptions convert;
+    convert.form = options.output == Output::Bind   ? aql::OutputForm::BoundQueries
+                   : options.output == Output::Json ? aql::OutputForm::Queries
+                                                    : aql::OutputForm::Text;
+    convert.relations = options.relations;
+    return convert;
 }
 
 // With several FILEs, each JSON line names its file, and a document that
@@ -111,9 +114,9 @@ Diagnostic errorDiagnostic(const aql::Error& error) {
 // before the error's place, or all of them after the generation), then the
 // error.
 Outcome reportFailure(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
-                      const aql::Error& error, OutputBuffer& out) {
+                      std::vector<aql::Warning>& warnings, const aql::Error& error, OutputBuffer& out) {
     std::vector<Diagnostic> list;
-    for (aql::Warning& warning : aql::DocumentWarnings(source.document, warningOptions(options))) {
+    for (aql::Warning& warning : warnings) {
         list.push_back(warningDiagnostic(warning, options.strict));
     }
     list.push_back(errorDiagnostic(error));
@@ -127,10 +130,11 @@ Outcome reportFailure(const Options& options, const Source& source, DiagnosticWr
 
 // The warnings of a document that converted, before its output. True when
 // there is any and --strict makes the document fail.
-bool failsOnWarnings(const Options& options, const Source& source, DiagnosticWriter& diagnostics) {
+bool failsOnWarnings(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
+                     std::vector<aql::Warning>& warnings) {
     std::vector<Diagnostic> list;
     bool counted = false;
-    for (aql::Warning& warning : aql::DocumentWarnings(source.document, warningOptions(options))) {
+    for (aql::Warning& warning : warnings) {
         list.push_back(warningDiagnostic(warning, options.strict));
         counted = counted || list.back().severity == Severity::Error;
     }
@@ -147,60 +151,37 @@ void appendObject(const Options& options, DocumentName name, std::string_view ob
     out.append(object);
 }
 
-// With --relations: the queries of the entities and then of the relations,
-// as the text (each led in by a blank and a line feed) or one JSON object.
-template <class Emit>
-Outcome convertWithRelations(const Options& options, const Source& source, OutputBuffer& out, Emit& emit) {
-    const aql::QueryOptions relations{.relations = true};
-    if (options.output == Output::Bind) {
-        return emit(aql::GenerateBoundQueries(source.document, relations),
-                    [&](const std::vector<aql::BoundQuery>& queries) { out.append(aql::BoundQueriesJSON(queries)); });
-    }
-    return emit(aql::GenerateQueries(source.document, relations), [&](const std::vector<std::string>& queries) {
-        if (options.output == Output::Json) {
-            out.append(aql::QueriesJSON(queries));
-            return;
-        }
-        for (const std::string& query : queries) {
-            out.append(" \n");
-            out.append(query);
-        }
-    });
-}
-
-// The text, exactly as aqlgen writes it, or one JSON object, then a line
-// feed; every failure is ruled out before the first byte goes to out.
+// The text, exactly as aqlgen writes it (with --relations, the relations'
+// queries after it, each led in as a block is), or one JSON object, then a
+// line feed; every failure is ruled out before the first byte goes out.
 Outcome convertSource(const Options& options, const Source& source, DiagnosticWriter& diagnostics, OutputBuffer& out) {
-    const auto emit = [&](auto result, auto write) {
-        if (!result) {
-            return reportFailure(options, source, diagnostics, result.error(), out);
-        }
-        if (failsOnWarnings(options, source, diagnostics)) {
-            if (namesFiles(options)) {
-                writeFailureLine(source.name, nullptr, "a warning under --strict", 0, source.document, out);
-            }
-            return Outcome::Failed;
-        }
-        write(*result);
-        out.push_back('\n');
-        return Outcome::Converted;
-    };
-    if (options.relations) {
-        return convertWithRelations(options, source, out, emit);
+    aql::Conversion conversion = aql::Convert(source.document, convertOptions(options));
+    if (!conversion.output) {
+        return reportFailure(options, source, diagnostics, conversion.warnings, conversion.output.error(), out);
     }
+    if (failsOnWarnings(options, source, diagnostics, conversion.warnings)) {
+        if (namesFiles(options)) {
+            writeFailureLine(source.name, nullptr, "a warning under --strict", 0, source.document, out);
+        }
+        return Outcome::Failed;
+    }
+    aql::ConvertedOutput& output = *conversion.output;
     switch (options.output) {
         case Output::Text:
-            return emit(aql::prepareQuery(source.document), [&](aql::Query& query) { query.write(out); });
+            // The text goes straight to the descriptor, after what is buffered.
+            if (out.finish()) {
+                out.refused(output.text->write(out.descriptor(), "\n"));
+            }
+            return Outcome::Converted;
         case Output::Json:
-            return emit(aql::GenerateQueries(source.document), [&](const std::vector<std::string>& queries) {
-                appendObject(options, source.name, aql::QueriesJSON(queries), out);
-            });
+            appendObject(options, source.name, aql::QueriesJSON(output.queries), out);
+            break;
         case Output::Bind:
-            return emit(aql::GenerateBoundQueries(source.document), [&](const std::vector<aql::BoundQuery>& queries) {
-                appendObject(options, source.name, aql::BoundQueriesJSON(queries), out);
-            });
+            appendObject(options, source.name, aql::BoundQueriesJSON(output.boundQueries), out);
+            break;
     }
-    return Outcome::Failed;
+    out.push_back('\n');
+    return Outcome::Converted;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "aql/query.hpp"
+#include "aqlgen/convert.hpp"
 #include "read_file.hpp"
 #include "support/output.hpp"
 
@@ -34,15 +34,15 @@ void reportOutOfMemory() noexcept {
 
 int run() {
     const aqlgen::FileContents file = aqlgen::readWholeFile(kDocumentPath);
-    aqlgen::aql::Result<aqlgen::aql::Query> query = aqlgen::aql::convertJSONToQuery(file.bytes());
+    aqlgen::aql::Result<aqlgen::aql::PreparedQuery> query = aqlgen::aql::PrepareQuery(file.bytes());
     if (!query) {
-        return 1;  // the converter has written the error line
+        // The converter's one error line; the run fails either way, so a
+        // refused write of it changes nothing.
+        (void)aqlgen::writeAll(STDOUT_FILENO, {query.error().message, "\n"});
+        return 1;
     }
-    static aqlgen::OutputBuffer out(STDOUT_FILENO);
-    query.value().write(out);
-    out.push_back('\n');
-    if (!out.finish()) {
-        reportWriteFailure(out.error());
+    if (const int error = query.value().write(STDOUT_FILENO, "\n"); error != 0) {
+        reportWriteFailure(error);
         return 1;
     }
     return file.complete() ? 0 : 1;

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "aql/query.hpp"
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 #include "documents.hpp"
 #include "printers.hpp"
@@ -139,16 +139,12 @@ TEST(Convert, ConverterWritesTheErrorLineOnlyOnFailure) {
     EXPECT_TRUE(ok);
 }
 
-// What query.write(out) hands to a descriptor, through a pipe (the text is
+// What query.write(fd) hands to a descriptor, through a pipe (the text is
 // far smaller than a pipe holds).
-std::string written(aqlgen::aql::Query& query) {
+std::string written(aqlgen::aql::PreparedQuery& query) {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
-    {
-        aqlgen::OutputBuffer out(fds[1]);
-        query.write(out);
-        EXPECT_TRUE(out.finish());
-    }
+    EXPECT_EQ(query.write(fds[1]), 0);
     ::close(fds[1]);
     std::string text;
     char buffer[4096];
@@ -170,11 +166,11 @@ TEST(Convert, QueriesHeldAtOnceKeepTheirOwnDocuments) {
     const std::string expectedA = GenerateAQL(a).value();
     const std::string expectedB = GenerateAQL(b).value();
     const std::string expectedLarge = GenerateAQL(large).value();
-    auto heldA = aqlgen::aql::prepareQuery(a);
+    auto heldA = aqlgen::aql::PrepareQuery(a);
     ASSERT_TRUE(heldA);
     EXPECT_EQ(GenerateAQL(b).value(), expectedB);
     EXPECT_EQ(aqlgen::aql::GenerateBoundQueries(b).value().at(0).bindVars.at(0).value, "\"B\"");
-    auto heldB = aqlgen::aql::prepareQuery(b);
+    auto heldB = aqlgen::aql::PrepareQuery(b);
     ASSERT_TRUE(heldB);
     EXPECT_EQ(GenerateAQL(large).value(), expectedLarge);
     const std::string syntaxError = outcome("[1,]");

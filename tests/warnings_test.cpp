@@ -253,8 +253,9 @@ TEST(Warnings, AttributesValuesAndPatterns) {
           R"(the condition has no Value, so its value is empty: it is written as "")"}},
         {R"({"Attribute":"a","Value":null,"DataType":"text","MatchType":"startswith"})",
          {WarningCode::NoValue, "null", 0, R"(Value null leaves the condition's value empty: it is written as "%")"}},
-        {R"({"Attribute":"a"})",
-         {WarningCode::NoValue, "{\"Attribute\"", 0,
+        // (The first condition's refusal is the error; the second is told of.)
+        {R"({"Attribute":"z","Value":"q"},{"Attribute":"a"})",
+         {WarningCode::NoValue, "{\"Attribute\":\"a\"}", 0,
           "the condition has no Value, so its value is empty, and an empty bare value is refused"}},
         {R"({"Attribute":"a","Value":"50%","DataType":"text","MatchType":"contains"})",
          {WarningCode::LikeWildcard, "\"50%\"", 0,

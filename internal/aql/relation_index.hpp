@@ -7,7 +7,7 @@
 // document order, a later value over an earlier one, element i of a later
 // list over position i, null as no change and as an emptied list. It reads
 // documents that decoded without error; on any other its records mean
-// nothing.
+// nothing, but stay within their lists.
 #pragma once
 
 #include <cstddef>
@@ -60,27 +60,20 @@ class RelationIndex : public json::BaseConsumer {
 public:
     static constexpr bool kSeesValues = true;
 
+    // keep: whether the relations are kept at all; a read that does not
+    // write their queries passes them by at the cost of one test a relation.
+    explicit RelationIndex(bool keep = true) noexcept : keep_(keep) {}
+
+    [[nodiscard]] bool keeps() const noexcept { return keep_; }
     [[nodiscard]] const std::vector<PlacedRelation>& relations() const noexcept { return relations_; }
     [[nodiscard]] const std::vector<PlacedInteger>& returned() const noexcept { return returned_; }
-
-    // Each array or null of a list field begins here: its elements count from 0.
-    template <class R, class M>
-    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
-        if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Relations)>) {
-            relationPosition_ = 0;
-        } else if constexpr (std::is_same_v<R, relationStruct>) {
-            conditionPosition_ = 0;
-        } else if constexpr (std::is_same_v<R, returnStruct>) {
-            if (field.member == &returnStruct::Relations) {
-                returnPosition_ = 0;
-            }
-        }
-        return nullptr;
-    }
 
     template <class R>
     void beginRecord(std::size_t brace) {
         if constexpr (std::is_same_v<R, relationStruct>) {
+            if (!keep_) {
+                return;  // relation_ stays empty, and every later event of it finds nothing to fill
+            }
             if (relationPosition_ == relations_.size()) {
                 relations_.emplace_back();
             }
@@ -156,6 +149,9 @@ public:
     // changes nothing at one already filled.
     template <class R, std::size_t I>
     void elementValue(const json::ValueSeen& value) {
+        if (!keep_) {
+            return;
+        }
         if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
             if (value.kind == Kind::Null && relationPosition_ == relations_.size()) {
                 originAt(relations_.emplace_back(), value.at);
@@ -178,14 +174,19 @@ public:
     }
 
 private:
-    // The list as its array left it (its length), or emptied by a null.
+    // The list as its array left it (its length), or emptied by a null; the
+    // next array of the field counts its elements from 0 again. (Counting is
+    // ended here, not begun where an array begins, so that it holds on
+    // documents that fail too, where the reader keeps nothing after a value of
+    // the wrong kind.)
     template <class E>
-    static void endList(std::vector<E>& list, std::size_t position, const json::ValueSeen& value) {
+    static void endList(std::vector<E>& list, std::size_t& position, const json::ValueSeen& value) {
         if (value.kind == Kind::List) {
             list.resize(position);
         } else if (value.kind == Kind::Null) {
             list.clear();
         }
+        position = 0;
     }
 
     static void text(PlacedText& target, const json::ValueSeen& value) {
@@ -236,6 +237,7 @@ private:
     std::size_t relationPosition_ = 0;
     std::size_t conditionPosition_ = 0;
     std::size_t returnPosition_ = 0;
+    bool keep_ = true;
 };
 
 }  // namespace aqlgen::aql

@@ -42,15 +42,14 @@
 #include "aql/bound_forms.hpp"
 #include "aql/comparison.hpp"
 #include "aql/messages.hpp"
+#include "aql/query_driver.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
 #include "aql/relation_index.hpp"
-#include "aql/roads.hpp"
+#include "aql/relation_queries.hpp"
 #include "aql/text_writer.hpp"
-#include "aql/workspace.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
-#include "json/reader.hpp"
 
 namespace aqlgen::aql {
 
@@ -228,7 +227,8 @@ std::string relationQuery(const PlacedRelation& relation, std::int64_t index, In
     return query;
 }
 
-// The first failure that the relations' queries would meet.
+}  // namespace
+
 Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
     const std::vector<PlacedRelation>& relations = index.relations();
     for (const PlacedInteger& returned : index.returned()) {
@@ -253,67 +253,25 @@ Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
     return {};
 }
 
-// Reads the document's relations and, once every failure of their queries
-// has been ruled out, calls write(relation, index, entities) for each entry
-// of Return.Relations, in order.
-template <class Write>
-Status forEachRelation(std::string_view document, Write write) {
-    WorkspaceLease workspace(document);
-    RelationIndex index;
-    json::Tee<DocumentIndex, RelationIndex> consumer(workspace->index, index);  // one walk keeps both
-    if (Status status = json::Reader<json::Tee<DocumentIndex, RelationIndex>>(document, consumer).read<parsedJSON>();
-        !status) {
-        return status;
-    }
-    IndexedEntities& entities = workspace->entities;
-    if (Status status = checkRelations(index, entities); !status) {
-        return status;
-    }
+void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<std::string>& queries) {
     for (const PlacedInteger& returned : index.returned()) {
-        write(index.relations()[static_cast<std::size_t>(returned.value)], returned.value, entities);
+        TraversalTextForms forms;
+        queries.push_back(relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value,
+                                        entities, forms));
     }
-    return {};
 }
 
-}  // namespace
-
-Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options) {
-    Result<std::vector<std::string>> queries = GenerateQueries(document);
-    if (!queries || !options.relations) {
-        return queries;
-    }
-    std::vector<std::string>& list = *queries;
-    Status status =
-        forEachRelation(document, [&](const PlacedRelation& relation, std::int64_t index, IndexedEntities& entities) {
-            TraversalTextForms forms;
-            list.push_back(relationQuery(relation, index, entities, forms));
-        });
-    if (!status) {
-        return unexpected(std::move(status).error());
-    }
-    return queries;
-}
-
-Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, QueryOptions options) {
-    Result<std::vector<BoundQuery>> queries = GenerateBoundQueries(document);
-    if (!queries || !options.relations) {
-        return queries;
-    }
-    std::vector<BoundQuery>& list = *queries;
+void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<BoundQuery>& queries) {
     TextBuffer values;
     std::vector<ParameterMark> marks;
-    Status status =
-        forEachRelation(document, [&](const PlacedRelation& relation, std::int64_t index, IndexedEntities& entities) {
-            values.clear();
-            marks.clear();
-            TraversalBoundForms forms(values, marks);
-            const std::string query = relationQuery(relation, index, entities, forms);
-            list.push_back(boundTraversal(query, marks, values));
-        });
-    if (!status) {
-        return unexpected(std::move(status).error());
+    for (const PlacedInteger& returned : index.returned()) {
+        values.clear();
+        marks.clear();
+        TraversalBoundForms forms(values, marks);
+        const std::string query =
+            relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value, entities, forms);
+        queries.push_back(boundTraversal(query, marks, values));
     }
-    return queries;
 }
 
 }  // namespace aqlgen::aql

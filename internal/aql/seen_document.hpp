@@ -30,7 +30,7 @@ using State = FieldState;
 using Field = ConditionField;  // the decoding's rule for one text field
 
 struct Condition {
-    std::size_t brace = 0;          // its first object's opening brace, or the null that made its position
+    std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
     std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
 };
 
@@ -41,11 +41,14 @@ struct List {
     std::vector<Model> items;
     std::size_t counted = 0;
 
-    // The model at the position of an object that begins at brace.
+    // The model at the position of an object that begins at brace. What no
+    // value has set is placed at the last object that filled the record, as
+    // the errors place it.
     Model& object(std::size_t brace) {
         if (counted == items.size()) {
             items.push_back(Model{brace});
         }
+        items[counted].brace = brace;
         return items[counted];
     }
     void element(const json::ValueSeen& value) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "aql/records.hpp"
 #include "aql/seen_document.hpp"
 #include "aql/vocabulary.hpp"
+#include "aql/warnings.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
@@ -68,10 +70,9 @@ struct UnknownMember {
     bool container;
 };
 
+// Told the walk's events by WhenAsked below, which reads every value.
 class WarningsConsumer : public json::BaseConsumer {
 public:
-    static constexpr bool kSeesValues = true;
-
     WarningsConsumer(std::string_view document, WarningOptions options) : document_(document), options_(options) {}
 
     template <class R>
@@ -86,9 +87,9 @@ public:
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
-            relation_->depthBrace = std::min(relation_->depthBrace, brace);
+            relation_->depthBrace = brace;
         } else if constexpr (std::is_same_v<R, returnStruct>) {
-            returnAt_ = std::min<std::size_t>(returnAt_, brace);
+            returnAt_ = brace;
             sawReturn_ = true;
         }
     }
@@ -353,18 +354,75 @@ private:
     bool sawReturn_ = false;
 };
 
+// The warnings' gatherer where warnings are asked for, else nothing: one
+// type of walk for both, so that a program links one reader for them.
+class WhenAsked : public json::BaseConsumer {
+public:
+    static constexpr bool kSeesValues = true;
+
+    explicit WhenAsked(WarningsConsumer* consumer) noexcept : consumer_(consumer) {}
+
+    template <class R>
+    void beginRecord(std::size_t brace) {
+        if (consumer_ != nullptr) {
+            consumer_->beginRecord<R>(brace);
+        }
+    }
+    template <class R>
+    void endRecord() {
+        if (consumer_ != nullptr) {
+            consumer_->endRecord<R>();
+        }
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const ValueSeen& value) {
+        if (consumer_ != nullptr) {
+            consumer_->fieldValue<R, I>(value);
+        }
+    }
+    template <class R, std::size_t I>
+    void elementValue(const ValueSeen& value) {
+        if (consumer_ != nullptr) {
+            consumer_->elementValue<R, I>(value);
+        }
+    }
+    template <class R>
+    void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
+        if (consumer_ != nullptr) {
+            consumer_->unknownMember<R>(key, keyAt, valueAt, valueEnd);
+        }
+    }
+
+private:
+    WarningsConsumer* consumer_;
+};
+
 }  // namespace
 
-std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options) {
-    WarningsConsumer consumer(document, options);
-    const Status status = json::Reader<WarningsConsumer>(document, consumer).read<parsedJSON>();
-    if (status) {
-        const auto* begin = reinterpret_cast<const unsigned char*>(document.data());
-        consumer.finish(static_cast<std::size_t>(json::skipWhitespace(begin, begin + document.size()) - begin));
-    } else {
-        consumer.stopped(status.error().offset, StageOf(status.error().code) == ErrorStage::Syntax);
+JudgedRead readAndJudge(std::string_view document, Workspace& workspace, RelationIndex& relations,
+                        const WarningOptions* judge) {
+    std::optional<WarningsConsumer> warnings;
+    if (judge != nullptr) {
+        warnings.emplace(document, *judge);
     }
-    return consumer.take();
+    using Kept = json::Tee<DocumentIndex, Voucher>;
+    using Asked = json::Tee<RelationIndex, WhenAsked>;
+    Kept kept(workspace.index, workspace.vouch);
+    WhenAsked asked(warnings ? &*warnings : nullptr);
+    Asked beside(relations, asked);
+    json::Tee<Kept, Asked> consumer(kept, beside);
+    JudgedRead read{json::Reader<json::Tee<Kept, Asked>>(document, consumer).read<parsedJSON>(), {}};
+    if (!warnings) {
+        return read;
+    }
+    if (read.status) {
+        const auto* begin = reinterpret_cast<const unsigned char*>(document.data());
+        warnings->finish(static_cast<std::size_t>(json::skipWhitespace(begin, begin + document.size()) - begin));
+    } else {
+        warnings->stopped(read.status.error().offset, StageOf(read.status.error().code) == ErrorStage::Syntax);
+    }
+    read.warnings = warnings->take();
+    return read;
 }
 
 std::string_view Name(WarningCode code) noexcept {

@@ -63,6 +63,14 @@ public:
         return !failed();
     }
     [[nodiscard]] bool failed() const noexcept { return error_ != 0; }
+    [[nodiscard]] int descriptor() const noexcept { return fd_; }
+    // Notes that a write to the descriptor made past the buffer was refused
+    // with error (0: it was not), as if the buffer's own had been.
+    void refused(int error) noexcept {
+        if (error_ == 0) {
+            error_ = error;
+        }
+    }
     // The errno of the first refused write.
     [[nodiscard]] int error() const noexcept { return error_; }
 

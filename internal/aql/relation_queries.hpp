@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: Apache-2.0
+// The relations' queries of a document read with its relations kept
+// (relation_index.hpp): for each entry of Return.Relations, in order, a graph
+// traversal between the subqueries of its two entities (relation_queries.cpp
+// shows the form). Every failure is ruled out by checkRelations before any of
+// them is written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "aql/indexed_entities.hpp"
+#include "aql/relation_index.hpp"
+#include "aqlgen/queries.hpp"
+#include "support/status.hpp"
+
+namespace aqlgen::aql {
+
+// The first failure the relations' queries would meet, in the order of
+// Return.Relations: for each relation its Type, EntityFrom, EntityTo, Depth,
+// then the values of its two entities and of its own conditions.
+Status checkRelations(const RelationIndex& index, IndexedEntities& entities);
+
+// Each relation query, after those already in queries; of a document that
+// checkRelations let pass.
+void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<std::string>& queries);
+void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<BoundQuery>& queries);
+
+}  // namespace aqlgen::aql
