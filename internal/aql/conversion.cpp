@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The calls that read a document once for all they give: Convert (output and
-// warnings), DocumentWarnings, the relations' forms of GenerateQueries and
-// GenerateBoundQueries, and PrepareQuery, the program's. Each reads the
+// warnings), DocumentWarnings, and the relations' forms of GenerateQueries
+// and GenerateBoundQueries. Each reads the
 // document into a workspace (warnings.hpp: one walk keeps the index, the
 // vouch, the relations where asked for, and gathers the warnings where
 // asked for), rules out every failure of its output in writing order, and
@@ -12,45 +12,20 @@
 #include <utility>
 #include <vector>
 
+#include "aql/prepared_query.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/relation_index.hpp"
 #include "aql/relation_queries.hpp"
-#include "aql/roads.hpp"
 #include "aql/warnings.hpp"
 #include "aql/workspace.hpp"
 #include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
-#include "support/output.hpp"
 
 namespace aqlgen::aql {
-
-struct PreparedQuery::State {
-    State(std::string_view text, bool withRelations) : document(text), workspace(text), relations(withRelations) {}
-
-    [[nodiscard]] bool writesRelations() const noexcept { return relations.keeps(); }
-    [[nodiscard]] IndexedReturnList entries() const noexcept { return {document, workspace->index}; }
-
-    std::string_view document;
-    WorkspaceLease workspace;
-    RelationIndex relations;
-};
 
 namespace {
 
 using State = PreparedQuery::State;
-
-// The first failure of a read document's output: its entries', then, where
-// they are written, its relations' queries'.
-Status checkOutput(State& state) {
-    TapeBlocks blocks = state.workspace->tapeBlocks();
-    if (Status status = checkEntries(state.entries(), blocks); !status) {
-        return status;
-    }
-    if (state.writesRelations()) {
-        return checkRelations(state.relations, state.workspace->entities);
-    }
-    return {};
-}
 
 // Whether a warning of this code, at an error's own place, tells of the
 // fault the error reports (so that only the error is shown): a value with
@@ -118,54 +93,6 @@ Result<std::vector<Block>> queriesWithRelations(std::string_view document) {
 }
 
 }  // namespace
-
-PreparedQuery::PreparedQuery(std::unique_ptr<State> state) noexcept : state_(std::move(state)) {}
-PreparedQuery::PreparedQuery(PreparedQuery&&) noexcept = default;
-PreparedQuery& PreparedQuery::operator=(PreparedQuery&&) noexcept = default;
-PreparedQuery::~PreparedQuery() = default;
-
-std::string PreparedQuery::text() {
-    TapeBlocks blocks = state_->workspace->tapeBlocks();
-    TextSink sink;
-    writeEntries(state_->entries(), blocks, sink);
-    std::string text = sink.take();
-    if (state_->writesRelations()) {
-        std::vector<std::string> relations;
-        appendRelationQueries(state_->relations, state_->workspace->entities, relations);
-        for (const std::string& query : relations) {
-            text.append(kBlockLeadIn).append(query);
-        }
-    }
-    return text;
-}
-
-int PreparedQuery::write(int fd, std::string_view after) {
-    const auto out = std::make_unique<OutputBuffer>(fd);
-    TapeBlocks blocks = state_->workspace->tapeBlocks();
-    StreamSink<OutputBuffer> sink(*out);
-    writeEntries(state_->entries(), blocks, sink);
-    if (state_->writesRelations()) {
-        std::vector<std::string> relations;
-        appendRelationQueries(state_->relations, state_->workspace->entities, relations);
-        for (const std::string& query : relations) {
-            out->append(kBlockLeadIn);
-            out->append(query);
-        }
-    }
-    out->append(after);
-    return out->finish() ? 0 : out->error();
-}
-
-Result<PreparedQuery> PrepareQuery(std::string_view document) {
-    auto state = std::make_unique<State>(document, false);
-    if (Status status = readOnTape(document, *state->workspace); !status) {
-        return unexpected(std::move(status).error());
-    }
-    if (Status status = checkOutput(*state); !status) {
-        return unexpected(std::move(status).error());
-    }
-    return PreparedQuery(std::move(state));
-}
 
 Conversion Convert(std::string_view document, ConvertOptions options) {
     const WarningOptions judge{.boundValues = options.form == OutputForm::BoundQueries, .relations = options.relations};
