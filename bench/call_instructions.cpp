@@ -5,7 +5,9 @@
 //   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=/tmp/cg.out
 //            call_instructions CONTENDER ENTITIES CONDITIONS CALLS
 //
-// CONTENDER is convert (GenerateAQL), bound (GenerateBoundQueries),
+// CONTENDER is convert (GenerateAQL), bound (GenerateBoundQueries), prepared
+// (PrepareQuery and its text), conversion (Convert: the text and its warnings),
+// warnings (DocumentWarnings),
 // rapidjson (SAX into a handler that does nothing) or simdjson (DOM, one
 // parser reused) or ondemand (simdjson's on-demand parse, every value read,
 // one parser reused). The first call runs before the count starts, so a reused
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 #include "document_generator.hpp"
 #include "ondemand_walk.hpp"
@@ -33,6 +36,17 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
     }
     if (std::strcmp(contender, "bound") == 0) {
         return aqlgen::aql::GenerateBoundQueries(bytes).has_value();
+    }
+    if (std::strcmp(contender, "prepared") == 0) {
+        auto query = aqlgen::aql::PrepareQuery(bytes);
+        return query && !query->text().empty();
+    }
+    if (std::strcmp(contender, "conversion") == 0) {
+        aqlgen::aql::Conversion done = aqlgen::aql::Convert(bytes);
+        return done.output && !done.output->text->text().empty();
+    }
+    if (std::strcmp(contender, "warnings") == 0) {
+        return aqlgen::aql::DocumentWarnings(bytes).empty();
     }
     if (std::strcmp(contender, "rapidjson") == 0) {
         rapidjson::Reader reader;
@@ -54,7 +68,9 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s convert|bound|rapidjson|simdjson|ondemand ENTITIES CONDITIONS CALLS\n",
+        std::fprintf(stderr,
+                     "usage: %s convert|bound|prepared|conversion|warnings|rapidjson|simdjson|ondemand ENTITIES "
+                     "CONDITIONS CALLS\n",
                      argv[0]);
         return 2;
     }

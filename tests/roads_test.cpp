@@ -7,13 +7,17 @@
 // copy with one byte removed or replaced.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 #include "printers.hpp"
 #include "reference/decode.hpp"
@@ -283,6 +287,82 @@ TEST(Roads, AgreeWhicheverWayTheTextIsWritten) {
                 const auto bound = aqlgen::aql::GenerateBoundQueries(document);
                 const std::string boundOutcome = bound ? "text" : describe(bound.error());
                 EXPECT_EQ(boundOutcome, outcome.rfind("text:", 0) == 0 ? "text" : outcome) << c.name << " " << tail;
+            }
+        }
+    }
+}
+
+// The warnings as a line each: code, place, message and hint.
+std::string shown(const std::vector<aqlgen::aql::Warning>& warnings) {
+    std::string text;
+    for (const aqlgen::aql::Warning& warning : warnings) {
+        text += std::string(Name(warning.code)) + " @" + std::to_string(warning.offset) + ": " + warning.message +
+                "; " + warning.hint + "\n";
+    }
+    return text;
+}
+
+// What a prepared query writes to a descriptor (through a pipe, read by a
+// thread of its own so that a text of any size fits).
+std::string writtenThroughPipe(aqlgen::aql::PreparedQuery& query) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    std::string text;
+    std::thread reader([&] {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
+    EXPECT_EQ(query.write(fds[1], "\n"), 0);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    return text;
+}
+
+// One call, one read: Convert gives what the separate calls give, in every
+// form and with the relations or without, and the warnings DocumentWarnings
+// gives for the same options; the program's prepared query writes GenerateAQL's
+// text.
+TEST(Roads, ConvertGivesWhatTheSeparateCallsGive) {
+    using aqlgen::aql::OutputForm;
+    for (const std::string& document : allDocuments()) {
+        const auto text = aqlgen::aql::GenerateAQL(document);
+        auto prepared = aqlgen::aql::PrepareQuery(document);
+        ASSERT_EQ(prepared.has_value(), text.has_value()) << document;
+        if (prepared) {
+            EXPECT_EQ(prepared->text(), *text) << document;
+            EXPECT_EQ(writtenThroughPipe(*prepared), *text + "\n") << document;
+        } else {
+            EXPECT_EQ(describe(prepared.error(), true), describe(text.error(), true)) << document;
+        }
+        for (const bool relations : {false, true}) {
+            const aqlgen::aql::QueryOptions query{.relations = relations};
+            for (const OutputForm form : {OutputForm::Text, OutputForm::Queries, OutputForm::BoundQueries}) {
+                aqlgen::aql::Conversion done = aqlgen::aql::Convert(document, {.form = form, .relations = relations});
+                const aqlgen::aql::WarningOptions judged{.boundValues = form == OutputForm::BoundQueries,
+                                                         .relations = relations};
+                EXPECT_EQ(shown(done.warnings), shown(aqlgen::aql::DocumentWarnings(document, judged))) << document;
+                const auto queries = aqlgen::aql::GenerateQueries(document, query);
+                std::string expected = queries ? "" : describe(queries.error(), true);
+                std::string got = done.output ? "" : describe(done.output.error(), true);
+                if (queries && done.output) {
+                    if (form == OutputForm::Text) {
+                        for (const std::string& block : *queries) {
+                            expected += " \n" + block;
+                        }
+                        got = done.output->text->text();
+                    } else if (form == OutputForm::Queries) {
+                        expected = aqlgen::aql::QueriesJSON(*queries);
+                        got = aqlgen::aql::QueriesJSON(done.output->queries);
+                    } else {
+                        expected = aqlgen::aql::BoundQueriesJSON(*aqlgen::aql::GenerateBoundQueries(document, query));
+                        got = aqlgen::aql::BoundQueriesJSON(done.output->boundQueries);
+                    }
+                }
+                EXPECT_EQ(got, expected) << document;
             }
         }
     }

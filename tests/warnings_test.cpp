@@ -17,6 +17,7 @@
 namespace {
 
 using aqlgen::aql::DocumentWarnings;
+using aqlgen::aql::ErrorCode;
 using aqlgen::aql::Warning;
 using aqlgen::aql::WarningCode;
 
@@ -349,6 +350,79 @@ TEST(Warnings, RelationsConditionsAndTheReturnListsPlace) {
                    {{WarningCode::EmptyReturnList, "[ ]"}});
     expectWarnings("{\"Return\": {\"Entities\":\n\t null}, \"Entities\": [{\"Type\": \"A\"}]}",
                    {{WarningCode::EmptyReturnList, "null"}});
+}
+
+// One fact, one diagnostic: where the error tells of a value, no warning
+// tells of it again; a warning of something else at the same place stays.
+// What no string set is placed at the last object that filled its record,
+// by the rule errors follow.
+TEST(Warnings, NoneRestatesTheError) {
+    struct Case {
+        const char* what;
+        std::string document;
+        bool relations;
+        ErrorCode error;
+        std::vector<WarningCode> warnings;  // what stays, in order
+    };
+    const std::string relation = R"({"Return":{"Entities":[0],"Relations":[0]},"Entities":[{"Type":"A"}],)";
+    const Case cases[] = {
+        {"a bare value of another kind",
+         withConditions(R"({"Attribute":"a","Value":"yes","DataType":"bool"})"),
+         false,
+         ErrorCode::InvalidValue,
+         {}},
+        {"no Value", withConditions(R"({"Attribute":"a"})"), false, ErrorCode::InvalidValue, {}},
+        {"no Value and no Attribute",
+         withConditions(R"({"DataType":"bool"})"),
+         false,
+         ErrorCode::InvalidValue,
+         {WarningCode::EmptyAttributePath}},
+        {"Depth.Min above its Max",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":3},"Depth":{"Max":1}}]})",
+         true,
+         ErrorCode::DepthMinAboveMax,
+         {}},
+        {"an end that names no entity",
+         relation + R"("Relations":[{"Type":"e","EntityTo":5}]})",
+         true,
+         ErrorCode::RelationEntityOutOfRange,
+         {}},
+        {"a relation index that names none",
+         R"({"Return":{"Entities":[0],"Relations":[3]},"Entities":[{"Type":"A"}],"Relations":[]})",
+         true,
+         ErrorCode::RelationIndexOutOfRange,
+         {}},
+    };
+    for (const Case& c : cases) {
+        const auto queries = aqlgen::aql::GenerateQueries(c.document, {.relations = c.relations});
+        ASSERT_FALSE(queries) << c.what;
+        EXPECT_EQ(Name(queries.error().code), Name(c.error)) << c.what;
+        const std::vector<Warning> warnings = DocumentWarnings(c.document, {.relations = c.relations});
+        std::vector<std::string_view> codes;
+        for (const Warning& warning : warnings) {
+            codes.push_back(Name(warning.code));
+            EXPECT_FALSE(warning.offset == queries.error().offset && warning.code != WarningCode::EmptyAttributePath)
+                << c.what << ": " << warning.message;
+        }
+        std::vector<std::string_view> expected;
+        for (const WarningCode code : c.warnings) {
+            expected.push_back(Name(code));
+        }
+        EXPECT_EQ(codes, expected) << c.what;
+    }
+    // Without the relations' queries their faults are no error, and the
+    // warnings tell of them.
+    const auto depth = DocumentWarnings(cases[3].document);
+    ASSERT_EQ(depth.size(), 1U);
+    EXPECT_EQ(depth[0].code, WarningCode::DepthMinAboveMax);
+    EXPECT_EQ(depth[0].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
+    // The condition that lacks its Value: placed at the later object that
+    // filled it, as the error of a refused value would be.
+    const std::string twice =
+        R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[)"
+        R"({"Attribute":"q","DataType":"text"}]}],"Entities":[{"Constraints":[{"Attribute":"a"}]}]})";
+    expectWarnings(twice, {{WarningCode::NoValue, "{\"Attribute\":\"a\"}", 0,
+                            R"(the condition has no Value, so its value is empty: it is written as "")"}});
 }
 
 TEST(Warnings, ConditionsCutShortBySyntaxErrorsAreJudgedOnWhatTheyHold) {
