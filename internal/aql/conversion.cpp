@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "aql/conversion.hpp"
 #include "aql/prepared_query.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/relation_index.hpp"
@@ -84,7 +85,7 @@ std::vector<Block> entryQueries(State& state) {
 }
 
 template <class Block>
-Result<std::vector<Block>> queriesWithRelations(std::string_view document) {
+Result<std::vector<Block>> relationForm(std::string_view document) {
     Checked checked = check(document, true, nullptr);
     if (!checked.status) {
         return unexpected(std::move(checked.status).error());
@@ -119,12 +120,12 @@ std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions 
     return check(document, options.relations, &options).warnings;
 }
 
-Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options) {
-    return options.relations ? queriesWithRelations<std::string>(document) : GenerateQueries(document);
+Result<std::vector<std::string>> queriesWithRelations(std::string_view document) {
+    return relationForm<std::string>(document);
 }
 
-Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, QueryOptions options) {
-    return options.relations ? queriesWithRelations<BoundQuery>(document) : GenerateBoundQueries(document);
+Result<std::vector<BoundQuery>> boundQueriesWithRelations(std::string_view document) {
+    return relationForm<BoundQuery>(document);
 }
 
 }  // namespace aqlgen::aql

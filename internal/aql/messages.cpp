@@ -8,13 +8,6 @@
 
 namespace aqlgen::aql {
 
-std::string JSONString(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    appendJSONString(quoted, text);
-    return quoted;
-}
-
 std::string textDataTypeHint(std::string_view dataType) {
     const Reading reading = readWord(Field::DataType, dataType);
     if (reading.word == nullptr || reading.word->role != Role::Listed || reading.word->group != Group::Text ||

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// One query per entry, as text and in bound form, and their JSON texts.
+// One query per entry, as text and in bound form.
 #include "aqlgen/queries.hpp"
 
-#include "aql/messages.hpp"
+#include "aql/conversion.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/roads.hpp"
 
@@ -16,36 +16,12 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) 
     return generateInto<EntrySink<BoundQuery>>(document, Form::Bound);
 }
 
-std::string QueriesJSON(const std::vector<std::string>& queries) {
-    std::string json = "{\"queries\":[";
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        if (i != 0) {
-            json.push_back(',');
-        }
-        json.append(JSONString(queries[i]));
-    }
-    json.append("]}");
-    return json;
+Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options) {
+    return options.relations ? queriesWithRelations(document) : GenerateQueries(document);
 }
 
-std::string BoundQueriesJSON(const std::vector<BoundQuery>& queries) {
-    std::string json = "{\"queries\":[";
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        if (i != 0) {
-            json.push_back(',');
-        }
-        json.append("{\"query\":").append(JSONString(queries[i].query)).append(",\"bindVars\":{");
-        for (std::size_t v = 0; v < queries[i].bindVars.size(); ++v) {
-            if (v != 0) {
-                json.push_back(',');
-            }
-            json.append(JSONString(queries[i].bindVars[v].name)).push_back(':');
-            json.append(queries[i].bindVars[v].value);
-        }
-        json.append("}}");
-    }
-    json.append("]}");
-    return json;
+Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, QueryOptions options) {
+    return options.relations ? boundQueriesWithRelations(document) : GenerateBoundQueries(document);
 }
 
 }  // namespace aqlgen::aql

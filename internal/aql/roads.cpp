@@ -19,11 +19,6 @@ Status readOnWalk(std::string_view document, Workspace& workspace, Form form) {
 
 }  // namespace
 
-Status readOnTape(std::string_view document, Workspace& workspace) {
-    json::Tee<DocumentIndex, Voucher> consumer(workspace.index, workspace.vouch);
-    return json::Reader<json::Tee<DocumentIndex, Voucher>>(document, consumer).read<parsedJSON>();
-}
-
 Result<Road> readDocument(std::string_view document, Workspace& workspace, Form form) {
     if (document.size() <= kWalkDocumentLimit) {
         if (Status status = readOnWalk(document, workspace, form); !status) {

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: Apache-2.0
+// The program's road (aqlgen/convert.hpp): PrepareQuery checks a document
+// and rules out every failure of its text; the PreparedQuery writes the text
+// to a descriptor in pieces of a fixed size, or into one string. A unit of
+// its own, so that a program that writes prepared queries links only the
+// reader they need (the tape road's, tape_read.cpp).
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aql/prepared_query.hpp"
+#include "aql/query_driver.hpp"
+#include "aql/relation_queries.hpp"
+#include "aql/roads.hpp"
+#include "aqlgen/convert.hpp"
+#include "support/output.hpp"
+#include "support/status.hpp"
+
+namespace aqlgen::aql {
+
+Status checkOutput(PreparedQuery::State& state) {
+    TapeBlocks blocks = state.workspace->tapeBlocks();
+    if (Status status = checkEntries(state.entries(), blocks); !status) {
+        return status;
+    }
+    if (state.writesRelations()) {
+        return checkRelations(state.relations, state.workspace->entities);
+    }
+    return {};
+}
+
+PreparedQuery::PreparedQuery(std::unique_ptr<PreparedQuery::State> state) noexcept : state_(std::move(state)) {}
+PreparedQuery::PreparedQuery(PreparedQuery&&) noexcept = default;
+PreparedQuery& PreparedQuery::operator=(PreparedQuery&&) noexcept = default;
+PreparedQuery::~PreparedQuery() = default;
+
+std::string PreparedQuery::text() {
+    TapeBlocks blocks = state_->workspace->tapeBlocks();
+    TextSink sink;
+    writeEntries(state_->entries(), blocks, sink);
+    std::string text = sink.take();
+    if (state_->writesRelations()) {
+        std::vector<std::string> relations;
+        appendRelationQueries(state_->relations, state_->workspace->entities, relations);
+        for (const std::string& query : relations) {
+            text.append(kBlockLeadIn).append(query);
+        }
+    }
+    return text;
+}
+
+int PreparedQuery::write(int fd, std::string_view after) {
+    const auto out = std::make_unique<OutputBuffer>(fd);
+    TapeBlocks blocks = state_->workspace->tapeBlocks();
+    StreamSink<OutputBuffer> sink(*out);
+    writeEntries(state_->entries(), blocks, sink);
+    if (state_->writesRelations()) {
+        std::vector<std::string> relations;
+        appendRelationQueries(state_->relations, state_->workspace->entities, relations);
+        for (const std::string& query : relations) {
+            out->append(kBlockLeadIn);
+            out->append(query);
+        }
+    }
+    out->append(after);
+    return out->finish() ? 0 : out->error();
+}
+
+Result<PreparedQuery> PrepareQuery(std::string_view document) {
+    auto state = std::make_unique<PreparedQuery::State>(document, false);
+    if (Status status = readOnTape(document, *state->workspace); !status) {
+        return unexpected(std::move(status).error());
+    }
+    if (Status status = checkOutput(*state); !status) {
+        return unexpected(std::move(status).error());
+    }
+    return PreparedQuery(std::move(state));
+}
+
+}  // namespace aqlgen::aql
