@@ -114,11 +114,11 @@ struct Relation {
     List<Condition> conditions{};
 };
 
-// The condition as its judge reads it: each field's text decoded from the
-// document.
-inline SeenCondition decoded(std::string_view document, const Condition& condition, bool returned, bool written,
-                             bool cutShort) {
-    SeenCondition seen;
+// The condition as its judge reads it, into seen: each field's text decoded
+// from the document. seen is reused from one condition to the next, so that
+// its texts keep their memory.
+inline void decode(std::string_view document, const Condition& condition, bool returned, bool written, bool cutShort,
+                   SeenCondition& seen) {
     seen.brace = condition.brace;
     seen.returned = returned;
     seen.written = written;
@@ -127,19 +127,21 @@ inline SeenCondition decoded(std::string_view document, const Condition& conditi
     for (std::size_t i = 0; i < condition.fields.size(); ++i) {
         const Field& field = condition.fields[i];
         SeenText& text = *texts[i];
-        if (field.state() == State::String) {
-            text.present = true;
+        text.text.clear();
+        text.present = field.state() == State::String;
+        text.null = field.state() == State::Null;
+        text.otherKind = field.state() == State::Other;
+        text.at = 0;
+        text.nullAt = 0;
+        if (text.present) {
             text.at = field.at();
             const auto* body = reinterpret_cast<const unsigned char*>(document.data()) + field.at() + 1;
             json::decodeStringBody(body, reinterpret_cast<const unsigned char*>(document.data()) + document.size(),
                                    text.text);
         } else {
-            text.null = field.state() == State::Null;
-            text.otherKind = field.state() == State::Other;
             text.nullAt = field.at();
         }
     }
-    return seen;
 }
 
 }  // namespace aqlgen::aql::seen

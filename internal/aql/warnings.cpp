@@ -299,10 +299,9 @@ private:
     bool judgeConditions(const seen::List<seen::Condition>& conditions, bool returned, bool writes) {
         bool writable = true;
         for (const seen::Condition& condition : conditions.items) {
-            const SeenCondition seen =
-                seen::decoded(document_, condition, returned, returned && writes, &condition == condition_);
-            writable = writable && (!returned || hasWrittenForm(seen));
-            conditionWarnings(seen, options_.boundValues, warnings_);
+            seen::decode(document_, condition, returned, returned && writes, &condition == condition_, judged_);
+            writable = writable && (!returned || hasWrittenForm(judged_));
+            conditionWarnings(judged_, options_.boundValues, warnings_);
         }
         return writable;
     }
@@ -349,6 +348,7 @@ private:
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
     std::array<std::size_t, 4> members_{};
+    SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;
