@@ -34,7 +34,8 @@ export function wholeQueryMarkdown(analysis, settings) {
   return `**The AQL query** (${what})\n\n${fence(text)}`;
 }
 
-export function hover({ api, schema, text, tree, index, places, analysis, settings }) {
+export function hover(context) {
+  const { api, schema, text, tree, index, places, settings } = context;
   if (!tree) return null;
   const found = objectsAround(tree, index);
   if (!found.length) return null;
@@ -42,8 +43,8 @@ export function hover({ api, schema, text, tree, index, places, analysis, settin
   // Over the key of Return (or anywhere in it): the whole query.
   const onKey = found.length === 1 && tree.kind === "object" && tree.members.find((m) => m.key && index >= m.key.start && index <= m.key.end);
   if (onKey && schema.fieldOf(schema.root, onKey.key.value)?.name === "Return") path.unshift("Return");
-  if (path[0] === "Return" && analysis) {
-    return { contents: { kind: "markdown", value: wholeQueryMarkdown(analysis, settings) } };
+  if (path[0] === "Return") {
+    return { contents: { kind: "markdown", value: wholeQueryMarkdown(context.analysis, settings) } };
   }
   const where = conditionAt(path.slice(0, 4));
   if (!where || found.length < 5) return null;

@@ -166,33 +166,41 @@ connection.onDidCloseTextDocument(({ textDocument: { uri } }) => {
   connection.sendDiagnostics({ uri, diagnostics: [] });
 });
 
-// A request's view of a document: its analysis brought up to date first,
-// so that a request right after a keystroke sees that keystroke's verdict.
+// A request's view of a document. Its analysis is brought up to date when
+// the request reads it (so that a code action right after a keystroke sees
+// that keystroke's verdict); completion and hover over a condition need
+// only the tree.
 function contextOf(uri) {
   const entry = documents.get(uri);
   if (!entry) return null;
-  if (!entry.analysis) publish(uri);
   const places = current(entry);
   if (probes.size > 4096) probes.clear();
   return {
     api, schema, settings, snippets, probes, places,
     text: entry.document.getText(),
     tree: treeOf(entry),
-    analysis: entry.analysis,
-    lspDiagnostics: entry.lspDiagnostics,
+    get analysis() {
+      if (!entry.analysis) publish(uri);
+      return entry.analysis;
+    },
+    get lspDiagnostics() {
+      return this.analysis && entry.lspDiagnostics;
+    },
   };
 }
 
 connection.onCompletion(({ textDocument, position }) => {
   const context = contextOf(textDocument.uri);
   if (!context) return [];
-  return complete({ ...context, index: context.places.index(position) });
+  context.index = context.places.index(position);
+  return complete(context);
 });
 
 connection.onHover(({ textDocument, position }) => {
   const context = contextOf(textDocument.uri);
   if (!context) return null;
-  return hover({ ...context, index: context.places.index(position) });
+  context.index = context.places.index(position);
+  return hover(context);
 });
 
 connection.onCodeAction(({ textDocument, range }) => {

@@ -267,7 +267,7 @@ test("a document of a few MB stays responsive (figures printed)", async (t) => {
   const conditions = (i) => `{"Attribute": "a${i}", "Value": "${i}", "DataType": "number", "MatchType": "gt"}, {"Attribute": "n", "Value": "Ä${i}", "DataType": "text", "MatchType": "contains"}`;
   const entities = Array.from({ length: 12000 }, (_, i) => `    {"Type": "C${i}", "Constraints": [${conditions(i)}, ${conditions(i + 1)}]}`);
   const text = `{"Return": {"Entities": [${Array.from({ length: 12000 }, (_, i) => i).join(", ")}]},\n  "Entities": [\n${entities.join(",\n")}\n]}\n`;
-  const client = await startServer({ initializationOptions: { debounce: 0 } });
+  const client = await startServer();
   try {
     let started = performance.now();
     const uri = client.open(text);
@@ -281,17 +281,24 @@ test("a document of a few MB stays responsive (figures printed)", async (t) => {
     const edited = await client.diagnostics(uri, version);
     const edit = performance.now() - started;
     assert.equal(edited.length, 23999);
+    // Completion right after a keystroke (the document's tree made anew), then again.
+    const j = at(doc.getText(), '"MatchType": "gt"', 14);
+    client.change(uri, { start: doc.positionAt(j), end: doc.positionAt(j + 2) }, "g");
     started = performance.now();
-    const words = await client.request("textDocument/completion", { textDocument: { uri }, position: doc.positionAt(i + 1) });
+    const words = await client.request("textDocument/completion", { textDocument: { uri }, position: doc.positionAt(j + 1) });
     const completion = performance.now() - started;
     assert.ok(words.some((w) => w.label === "GT"));
+    started = performance.now();
+    await client.request("textDocument/completion", { textDocument: { uri }, position: doc.positionAt(j + 1) });
+    const again = performance.now() - started;
     const last = doc.getText().lastIndexOf('"Attribute"') + 2;
     started = performance.now();
     const hover = await client.request("textDocument/hover", { textDocument: { uri }, position: doc.positionAt(last) });
     const hovered = performance.now() - started;
     assert.match(hover.contents.value, /x\.n LIKE "%Ä12000%"/);
     const figures = `${(Buffer.byteLength(text) / 1e6).toFixed(1)} MB, ${opened.length} warnings: open to diagnostics ${open.toFixed(0)} ms, ` +
-      `a keystroke to diagnostics ${edit.toFixed(0)} ms, completion ${completion.toFixed(0)} ms, hover ${hovered.toFixed(0)} ms`;
+      `a keystroke to diagnostics ${edit.toFixed(0)} ms (the 200 ms debounce included), completion after a keystroke ${completion.toFixed(0)} ms, ` +
+      `then ${again.toFixed(0)} ms, hover ${hovered.toFixed(0)} ms`;
     t.diagnostic(figures);
     console.log(`# aqlgen-lsp: ${figures}`);
   } finally {
