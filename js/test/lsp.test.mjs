@@ -305,3 +305,61 @@ test("a document of a few MB stays responsive (figures printed)", async (t) => {
     await client.stop();
   }
 });
+
+// Where the cursor is (|) and what completion offers there.
+test("completion offers what the place takes", async () => {
+  const cases = [
+    ["{|}", ["Return", "Entities", "Relations"], '"Return": {$1}'],
+    ['{"entities": [], |}', ["Return", "Relations"]],
+    ['{"Entities": [{|}]}', ["Type", "Constraints"], '"Type": "$1"'],
+    ['{"Entities": [{"type": "A", |}]}', ["Constraints"]],
+    ['{"Entities": [{"Ty|"}]}', ["Type", "Constraints"], '"Type": "$1"'],
+    ['{"Entities": [{"Ty|": "A"}]}', ["Type", "Constraints"], '"Type"'],
+    ['{"Relations": [{"Depth": {|}}]}', ["Min", "Max"], '"Min": ${1:0}'],
+    ['{"Entities": [{"Constraints": [{"DataType": |}]}]}', ["text", "number", "bool", "boolean"], '"text"'],
+    ['{"Entities": [{"Constraints": [{"DataType": "nu|"}]}]}', ["text", "number", "bool", "boolean"]],
+    // No DataType: the words of any other data type, NEQ among them.
+    ['{"Entities": [{"Constraints": [{"MatchType": "|"}]}]}', ["NEQ", "EQ", "eq", "equals", "==", "=", '""']],
+    ['{"Entities": [{"Constraints": [{"DataType": "bool", "MatchType": |}]}]}', ["NEQ", "EQ", "eq", "equals", "==", "=", '""']],
+    ['{"Entities": [{"Constraints": [{"Attribute": |}]}]}', []],
+    ['{"Entities": [|]}', []],
+    ['{"Return": {"Entities": [0], |', ["Relations"]],
+  ];
+  const client = await startServer();
+  try {
+    for (const [marked, labels, newText] of cases) {
+      const index = marked.indexOf("|");
+      const text = marked.replace("|", "");
+      const uri = client.open(text);
+      const doc = client.documents.get(uri);
+      const items = await client.request("textDocument/completion", { textDocument: { uri }, position: doc.positionAt(index) });
+      assert.deepEqual(items.map((i) => i.label), labels, marked);
+      if (newText) assert.equal(items[0].textEdit.newText, newText, marked);
+      for (const item of items) assert.ok(doc.offsetAt(item.textEdit.range.start) <= index && doc.offsetAt(item.textEdit.range.end) >= index, marked);
+      client.close(uri);
+    }
+  } finally {
+    await client.stop();
+  }
+});
+
+test("an edit's range in UTF-8 bytes or in code points is read as such", async () => {
+  const text = '{"Return": {"Entities": [0]}, "Entities": [{"Type": "é😀", "Constrains": [], "x": 1}]}';
+  for (const encoding of ["utf-8", "utf-32"]) {
+    const client = await startServer({ positionEncodings: [encoding], initializationOptions: { debounce: 0 } });
+    try {
+      assert.equal(client.encoding, encoding);
+      const uri = client.open(text);
+      const [unknown] = await client.diagnostics(uri);
+      const index = text.indexOf('"Constrains"');
+      const unit = (s) => (encoding === "utf-8" ? Buffer.byteLength(s) : [...s].length);
+      assert.deepEqual(unknown.range, { start: { line: 0, character: unit(text.slice(0, index)) }, end: { line: 0, character: unit(text.slice(0, index + 12)) } });
+      // The fix, as the client's range: then a member "x" at its new place.
+      client.connection.sendNotification("textDocument/didChange", { textDocument: { uri, version: 2 }, contentChanges: [{ range: unknown.range, text: '"Constraints"' }] });
+      const after = await client.diagnostics(uri, 2);
+      assert.deepEqual(after.map((d) => [d.code, d.range.start.character]), [["UnknownMember", unit(text.slice(0, text.indexOf('"x"'))) + 1]]);
+    } finally {
+      await client.stop();
+    }
+  }
+});
