@@ -104,7 +104,9 @@ function boundForm(api, owner, listSource, k) {
 export function conditionForms(api, owner, source, listSource, k) {
   const text = textForm(api, owner, source);
   if (text.error) return { error: text.error };
-  const bound = (listSource && boundForm(api, owner, listSource, k)) || boundForm(api, owner, `[${source}]`, 0);
+  const inList = listSource ? boundForm(api, owner, listSource, k) : null;
+  const bound = inList ?? boundForm(api, owner, `[${source}]`, 0);
+  if (bound && !inList) bound.alone = true;
   return { text: text.expression, bound };
 }
 

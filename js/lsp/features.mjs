@@ -66,7 +66,9 @@ export function hover(context) {
   } else {
     lines.push(fence(forms.text));
     if (forms.bound) {
-      lines.push(`Bound (as in its ${where.owner}'s query):`, fence(forms.bound.expression), `\`${JSON.stringify(forms.bound.bindVars)}\``);
+      const numbered = forms.bound.alone ? "numbered as if it stood alone, as the list does not convert whole" :
+        where.owner === "entity" ? "numbered as in its entity's query" : "numbered among its relation's conditions";
+      lines.push(`Bound (${numbered}):`, fence(forms.bound.expression), `\`${JSON.stringify(forms.bound.bindVars)}\``);
     }
   }
   return { contents: { kind: "markdown", value: lines.join("\n\n") }, range: places.range(condition.start, condition.end) };

@@ -156,7 +156,14 @@ connection.onDidChangeTextDocument(({ textDocument: { uri, version }, contentCha
   entry.document = document;
   entry.analysis = null;
   clearTimeout(entry.timer);
-  entry.timer = setTimeout(() => publish(uri), settings.debounce);
+  entry.timer = setTimeout(() => {
+    // Outside any request: a failure (memory ran out) is logged, and the server goes on.
+    try {
+      publish(uri);
+    } catch (error) {
+      connection.console.error(`aqlgen-lsp: ${uri}: ${error?.message ?? error}`);
+    }
+  }, settings.debounce);
 });
 
 connection.onDidCloseTextDocument(({ textDocument: { uri } }) => {

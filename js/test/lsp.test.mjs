@@ -162,6 +162,7 @@ test("open, edit, fix with a code action, complete and hover", async () => {
     assert.match(hover.contents.value, /```aql\nx\.age > 30\n```/);
     assert.match(hover.contents.value, /```aql\nx\.@a1 > @v1\n```/);
     assert.match(hover.contents.value, /\{"a1":"age","v1":30\}/);
+    assert.match(hover.contents.value, /numbered as in its entity's query/);
     const first = await client.request("textDocument/hover", { textDocument: { uri }, position: pos(at(doc().getText(), '"Boxy"', 1)) });
     assert.match(first.contents.value, /x\.name LIKE "Boxy%"/);
 
