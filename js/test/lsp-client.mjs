@@ -56,6 +56,10 @@ export async function startServer({ initializationOptions, positionEncodings, co
         });
       }
     },
+    // The versions the uri's diagnostics were published for, in order.
+    versions(uri) {
+      return (published.get(uri) ?? []).map((p) => p.version);
+    },
     open(text, uri = `file:///doc${++count}.json`) {
       documents.set(uri, TextDocument.create(uri, "json", 1, text));
       connection.sendNotification("textDocument/didOpen", { textDocument: { uri, languageId: "json", version: 1, text } });

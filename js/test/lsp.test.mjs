@@ -123,7 +123,7 @@ function at(text, needle, shift = 0) {
 }
 
 test("open, edit, fix with a code action, complete and hover", async () => {
-  const client = await startServer({ initializationOptions: { debounce: 20 } });
+  const client = await startServer({ initializationOptions: { debounce: 100 } });
   try {
     const uri = client.open(sample);
     const doc = () => client.documents.get(uri);
@@ -141,6 +141,8 @@ test("open, edit, fix with a code action, complete and hover", async () => {
       version = client.change(uri, { start: pos(typing + k), end: pos(typing + k) }, ch);
     }
     const typed = await client.diagnostics(uri, version);
+    // Debounced: nothing for the keystroke before the last.
+    assert.deepEqual(client.versions(uri), [1, 3]);
     assert.deepEqual(typed.map((d) => d.code), ["UnknownMember", "NearMissMatchType"]);
     assert.ok(doc().getText().includes('"Boxy"'));
 
