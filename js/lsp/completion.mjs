@@ -75,7 +75,7 @@ export function complete({ api, schema, text, tree, index, snippets, places, pro
   if (!member.key) return [];
   const field = schema.fieldOf(record, member.key.value);
   if (!field) return [];
-  let words = schema.words(field.schema);
+  let words = schema.fieldWords(record, field.name);
   if (!words.length) return [];
   const v = member.value;
   const range = v && v.kind !== "object" && v.kind !== "array" ? places.range(v.start, v.end) : places.range(index, index);

@@ -127,7 +127,33 @@ export class Schema {
     return undefined;
   }
 
-  // The words a field lists: [{word, description}], in the schema's order,
+  // The words a field of a record lists: those of its own schema, and those
+  // that the record's conditional parts (if/then/else, in allOf or not) give
+  // it, in the schema's order, each once.
+  fieldWords(record, name) {
+    const schemas = [];
+    const walk = (n, depth) => {
+      n = this.resolve(n);
+      if (!n || typeof n !== "object" || depth > 8) return;
+      if (n.properties?.[name]) schemas.push(n.properties[name]);
+      for (const key of ["then", "else"]) walk(n[key], depth + 1);
+      for (const key of ["allOf", "anyOf", "oneOf"]) for (const sub of n[key] ?? []) walk(sub, depth + 1);
+    };
+    walk(record, 0);
+    const words = [];
+    const seen = new Set();
+    for (const schema of schemas) {
+      for (const entry of this.words(schema)) {
+        if (!seen.has(entry.word)) {
+          seen.add(entry.word);
+          words.push(entry);
+        }
+      }
+    }
+    return words;
+  }
+
+  // The words a schema lists: [{word, description}], in the schema's order,
   // each once, without null.
   words(node) {
     const words = [];

@@ -366,3 +366,32 @@ test("an edit's range in UTF-8 bytes or in code points is read as such", async (
     }
   }
 });
+
+// The schema is read by its keywords, not by its present shape: words in
+// if/then branches, keys taken by patterns with a lookahead, a default as
+// the placeholder.
+test("the schema's reader follows $ref, patterns, allOf and if/then", async () => {
+  const { Schema } = await import("../lsp/schema.mjs");
+  const schema = new Schema({
+    type: "object",
+    properties: { Rows: { type: "array", items: { $ref: "#/$defs/row" } } },
+    patternProperties: { "^(?!Rows$)[Rr][Oo][Ww][Ss]$": { $ref: "#/properties/Rows" } },
+    $defs: {
+      row: {
+        type: ["object", "null"],
+        properties: { Kind: { type: "string", default: "a" }, Word: { type: ["string", "null"] } },
+        allOf: [
+          { if: { properties: { Kind: { const: "a" } } }, then: { properties: { Word: { enum: ["x", "y", null] } } } },
+          { if: { properties: { Kind: { const: "b" } } }, then: { properties: { Word: { anyOf: [{ const: "y" }, { const: "z", description: "zed" }] } } } },
+        ],
+      },
+    },
+  });
+  const row = schema.at(["ROWS", 0]);
+  assert.deepEqual(schema.fields(row).map((f) => f.name), ["Kind", "Word"]);
+  assert.equal(schema.fieldOf(row, "Word").name, "Word");
+  assert.equal(schema.fieldOf(row, "nothing"), null);
+  assert.deepEqual(schema.fieldWords(row, "Word"), [{ word: "x", description: undefined }, { word: "y", description: undefined }, { word: "z", description: "zed" }]);
+  assert.equal(schema.example(schema.fieldOf(row, "Kind").schema), "a");
+  assert.equal(schema.kind(row), "object");
+});
