@@ -7,9 +7,9 @@
 // expression it gives, and those that would fall to == do not.
 
 import { cursorContext } from "./json-tree.mjs";
-import { fieldPath, matchTypeProbe } from "./conditions.mjs";
+import { matchTypeProbe } from "./conditions.mjs";
 
-const Kind = { Property: 10, Value: 12, EnumMember: 20 };
+const Kind = { Property: 10, EnumMember: 20 };
 const Format = { PlainText: 1, Snippet: 2 };
 
 // A value to start a field of this kind with, as a snippet or as text.
@@ -42,7 +42,6 @@ export function complete({ api, schema, text, tree, index, snippets, places, pro
   const context = cursorContext(text, tree, index);
   if (context.at !== "key" && context.at !== "value") return [];
   const chain = context.chain;
-  const path = fieldPath(schema, chain);
   const record = schema.at(chain.slice(1).map((c) => c.step));
   if (!record) return [];
 
@@ -80,8 +79,8 @@ export function complete({ api, schema, text, tree, index, snippets, places, pro
   const v = member.value;
   const range = v && v.kind !== "object" && v.kind !== "array" ? places.range(v.start, v.end) : places.range(index, index);
 
-  let details = new Map();
-  if (field.name === "MatchType" && path.length >= 1) {
+  const details = new Map();
+  if (field.name === "MatchType") {
     // The condition's other members, by the fields they fill.
     const sibling = (name) => context.node.members.find((m) => m.key && schema.fieldOf(record, m.key.value)?.name === name);
     const dataMember = sibling("DataType");

@@ -18,8 +18,7 @@ export function parseTree(text) {
 
   function string() {
     const start = i++;
-    let raw = "";
-    let from = i;
+    const from = i;
     let closed = false;
     while (i < n) {
       const c = text.charCodeAt(i);
@@ -31,7 +30,7 @@ export function parseTree(text) {
       if (c === 0x5c) i++;
       i++;
     }
-    raw = text.slice(from, Math.min(i, n));
+    const raw = text.slice(from, Math.min(i, n));
     if (closed) i++;
     let value = raw;
     if (raw.includes("\\")) {
@@ -185,8 +184,9 @@ export function cursorContext(text, tree, index) {
   return { chain, at: "other", member: null, node: null };
 }
 
-// The innermost object around index whose chain matches a test, with its
-// chain: for hover, which needs the condition the cursor is anywhere in.
+// The objects and arrays around index, from the top, each with the key or
+// index by which it is reached: for hover and the hints' fixes, which need
+// the condition the place is anywhere in.
 export function objectsAround(tree, index) {
   const found = [];
   let node = tree;
