@@ -64,8 +64,8 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   // The budget holds the playground and its server (about 7 KB packed), the
   // warnings' letters and their written forms (about 9 KB of the WebAssembly)
   // and the relations' reader of their own (about 19 KB of it), and the
-  // language server, lsp/ (about 13 KB packed).
-  assert.ok(tarball <= 173 * 1024, `the tarball is ${tarball} bytes`);
+  // language server, lsp/, and its README section (about 15 KB packed).
+  assert.ok(tarball <= 175 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
