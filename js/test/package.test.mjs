@@ -4,7 +4,7 @@
 // against arangojs's; and what arangojs sends for its bound queries.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -54,7 +54,8 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   assert.equal(packed.filename, `aqlgen-${manifest.version}.tgz`);
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     "README.md", "dist/LICENSE", "dist/api.cjs", "dist/api.mjs", "dist/aqlgen-node.cjs", "dist/aqlgen.mjs", "dist/aqlgen.wasm",
-    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "dist/schema.json", "index.d.ts", "package.json",
+    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "dist/schema.json", "index.d.ts",
+    ...readdirSync(join(packageDir, "lsp")).map((name) => `lsp/${name}`), "package.json",
     "playground/completion.mjs", "playground/examples.mjs", "playground/index.html", "playground/playground.css",
     "playground/playground.mjs", "scripts/serve.mjs",
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
@@ -62,14 +63,17 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
   // The budget holds the playground and its server (about 7 KB packed), the
   // warnings' letters and their written forms (about 9 KB of the WebAssembly)
-  // and the relations' reader of their own (about 19 KB of it).
-  assert.ok(tarball <= 160 * 1024, `the tarball is ${tarball} bytes`);
+  // and the relations' reader of their own (about 19 KB of it), and the
+  // language server, lsp/, and its README section (about 15 KB packed).
+  assert.ok(tarball <= 175 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
   writeFileSync(join(app, "package.json"), JSON.stringify({ name: "app", version: "1.0.0", private: true }));
   execFileSync(npm, ["install", "--no-audit", "--no-fund", "--offline", join(folder, packed.filename)], { cwd: app, stdio: "pipe" });
   assert.equal(JSON.parse(readFileSync(join(app, "node_modules", "aqlgen", "package.json"), "utf8")).version, manifest.version);
+  // The language server's bin, with its dependencies as npm installed them.
+  assert.equal(execFileSync(join(app, "node_modules", ".bin", "aqlgen-lsp"), ["--version"], { encoding: "utf8" }), `aqlgen-lsp ${manifest.version}\n`);
 
   // The schema, as the package exports it, is the repository's file.
   const schema = execFileSync(process.execPath, ["-e", 'process.stdout.write(JSON.stringify(require("aqlgen/schema.json")))'],
