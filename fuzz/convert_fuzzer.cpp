@@ -14,6 +14,7 @@
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/simd_scan.hpp"
 #include "query_checker.hpp"
@@ -307,6 +308,60 @@ void checkLargeRoad(std::string_view document, const aqlgen::aql::Result<std::st
     }
 }
 
+// The one call: Convert gives what the separate calls give, in each form and
+// with the relations or without, and DocumentWarnings' warnings for the same
+// options, none of them at the error's place telling of the same fault.
+void checkConvert(std::string_view document) {
+    using aqlgen::aql::OutputForm;
+    const auto shown = [](const std::vector<aqlgen::aql::Warning>& warnings) {
+        std::string text;
+        for (const aqlgen::aql::Warning& warning : warnings) {
+            text.append(aqlgen::aql::Name(warning.code)).append(std::to_string(warning.offset)).append(warning.message);
+            text.append(warning.hint).push_back('\n');
+        }
+        return text;
+    };
+    for (const bool relations : {false, true}) {
+        for (const OutputForm form : {OutputForm::Text, OutputForm::Queries, OutputForm::BoundQueries}) {
+            aqlgen::aql::Conversion done = aqlgen::aql::Convert(document, {.form = form, .relations = relations});
+            const bool bound = form == OutputForm::BoundQueries;
+            if (shown(done.warnings) !=
+                shown(aqlgen::aql::DocumentWarnings(document, {.boundValues = bound, .relations = relations}))) {
+                finding("Convert's warnings differ from DocumentWarnings'", std::string(document));
+            }
+            const auto queries = aqlgen::aql::GenerateQueries(document, {.relations = relations});
+            if (queries.has_value() != done.output.has_value()) {
+                finding("Convert fails where the per-entry call does not, or the other way", std::string(document));
+                continue;
+            }
+            if (!queries.has_value()) {
+                if (describe(queries.error(), true) != describe(done.output.error(), true)) {
+                    finding("Convert's error differs", std::string(document));
+                }
+                continue;
+            }
+            std::string expected;
+            std::string got;
+            if (form == OutputForm::Text) {
+                for (const std::string& block : *queries) {
+                    expected.append(" \n").append(block);
+                }
+                got = done.output->text->text();
+            } else if (form == OutputForm::Queries) {
+                expected = aqlgen::aql::QueriesJSON(*queries);
+                got = aqlgen::aql::QueriesJSON(done.output->queries);
+            } else {
+                expected = aqlgen::aql::BoundQueriesJSON(
+                    aqlgen::aql::GenerateBoundQueries(document, {.relations = relations}).value());
+                got = aqlgen::aql::BoundQueriesJSON(done.output->boundQueries);
+            }
+            if (got != expected) {
+                finding("Convert's output differs from the separate calls'", std::string(document));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -341,6 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     simd::setLevel(size % 2 == 0 ? widest : simd::Level::Scalar);
     checkLargeRoad(document, first);
     checkRelations(document, first);
+    checkConvert(document);
     if (!first.has_value()) {
         if (first.error().message != second.error().message) {
             finding("error differs between runs", first.error().message + "\n" + second.error().message);

@@ -272,6 +272,12 @@ TEST(Warnings, AttributesValuesAndPatterns) {
     for (const Case& c : cases) {
         expectWarnings(withConditions(c.condition), {c.warning});
     }
+    // A bare value shown with its control characters escaped, on the message's one line.
+    expectWarnings(
+        R"({"Return":{"Entities":[1,0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"x\ny",)"
+        R"("DataType":"bool"}]}]})",
+        {{WarningCode::BareValueOfOtherKind, "\"x\\ny\"", 0,
+          R"(Value "x\ny" is no truth value, yet DataType "bool" writes it bare, as x\ny)"}});
     // Not a LIKE pattern: % and _ are themselves.
     expectWarnings(withConditions(R"({"Attribute":"a","Value":"50%_","DataType":"text"})"), {});
 }

@@ -291,7 +291,7 @@ void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
         return;
     }
     found.push_back({"Value " + JSONString(value) + " is " + kind + ", yet DataType " + JSONString(seen.dataType.text) +
-                         " writes it bare, as " + value + writtenTail(seen, ": "),
+                         " writes it bare, as " + shownOnOneLine(value) + writtenTail(seen, ": "),
                      seen.value.at, WarningCode::BareValueOfOtherKind});
 }
 
