@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aqlgen/aql.hpp"
@@ -43,6 +44,34 @@ TEST(Queries, OneQueryPerEntryAndTheirBindVariables) {
     const auto failed = aqlgen::aql::GenerateBoundQueries(R"({"Return":{"Entities":[2]}})");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code, aqlgen::aql::ErrorCode::IndexOutOfRange);
+}
+
+// JSONStringText undoes JSONString for every text of valid UTF-8, and reads
+// any other JSON string literal by JSON's rules.
+TEST(Queries, AJSONStringsTextIsWhatItWasMadeOf) {
+    const std::string texts[] = {"",
+                                 "plain",
+                                 "q\"t\\",
+                                 std::string("\x01\n\t\b\f\r\x1f", 7),
+                                 std::string("a\0b", 3),
+                                 "\xC3\xA9\xF0\x9F\x98\x80",
+                                 "50%_"};
+    for (const std::string& text : texts) {
+        EXPECT_EQ(aqlgen::aql::JSONStringText(aqlgen::aql::JSONString(text)), text) << text;
+    }
+    const std::pair<std::string, std::string> literals[] = {
+        {R"("\u00e9\u00E9")", "\xC3\xA9\xC3\xA9"},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {R"("\ud83d")", "\xEF\xBF\xBD"},  // a lone surrogate
+        {R"("\/")", "/"},
+        {"\"\xC3\"", "\xEF\xBF\xBD"},  // a byte that is no UTF-8
+    };
+    for (const auto& [literal, text] : literals) {
+        EXPECT_EQ(aqlgen::aql::JSONStringText(literal), text) << literal;
+    }
+    std::string appended = "x";
+    aqlgen::aql::AppendJSONStringText(appended, "\"y\\n\"");
+    EXPECT_EQ(appended, "xy\n");
 }
 
 TEST(Queries, WarningsHaveCodesAndComeInDocumentOrder) {

@@ -159,4 +159,11 @@ std::string BoundQueriesJSON(const std::vector<BoundQuery>& queries);
 // (lower-case hex) for the other bytes below 0x20, every other byte as it is.
 std::string JSONString(std::string_view text);
 
+// The text a JSON string literal holds, the inverse of JSONString: its
+// escapes undone, by JSON's rules (as the reader decodes a document's
+// strings), for a literal JSONString wrote or any other well-formed one;
+// appended to out, or returned.
+void AppendJSONStringText(std::string& out, std::string_view literal);
+std::string JSONStringText(std::string_view literal);
+
 }  // namespace aqlgen::aql
