@@ -22,8 +22,10 @@
 
 namespace aqlgen::aql {
 
-// A bind parameter of a block: @@collection, or its kind ('a' or 'v') and
-// number; its value's JSON text stands at [begin, end) in the values.
+// A bind parameter of a block: @@collection ('@'), its kind ('a' or 'v')
+// and number, or in a relation's query a numbered entity collection ('c',
+// @@collection0, ...) or the edge collection ('e', @@edges); its value's
+// JSON text stands at [begin, end) in the values.
 struct ParameterMark {
     char kind = '@';
     std::size_t number = 0;
@@ -109,6 +111,12 @@ inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const Para
         BindVariable& variable = bound.bindVars.emplace_back();
         if (mark->kind == '@') {
             variable.name.append("@collection");  // into an empty string: no replace
+        } else if (mark->kind == 'e') {
+            variable.name.append("@edges");
+        } else if (mark->kind == 'c') {
+            const DecimalText digits(mark->number);
+            variable.name.append("@collection");
+            variable.name.append(digits.view());
         } else {
             const DecimalText digits(mark->number);
             variable.name.push_back(mark->kind);

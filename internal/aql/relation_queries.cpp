@@ -50,6 +50,7 @@
 #include "aql/text_writer.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
+#include "support/decimal_text.hpp"
 
 namespace aqlgen::aql {
 
@@ -134,24 +135,6 @@ private:
     std::size_t collections_ = 0;
 };
 
-BoundQuery boundTraversal(std::string_view query, const std::vector<ParameterMark>& marks, const TextBuffer& values) {
-    BoundQuery bound;
-    bound.query = std::string(query);
-    bound.bindVars.reserve(marks.size());
-    for (const ParameterMark& mark : marks) {
-        BindVariable& variable = bound.bindVars.emplace_back();
-        if (mark.kind == 'c') {
-            variable.name = "@collection" + std::to_string(mark.number);
-        } else if (mark.kind == 'e') {
-            variable.name = "@edges";
-        } else {
-            variable.name = mark.kind + std::to_string(mark.number);
-        }
-        variable.value = std::string(values.view(mark.begin, mark.end - mark.begin));
-    }
-    return bound;
-}
-
 // The entity's subquery, as its node block has it, and a line feed.
 template <class Out, class Forms>
 void appendSubquery(Out& out, const EntityRecord& entity, std::int64_t index, Forms& forms) {
@@ -173,7 +156,9 @@ void appendEdgeCondition(Out& out, const PlacedCondition& condition, Forms& form
     if (like) {
         out.append("p.edges[* RETURN CURRENT.");
         path();
-        out.append(" LIKE ");
+        out.push_back(' ');
+        out.append(comparison.op);
+        out.push_back(' ');
         forms.value(out, condition.Value, comparison.form);
         out.append("] ALL == true");
         return;
@@ -188,10 +173,10 @@ void appendEdgeCondition(Out& out, const PlacedCondition& condition, Forms& form
 
 template <class Out, class Forms>
 void appendTraversal(Out& out, const PlacedRelation& relation, std::int64_t index, Forms& forms) {
-    const std::string name = "r" + std::to_string(index);
+    const DecimalText name(index, 'r');
     const auto [min, max] = depthOf(relation);
     out.append("LET ");
-    out.append(name);
+    out.append(name.view());
     out.append(" = (\n\tFOR s IN ");
     out.append(NodeName(relation.EntityFrom.value).view());
     out.append("\n\t\tFOR v, e, p IN ");
@@ -209,7 +194,7 @@ void appendTraversal(Out& out, const PlacedRelation& relation, std::int64_t inde
     out.append("\t\tFILTER v._id IN ");
     out.append(NodeName(relation.EntityTo.value).view());
     out.append("[*]._id\n\t\tRETURN p\n)\nFOR r in ");
-    out.append(name);
+    out.append(name.view());
     out.append("\nRETURN r");
 }
 
@@ -270,7 +255,7 @@ void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities
         TraversalBoundForms forms(values, marks);
         const std::string query =
             relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value, entities, forms);
-        queries.push_back(boundTraversal(query, marks, values));
+        makeBoundQuery(queries.emplace_back(), query, marks.data(), marks.data() + marks.size(), values);
     }
 }
 
