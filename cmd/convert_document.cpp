@@ -116,6 +116,7 @@ Diagnostic errorDiagnostic(const aql::Error& error) {
 Outcome reportFailure(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
                       std::vector<aql::Warning>& warnings, const aql::Error& error, OutputBuffer& out) {
     std::vector<Diagnostic> list;
+    list.reserve(warnings.size() + 1);
     for (aql::Warning& warning : warnings) {
         list.push_back(warningDiagnostic(warning, options.strict));
     }
@@ -133,6 +134,7 @@ Outcome reportFailure(const Options& options, const Source& source, DiagnosticWr
 bool failsOnWarnings(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
                      std::vector<aql::Warning>& warnings) {
     std::vector<Diagnostic> list;
+    list.reserve(warnings.size());
     bool counted = false;
     for (aql::Warning& warning : warnings) {
         list.push_back(warningDiagnostic(warning, options.strict));
