@@ -43,7 +43,7 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
     }
     if (std::strcmp(contender, "conversion") == 0) {
         aqlgen::aql::Conversion done = aqlgen::aql::Convert(bytes);
-        return done.output && !done.output->text->text().empty();
+        return done.output && !done.output->query->text().empty();
     }
     if (std::strcmp(contender, "warnings") == 0) {
         return aqlgen::aql::DocumentWarnings(bytes).empty();

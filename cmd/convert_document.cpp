@@ -172,7 +172,7 @@ Outcome convertSource(const Options& options, const Source& source, DiagnosticWr
         case Output::Text:
             // The text goes straight to the descriptor, after what is buffered.
             if (out.finish()) {
-                out.refused(output.text->write(out.descriptor(), "\n"));
+                out.refused(output.query->write(out.descriptor(), "\n"));
             }
             return Outcome::Converted;
         case Output::Json:

@@ -346,7 +346,7 @@ void checkConvert(std::string_view document) {
                 for (const std::string& block : *queries) {
                     expected.append(" \n").append(block);
                 }
-                got = done.output->text->text();
+                got = done.output->query->text();
             } else if (form == OutputForm::Queries) {
                 expected = aqlgen::aql::QueriesJSON(*queries);
                 got = aqlgen::aql::QueriesJSON(done.output->queries);

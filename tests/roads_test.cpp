@@ -353,7 +353,7 @@ TEST(Roads, ConvertGivesWhatTheSeparateCallsGive) {
                         for (const std::string& block : *queries) {
                             expected += " \n" + block;
                         }
-                        got = done.output->text->text();
+                        got = done.output->query->text();
                     } else if (form == OutputForm::Queries) {
                         expected = aqlgen::aql::QueriesJSON(*queries);
                         got = aqlgen::aql::QueriesJSON(done.output->queries);

@@ -79,7 +79,7 @@ struct ConvertOptions {
 
 // The output in its form; only the member of the form asked for is filled.
 struct ConvertedOutput {
-    std::optional<PreparedQuery> text;  // with relations, their queries follow, each led in as a block is
+    std::optional<PreparedQuery> query;  // the text; with relations, their queries follow, each led in as a block is
     std::vector<std::string> queries;
     std::vector<BoundQuery> boundQueries;
 };

@@ -104,7 +104,7 @@ Conversion Convert(std::string_view document, ConvertOptions options) {
     ConvertedOutput output;
     switch (options.form) {
         case OutputForm::Text:
-            output.text.emplace(std::move(checked.state));
+            output.query.emplace(std::move(checked.state));
             break;
         case OutputForm::Queries:
             output.queries = entryQueries<std::string>(*checked.state);
