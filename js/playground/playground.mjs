@@ -285,6 +285,7 @@ function syncScroll() {
 let offers = { items: [], from: 0, to: 0 };
 function suggest() {
   if (!schema) return;
+  const started = performance.now();
   const at = editor.selectionStart;
   offers = suggestionsAt(schema, editor.value, at);
   suggestionList.replaceChildren(
@@ -301,6 +302,7 @@ function suggest() {
       return entry;
     }),
   );
+  performance.measure("aqlgen-suggest", { start: started });
 }
 suggestionList.addEventListener("click", (event) => {
   const button = event.target.closest("button");

@@ -290,13 +290,14 @@ test("the playground at 5,000 warnings: a screenful of rows, each keystroke a re
     const { keystrokes, settled } = n === 5000 ? await timeKeystrokes(page, 20) : { keystrokes: [], settled: 0 };
     const measures = await page.evaluate(() => {
       const durations = (name) => performance.getEntriesByName(name).map((e) => e.duration);
-      const all = { edit: durations("aqlgen-edit"), show: durations("aqlgen-show") };
+      const all = { edit: durations("aqlgen-edit"), show: durations("aqlgen-show"), suggest: durations("aqlgen-suggest") };
       performance.clearMeasures();
       return all;
     });
     t.diagnostic(`${n} warnings (${(text.length / 1024).toFixed(0)} KB): paste to its result painted ${pasted.toFixed(1)} ms` +
       (keystrokes.length ? `; keystroke to paint ${figures(keystrokes)} over ${keystrokes.length}` +
         `; the edit's handler ${figures(measures.edit.slice(-keystrokes.length))}; a result's repaint ${figures(measures.show.slice(-5))}` +
+        `; the offers at the caret ${figures(measures.suggest.slice(-5))}` +
         `; the warnings of the last keystroke's text shown ${settled} ms after it` : ""));
   }
   // Scrolled to its end, the list shows the last warnings.
