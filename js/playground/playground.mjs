@@ -140,6 +140,7 @@ function onInput() {
   const text = editor.value;
   const edit = editBetween(shown, text);
   revision++;
+  document.documentElement.dataset.typed = String(revision);
   edits.push({ revision, ...edit });
   // The marks move with the text until the conversion says where they are.
   for (const d of diagnostics) d.index = moved(d.index, edit);
@@ -155,6 +156,7 @@ function load(text) {
   editor.value = text;
   shown = text;
   revision++;
+  loadedAt = revision;
   edits = [];
   diagnostics = [];
   current = -1;
@@ -168,14 +170,18 @@ let worker = null;
 let busy = false;
 let again = false;
 let sent = null;
-let latest = 0; // the revision of the result on show
+let requested = 0; // conversions asked for, each a number
+let shownRequest = 0; // the one whose result is on show
+let loadedAt = 0; // the revision of the last text loaded whole
 
 function options() {
   return { boundValues: boundValues.checked, relations: relations.checked };
 }
 
 function request() {
+  const id = ++requested;
   if (shown.length <= IN_PAGE) {
+    shownRequest = id;
     show(convert(shown, options()), shown, revision);
     return;
   }
@@ -185,7 +191,7 @@ function request() {
   }
   worker ??= startWorker();
   busy = true;
-  sent = { text: shown, revision };
+  sent = { text: shown, revision, id };
   worker.postMessage({ id: revision, text: shown, options: options() });
 }
 
@@ -197,8 +203,12 @@ function startWorker() {
   });
   started.addEventListener("message", (event) => {
     busy = false;
-    const { text, revision: of } = sent;
-    if (of > latest) show(event.data, text, of); // else a later one was converted on the page's thread
+    const { text, revision: of, id } = sent;
+    // Not when a later one was converted on the page's thread, nor for a text before the one loaded since.
+    if (id > shownRequest && of >= loadedAt) {
+      shownRequest = id;
+      show(event.data, text, of);
+    }
     if (again) {
       again = false;
       request();
@@ -212,7 +222,6 @@ function startWorker() {
 function show(result, text, of) {
   const started = performance.now();
   const { found, query, bound, error, elapsed } = result;
-  latest = of;
   const indices = indicesAt(text, found);
   const later = edits.filter((e) => e.revision > of);
   edits = later;

@@ -220,6 +220,70 @@ test("the playground: a mark on a long line is in view once its warning is click
   assert.deepEqual(problems, []);
 });
 
+// The text behind the textarea, and where each mark starts in it.
+function backdrop(page) {
+  return page.evaluate(() => {
+    const root = document.getElementById("marks");
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    const starts = [];
+    let at = 0;
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.parentElement.tagName === "MARK" && node.parentElement.firstChild === node) starts.push(at);
+      at += node.data.length;
+    }
+    return { text: root.textContent, starts };
+  });
+}
+
+test("the playground: the marked copy behind the text is the text, its marks at the warnings' places, through many edits", async (t) => {
+  const { page, url, problems } = await openPlayground(t);
+  await page.goto(url);
+  await page.waitForSelector("html[data-first-result]");
+  const editor = page.locator("#document");
+  await editor.fill(warned(600)); // past what the page converts itself: the worker's results, moved through the edits since
+  // Edits that keep the document valid, at random places (a fixed seed):
+  // a line break after a comma, a MatchType corrected or spoilt, a letter
+  // in an attribute, each followed by the check that the copy is the text.
+  const mismatches = await page.evaluate(() => {
+    let seed = 7;
+    const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+    const textarea = document.getElementById("document");
+    const found = [];
+    for (let step = 0; step < 200; step++) {
+      const text = textarea.value;
+      const pick = (word) => {
+        const places = [];
+        for (let i = text.indexOf(word); i >= 0; i = text.indexOf(word, i + 1)) places.push(i);
+        return places.length ? places[random(places.length)] : -1;
+      };
+      const kind = random(4);
+      const word = ['", ', '"gt"', '"GT"', '"age"'][kind];
+      const at = pick(word);
+      if (at < 0) continue;
+      if (kind === 0) textarea.setRangeText("\n      ", at + 2, at + 2);
+      else if (kind === 1) textarea.setRangeText('"GT"', at, at + 4);
+      else if (kind === 2) textarea.setRangeText('"gt"', at, at + 4);
+      else textarea.setRangeText("x", at + 2, at + 2);
+      textarea.dispatchEvent(new InputEvent("input"));
+      if (document.getElementById("marks").textContent !== `${textarea.value} `) found.push(step);
+    }
+    return found;
+  });
+  assert.deepEqual(mismatches, []);
+  const text = await editor.inputValue();
+  const expected = aqlgen.documentWarnings(text, { boundValues: true }).map((w) => {
+    const lineStart = text.split("\n").slice(0, w.line - 1).join("\n").length + (w.line > 1 ? 1 : 0);
+    return lineStart + w.column - 1;
+  });
+  // Once the result of the last edit's text is on show.
+  await page.waitForFunction(() => document.documentElement.dataset.revision === document.documentElement.dataset.typed);
+  const { text: copy, starts } = await backdrop(page);
+  assert.equal(copy, `${text} `);
+  assert.deepEqual(starts, expected);
+  assert.ok(expected.length > 300 && expected.length < 600, `${expected.length} warnings`);
+  assert.deepEqual(problems, []);
+});
+
 // A document with a warning per condition, n of them, about 80 bytes each.
 function warned(n) {
   const condition = '    {"Attribute": "age", "Value": "30", "DataType": "number", "MatchType": "gt"}';
