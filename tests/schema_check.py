@@ -5,8 +5,9 @@
 meta-schema and is what aqlgen-convert --schema prints; every document that
 the converter converts validates (its warnings are no errors); every
 document it refuses with a type mismatch is rejected, and so is every one
-it refuses for a value without a written form or a negative returned index
-where the schema can see it (see plain_values and plain_return).
+it refuses for a value without a written form or a returned index that
+names no entity where the schema can see it (see plain_values and
+plain_return).
 
 The documents: the bundled sample and the fuzz seeds, each also with one
 value replaced by a value of another kind (under its own key, and under the
@@ -195,11 +196,15 @@ def plain_values(document):
     return True
 
 
-def plain_return(document):
+def plain_return(document, count=False):
     """Whether the schema sees the returned indices: Return and its Entities
-    written exactly and once."""
-    return (isinstance(document, dict) and only_exact(document, "Return") and isinstance(document.get("Return"), dict)
-            and only_exact(document["Return"], "Entities"))
+    written exactly and once; with count, the entity count too (Entities
+    written exactly and once, at most 16 of them)."""
+    if not (isinstance(document, dict) and only_exact(document, "Return") and isinstance(document.get("Return"), dict)
+            and only_exact(document["Return"], "Entities")):
+        return False
+    found = document.get("Entities")
+    return not count or (only_exact(document, "Entities") and (found is None or (isinstance(found, list) and len(found) <= 16)))
 
 
 def condition_mutations(document):
@@ -319,13 +324,13 @@ def main():
         elif codes and codes[0] == "InvalidValue" and plain_values(value):
             rejects(data, value, errors[0]["message"])
             values += 1
-        elif codes == ["IndexOutOfRange"] and " index -" in errors[0]["message"] and plain_return(value):
+        elif codes == ["IndexOutOfRange"] and plain_return(value, count=" index -" not in errors[0]["message"]):
             rejects(data, value, errors[0]["message"])
             indices += 1
     print("schema_check: %d converted documents valid; rejected: %d type mismatches, %d values without a written "
-          "form, %d negative returned indices; %d integers with a point or exponent passed over"
+          "form, %d returned indices that name no entity; %d integers with a point or exponent passed over"
           % (accepted, rejected, values, indices, unseen))
-    if accepted < 50 or rejected < 200 or values < 20 or indices < 5:
+    if accepted < 50 or rejected < 200 or values < 20 or indices < 40:
         fail("too few documents: the sources were not found")
 
 

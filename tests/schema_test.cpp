@@ -153,9 +153,9 @@ TEST(Schema, EveryRecordWithItsFieldsKindsAndFoldedKeys) {
     expectRecord<aqlgen::aql::constraintStruct>(schema, "condition");
     expectRecord<aqlgen::aql::relationStruct>(schema, "relation");
     expectRecord<aqlgen::aql::searchDepthStruct>(schema, "depth");
-    // The records, the MatchType words by group, and the checks of what a
-    // returned entity's conditions write.
-    EXPECT_EQ(schema.at("$defs").size(), 12U);
+    // The records, the MatchType words by group, and the checks of the
+    // returned indices and of what a returned entity's conditions write.
+    EXPECT_EQ(schema.at("$defs").size(), 13U);
     // Lists hold their records or integers (null elements are records' null).
     const json& defs = schema.at("$defs");
     EXPECT_EQ(schema.at("properties").at("Entities").at("items"), json({{"$ref", "#/$defs/entity"}}));

@@ -77,6 +77,11 @@ test("ajv reports each fault once, at its place, under every spelling of the key
     ['{"entities":[{"TYPE":5}]}', "/entities/0/TYPE"],
     ['{"Return":{"Entities":["0"]},"Entities":[]}', "/Return/Entities/0"],
     ['{"Return":{"Entities":[-1]},"Entities":[{"Type":"P"}]}', "/Return/Entities/0"],
+    ['{"Return":{"Entities":[0, 2]},"Entities":[{"Type":"P"},{"Type":"Q"}]}', "/Return/Entities/1"],
+    ['{"Return":{"Entities":5},"Entities":[{"Type":"P"}]}', "/Return/Entities"],
+    ['{"Return":5,"Entities":[{"Type":"P"}]}', "/Return"],
+    ['{"Return":{"Entities":[0]},"Entities":[{"Type":"P","Constraints":5}]}', "/Entities/0/Constraints"],
+    ['{"Return":{"Entities":[0]},"Entities":[{"Type":"P","Constraints":[{"Attribute":"a","Value":5,"DataType":"number"}]}]}', "/Entities/0/Constraints/0/Value"],
     ['{"Return":{"Entities":[0]},"Entities":[{"Type":"P","Constraints":[{"Attribute":"a","Value":"thirty","DataType":"number"}]}]}', "/Entities/0/Constraints/0/Value"],
     ['{"Return":{"Entities":[0]},"Entities":[{"Type":"P","Constraints":[{"Attribute":"a","Value":"2020-01-01"}]}]}', "/Entities/0/Constraints/0/Value"],
   ];
