@@ -174,6 +174,45 @@ TEST(Schema, EveryRecordWithItsFieldsKindsAndFoldedKeys) {
     }
 }
 
+// The checks that name entity counts and indices, written out one count or
+// index at a time (JSON Schema has no arithmetic): each count from 0 to 16
+// bounds the returned indices below it, and every index below 16 is asked
+// for in turn where every entity must be returned.
+TEST(Schema, IndexChecksCountEveryEntity) {
+    const json schema = loadSchema();
+    const json& defs = schema.at("$defs");
+    const json& counts = defs.at("entityIndicesInRange").at("then").at("allOf");
+    ASSERT_EQ(counts.size(), 17U);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        SCOPED_TRACE(k);
+        const json& items = counts.at(k)
+                                .at("then")
+                                .at("properties")
+                                .at("Return")
+                                .at("properties")
+                                .at("Entities")
+                                .at("then")
+                                .at("items");
+        EXPECT_EQ(items.at("then").at("maximum").get<std::int64_t>(), static_cast<std::int64_t>(k) - 1);
+        if (k > 0) {
+            const json& entities = counts.at(k).at("if").at("properties").at("Entities");
+            EXPECT_EQ(entities.at("minItems"), k);
+            EXPECT_EQ(entities.at("maxItems"), k);
+        }
+    }
+    const json& every = defs.at("everyEntityReturned").at("if");
+    EXPECT_EQ(every.at("properties").at("Entities").at("maxItems"), 16);
+    const json& indices = every.at("allOf");
+    ASSERT_EQ(indices.size(), 16U);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const json& either = indices.at(i).at("anyOf");
+        EXPECT_EQ(either.at(0).at("properties").at("Entities").at("maxItems"), i) << i;
+        EXPECT_EQ(either.at(1).at("properties").at("Return").at("properties").at("Entities").at("contains").at("const"),
+                  i)
+            << i;
+    }
+}
+
 // The words offered for DataType are the table's rows that stand for
 // themselves (its other spellings only warn), each once, then any other text.
 // The MatchType words are offered by the DataType's group: under "text",
