@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The document's JSON Schema against the code it describes: every record's
 // fields with their kinds and the keys that fold onto them, and the
-// vocabulary of DataType and MatchType, so that neither can drift from the
-// records and the table the converter reads. Whether documents validate is
-// schema_check.py's business (a well-kept validator does that).
+// vocabulary of DataType and MatchType (the MatchType words by the DataType's
+// group), so that neither can drift from the records and the table the
+// converter reads. Whether documents validate is schema_check.py's business
+// (Python's jsonschema) and js/test/schema.test.mjs's (ajv).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,10 +34,13 @@ json loadSchema() {
     return json::parse(text.str());  // throws, failing the test, when it is no JSON
 }
 
-// The key pattern that matches what folds onto name: each ASCII letter in
-// either case, and the two other characters that fold onto ASCII letters.
+// The key pattern that matches what folds onto name, the exact name aside
+// (properties holds that, and a key matched twice is reported twice): each
+// ASCII letter in either case, and the two other characters that fold onto
+// ASCII letters. $(?!\n) ends the text in Python's dialect as in
+// JavaScript's, where $ alone would also match before a final line feed.
 std::string foldedPattern(std::string_view name) {
-    std::string pattern = "^";
+    std::string pattern = "^(?!" + std::string(name) + "$(?!\\n))";
     for (const char c : name) {
         const char upper = static_cast<char>(c & ~0x20);
         const char lower = static_cast<char>(c | 0x20);
@@ -50,7 +54,7 @@ std::string foldedPattern(std::string_view name) {
         }
         pattern += ']';
     }
-    return pattern + "$";
+    return pattern + "$(?!\\n)";
 }
 
 template <class T>
@@ -107,7 +111,10 @@ void expectRecord(const json& schema, const std::string& def) {
                     ASSERT_TRUE(record.at("properties").contains(name)) << name;
                     const json& property = resolved(schema, record.at("properties").at(name));
                     const std::string kind = kindOf<Member>();
-                    EXPECT_EQ(property.at("type"), json({kind.empty() ? "object" : kind, "null"})) << name;
+                    // A field of words lists them first and any other text (or null) last.
+                    const json& type =
+                        property.contains("anyOf") ? property.at("anyOf").back().at("type") : property.at("type");
+                    EXPECT_EQ(type, json({kind.empty() ? "object" : kind, "null"})) << name;
                     EXPECT_TRUE(property.contains("description")) << name;
                     const std::string pointer = (def.empty() ? "#" : "#/$defs/" + def) + "/properties/" + name;
                     EXPECT_EQ(record.at("patternProperties").value(foldedPattern(name), json{}),
@@ -119,7 +126,9 @@ void expectRecord(const json& schema, const std::string& def) {
         aqlgen::json::Describe<R>::fields);
     std::set<std::string> schemaNames;
     for (const auto& [name, property] : record.at("properties").items()) {
-        schemaNames.insert(name);
+        if (!(def.empty() && name == "$schema")) {  // the top level offers $schema too
+            schemaNames.insert(name);
+        }
     }
     std::set<std::string> schemaPatterns;
     for (const auto& [pattern, property] : record.at("patternProperties").items()) {
@@ -144,7 +153,9 @@ TEST(Schema, EveryRecordWithItsFieldsKindsAndFoldedKeys) {
     expectRecord<aqlgen::aql::constraintStruct>(schema, "condition");
     expectRecord<aqlgen::aql::relationStruct>(schema, "relation");
     expectRecord<aqlgen::aql::searchDepthStruct>(schema, "depth");
-    EXPECT_EQ(schema.at("$defs").size(), 5U);
+    // The records, the MatchType words by group, and the checks of the
+    // returned indices and of what a returned entity's conditions write.
+    EXPECT_EQ(schema.at("$defs").size(), 13U);
     // Lists hold their records or integers (null elements are records' null).
     const json& defs = schema.at("$defs");
     EXPECT_EQ(schema.at("properties").at("Entities").at("items"), json({{"$ref", "#/$defs/entity"}}));
@@ -163,42 +174,116 @@ TEST(Schema, EveryRecordWithItsFieldsKindsAndFoldedKeys) {
     }
 }
 
-// The words offered for DataType and MatchType are the table's rows that
-// stand for themselves (its other spellings only warn), each once, then any
-// other text; a listed MatchType says which operator it gives.
-TEST(Schema, VocabularyIsTheConvertersTable) {
+// The checks that name entity counts and indices, written out one count or
+// index at a time (JSON Schema has no arithmetic): each count from 0 to 16
+// bounds the returned indices below it, and every index below 16 is asked
+// for in turn where every entity must be returned.
+TEST(Schema, IndexChecksCountEveryEntity) {
     const json schema = loadSchema();
-    const json& condition = schema.at("$defs").at("condition").at("properties");
-    for (const aqlgen::aql::Field field : {aqlgen::aql::Field::DataType, aqlgen::aql::Field::MatchType}) {
-        const bool dataType = field == aqlgen::aql::Field::DataType;
-        const json& words = condition.at(dataType ? "DataType" : "MatchType").at("anyOf");
-        std::vector<std::string> offered;
-        for (const json& word : words) {
+    const json& defs = schema.at("$defs");
+    const json& counts = defs.at("entityIndicesInRange").at("then").at("allOf");
+    ASSERT_EQ(counts.size(), 17U);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        SCOPED_TRACE(k);
+        const json& items = counts.at(k)
+                                .at("then")
+                                .at("properties")
+                                .at("Return")
+                                .at("properties")
+                                .at("Entities")
+                                .at("then")
+                                .at("items");
+        EXPECT_EQ(items.at("then").at("maximum").get<std::int64_t>(), static_cast<std::int64_t>(k) - 1);
+        if (k > 0) {
+            const json& entities = counts.at(k).at("if").at("properties").at("Entities");
+            EXPECT_EQ(entities.at("minItems"), k);
+            EXPECT_EQ(entities.at("maxItems"), k);
+        }
+    }
+    const json& every = defs.at("everyEntityReturned").at("if");
+    EXPECT_EQ(every.at("properties").at("Entities").at("maxItems"), 16);
+    const json& indices = every.at("allOf");
+    ASSERT_EQ(indices.size(), 16U);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const json& either = indices.at(i).at("anyOf");
+        EXPECT_EQ(either.at(0).at("properties").at("Entities").at("maxItems"), i) << i;
+        EXPECT_EQ(either.at(1).at("properties").at("Return").at("properties").at("Entities").at("contains").at("const"),
+                  i)
+            << i;
+    }
+}
+
+// The words offered for DataType are the table's rows that stand for
+// themselves (its other spellings only warn), each once, then any other text.
+// The MatchType words are offered by the DataType's group: under "text",
+// "number" and any other DataType, the group's listed words, then the words
+// of equality, then any other text; a listed word says which operator it gives.
+TEST(Schema, VocabularyIsTheConvertersTable) {
+    using aqlgen::aql::Field;
+    using aqlgen::aql::Group;
+    using aqlgen::aql::Role;
+    const json schema = loadSchema();
+    const json& defs = schema.at("$defs");
+    const auto offered = [](const json& words) {
+        std::vector<std::string> texts;
+        for (const json& word : words.at("anyOf")) {
             if (word.contains("const")) {
-                offered.push_back(word.at("const"));
+                texts.push_back(word.at("const"));
                 EXPECT_TRUE(word.contains("description")) << word;
             } else {
-                EXPECT_EQ(&word, &words.back()) << "any other text comes last";
+                EXPECT_EQ(&word, &words.at("anyOf").back()) << "any other text comes last";
                 EXPECT_EQ(word.at("type"), json({"string", "null"}));
             }
         }
+        return texts;
+    };
+    std::vector<std::string> dataTypes;
+    for (const aqlgen::aql::Word& word : kVocabulary) {
+        if (word.field == Field::DataType && word.role != Role::Spelling) {
+            dataTypes.emplace_back(word.text);
+        }
+    }
+    EXPECT_EQ(offered(defs.at("condition").at("properties").at("DataType")), dataTypes);
+
+    const std::pair<Group, const char*> groups[] = {
+        {Group::Text, "textMatchType"}, {Group::Number, "numberMatchType"}, {Group::Other, "otherMatchType"}};
+    for (const auto& [group, def] : groups) {
+        SCOPED_TRACE(def);
         std::vector<std::string> table;
-        for (const aqlgen::aql::Word& word : kVocabulary) {
-            if (word.field != field || word.role == aqlgen::aql::Role::Spelling) {
-                continue;
+        for (const Role role : {Role::Listed, Role::Equality}) {
+            for (const aqlgen::aql::Word& word : kVocabulary) {
+                if (word.field == Field::MatchType && word.role == role &&
+                    (role == Role::Equality || word.group == group)) {
+                    table.emplace_back(word.text);
+                }
             }
-            table.emplace_back(word.text);
-            if (!dataType && word.role == aqlgen::aql::Role::Listed) {
-                const auto at = std::find_if(words.begin(), words.end(),
+        }
+        const json& words = defs.at(def);
+        EXPECT_EQ(offered(words), table);
+        for (const aqlgen::aql::Word& word : kVocabulary) {
+            if (word.field == Field::MatchType && word.role == Role::Listed && word.group == group) {
+                const auto at = std::find_if(words.at("anyOf").begin(), words.at("anyOf").end(),
                                              [&](const json& w) { return w.value("const", json{}) == word.text; });
-                ASSERT_NE(at, words.end()) << word.text;
+                ASSERT_NE(at, words.at("anyOf").end()) << word.text;
                 const std::string description = at->at("description");
                 EXPECT_NE(description.find(std::string(word.gives.op) + " "), std::string::npos)
                     << word.text << ": " << description;
             }
         }
-        EXPECT_EQ(offered, table);
     }
+    // Each group's words are offered under its DataType, whatever the
+    // MatchType key's spelling; the last branch is every DataType but the two.
+    const json& branches = defs.at("condition").at("allOf");
+    ASSERT_EQ(branches.size(), 3U);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string ref = std::string("#/$defs/") + groups[i].second;
+        const json& then = branches.at(i).at("then");
+        EXPECT_EQ(then.at("properties").at("MatchType"), json({{"$ref", ref}}));
+        EXPECT_EQ(then.at("patternProperties").at(foldedPattern("MatchType")), json({{"$ref", ref}}));
+    }
+    EXPECT_EQ(branches.at(0).at("if").at("properties").at("DataType").at("const"), "text");
+    EXPECT_EQ(branches.at(1).at("if").at("properties").at("DataType").at("const"), "number");
+    EXPECT_EQ(branches.at(2).at("if").at("not").at("anyOf"), json({branches.at(0).at("if"), branches.at(1).at("if")}));
 }
 
 }  // namespace

@@ -1,22 +1,43 @@
 // SPDX-License-Identifier: Apache-2.0
 // The playground: converts the document as it is typed and shows the query,
 // the bound form and every warning and error with its line and column; a
-// click on one puts the cursor at its place, which is marked in the document.
-import { AqlgenError, documentWarnings, generateAQL, generateBoundQueries, version } from "../dist/browser.mjs";
+// click on one puts the cursor at its place, which is marked in the document,
+// and a warning whose hint names a word puts the word in with one click.
+// What the schema offers follows the cursor. A keystroke repaints only what
+// it changed: the marks move with the text at once, and the conversion of a
+// long document runs in a worker, its result shown when it comes.
+import { version } from "../dist/browser.mjs";
 import { suggestionsAt } from "./completion.mjs";
+import { convert } from "./convert.mjs";
 import { examples } from "./examples.mjs";
+import { DiagnosticList } from "./list.mjs";
+import { Marks } from "./marks.mjs";
 
 const editor = document.getElementById("document");
-const marks = document.getElementById("marks");
-const backdrop = marks.parentElement;
+const backdrop = document.getElementById("marks").parentElement;
 const queryView = document.getElementById("query");
 const boundView = document.getElementById("bound");
-const list = document.getElementById("diagnostics");
 const status = document.getElementById("status");
 const menu = document.getElementById("examples");
 const boundValues = document.getElementById("bound-values");
 const relations = document.getElementById("relations");
 const suggestionList = document.getElementById("suggestions");
+
+// Texts up to this many characters are converted on the page's thread as
+// they are typed (a few milliseconds); longer ones in the worker.
+const IN_PAGE = 40_000;
+
+const marks = new Marks(document.getElementById("marks"));
+const list = new DiagnosticList(document.getElementById("diagnostics-box"), document.getElementById("diagnostics"), {
+  go: goTo,
+  fix: applyFix,
+});
+
+let shown = ""; // the text the marks and the places refer to
+let diagnostics = []; // {kind, code, message, offset, line, column, path, hint, index, fix}
+let current = -1; // the one clicked, by its position in diagnostics
+let revision = 0; // of the text, one more at each edit
+let edits = []; // {revision, from, to, inserted}: the edits since the oldest conversion under way
 
 // The document's JSON Schema, for completion; the page works without it.
 let schema = null;
@@ -27,18 +48,9 @@ fetch(new URL("../dist/schema.json", import.meta.url))
     suggest();
   });
 
-// Documents up to this many characters are converted at every keystroke;
-// longer ones once typing pauses.
-const AT_ONCE = 200_000;
-
-let diagnostics = []; // of the text on show: {kind, code, message, offset, line, column, index}
-let current = -1; // the one clicked, by its position in diagnostics
-let pending = 0;
-
 // The UTF-16 index in text of each place (line and column as the library
 // counts them, a character once, a surrogate pair being one), in one pass
-// over the text however many places there are: the places in order, the
-// text walked once.
+// over the text however many places there are.
 function indicesAt(text, places) {
   const order = places.map((_, i) => i).sort((a, b) => places[a].line - places[b].line || places[a].column - places[b].column);
   const indices = new Array(places.length);
@@ -86,149 +98,240 @@ function tokenEnd(text, index) {
   return end > index ? end : index + 1;
 }
 
-function renderMarks(text) {
-  const spans = diagnostics
-    .map((d, i) => ({ start: d.index, end: tokenEnd(text, d.index), kind: d.kind, i }))
-    .sort((a, b) => a.start - b.start || a.i - b.i);
-  const pieces = [];
-  let at = 0;
-  for (const span of spans) {
-    if (span.start < at) continue; // overlaps one marked already
-    pieces.push(document.createTextNode(text.slice(at, span.start)));
-    const mark = document.createElement("mark");
-    mark.className = span.kind + (span.i === current ? " current" : "") + (span.end === span.start ? " at-end" : "");
-    mark.dataset.index = String(span.i);
-    mark.textContent = text.slice(span.start, span.end);
-    pieces.push(mark);
-    at = span.end;
+// The word a warning's hint names, as it goes in (a JSON string), where the
+// warning stands at a string: the field name, the DataType or MatchType, the
+// attribute without its blanks.
+function fixOf(d, text) {
+  if (d.kind !== "warning" || !d.hint || text[d.index] !== '"') return undefined;
+  const named = /^did you mean ("(?:[^"\\]|\\.)*")\?$/.exec(d.hint);
+  if (!named) return undefined;
+  try {
+    return JSON.stringify(JSON.parse(named[1]));
+  } catch {
+    return undefined;
   }
-  // The trailing blank keeps the last line as tall as the textarea's.
-  pieces.push(document.createTextNode(`${text.slice(at)}\n `));
-  marks.replaceChildren(...pieces);
 }
 
-function renderList() {
-  const items = diagnostics.map((d, i) => {
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = `diagnostic ${d.kind}${i === current ? " current" : ""}`;
-    button.dataset.line = String(d.line);
-    button.dataset.column = String(d.column);
-    button.dataset.offset = String(d.offset);
-    button.dataset.code = d.code;
-    const place = document.createElement("span");
-    place.className = "place";
-    place.textContent = `${d.line}:${d.column}`;
-    const kind = document.createElement("span");
-    kind.className = "kind";
-    kind.textContent = d.kind;
-    const code = document.createElement("span");
-    code.className = "code";
-    code.textContent = `[${d.code}]`;
-    button.append(place, " ", kind, ": ", d.message, d.path ? ` (at ${d.path})` : "", d.hint ? `; ${d.hint}` : "", " ", code);
-    button.addEventListener("click", () => goTo(i));
-    const item = document.createElement("li");
-    item.append(button);
+function spans() {
+  return diagnostics
+    .map((d, i) => ({ start: d.index, end: tokenEnd(shown, d.index), kind: d.kind, current: i === current, i }))
+    .sort((a, b) => a.start - b.start || a.i - b.i);
+}
+
+// The edit that turned before into after: [from, to) of before replaced by
+// inserted characters.
+function editBetween(before, after) {
+  let from = 0;
+  const shorter = Math.min(before.length, after.length);
+  while (from < shorter && before.charCodeAt(from) === after.charCodeAt(from)) from++;
+  let tail = 0;
+  while (tail < shorter - from && before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
+  return { from, to: before.length - tail, inserted: after.length - tail - from };
+}
+
+// An index of an older text in the text after edit.
+function moved(index, { from, to, inserted }) {
+  if (index >= to) return index + inserted - (to - from);
+  return index > from ? from : index;
+}
+
+function onInput() {
+  const started = performance.now();
+  const text = editor.value;
+  const edit = editBetween(shown, text);
+  revision++;
+  document.documentElement.dataset.typed = String(revision);
+  edits.push({ revision, ...edit });
+  // The marks move with the text until the conversion says where they are.
+  for (const d of diagnostics) d.index = moved(d.index, edit);
+  shown = text;
+  marks.edit(text, edit.from, edit.to, edit.inserted, spans());
+  performance.measure("aqlgen-edit", { start: started });
+  request();
+  suggestSoon();
+}
+
+// Shows a text that is no edit of the one on show (an example, the start).
+function load(text) {
+  editor.value = text;
+  shown = text;
+  revision++;
+  loadedAt = revision;
+  edits = [];
+  diagnostics = [];
+  current = -1;
+  marks.reset(text, []);
+  request();
+}
+
+// The conversion of the text on show: at once for a short one, else in the
+// worker, one at a time (the latest text once the one under way is done).
+let worker = null;
+let busy = false;
+let again = false;
+let sent = null;
+let requested = 0; // conversions asked for, each a number
+let shownRequest = 0; // the one whose result is on show
+let loadedAt = 0; // the revision of the last text loaded whole
+
+function options() {
+  return { boundValues: boundValues.checked, relations: relations.checked };
+}
+
+function request() {
+  const id = ++requested;
+  if (shown.length <= IN_PAGE) {
+    shownRequest = id;
+    show(convert(shown, options()), shown, revision);
+    return;
+  }
+  if (busy) {
+    again = true;
+    return;
+  }
+  worker ??= startWorker();
+  busy = true;
+  sent = { text: shown, revision, id };
+  worker.postMessage({ id: revision, text: shown, options: options() });
+}
+
+function startWorker() {
+  const started = new Worker(new URL("./worker.mjs", import.meta.url), { type: "module" });
+  started.addEventListener("error", (event) => {
+    status.textContent = `the worker failed: ${event.message ?? "could not load"}`;
+    console.error(status.textContent);
+  });
+  started.addEventListener("message", (event) => {
+    busy = false;
+    const { text, revision: of, id } = sent;
+    // Not when a later one was converted on the page's thread, nor for a text before the one loaded since.
+    if (id > shownRequest && of >= loadedAt) {
+      shownRequest = id;
+      show(event.data, text, of);
+    }
+    if (again) {
+      again = false;
+      request();
+    }
+  });
+  return started;
+}
+
+// A conversion's result, for text at revision of: its places found in that
+// text and moved through the edits since, shown where they changed.
+function show(result, text, of) {
+  const started = performance.now();
+  const { found, query, bound, error, elapsed } = result;
+  const indices = indicesAt(text, found);
+  const later = edits.filter((e) => e.revision > of);
+  edits = later;
+  diagnostics = found.map((d, i) => {
+    let index = indices[i];
+    for (const edit of later) index = moved(index, edit);
+    const item = { ...d, index };
+    item.fix = fixOf(item, shown);
     return item;
   });
-  list.replaceChildren(...items);
-}
-
-// Puts the cursor at a diagnostic's place and marks it as the current one,
-// scrolled into view: the mark in the copy of the text stands where the
-// place stands in the textarea.
-function goTo(i) {
-  current = i;
-  const { index } = diagnostics[i];
-  editor.focus();
-  editor.setSelectionRange(index, index);
-  renderMarks(editor.value);
-  renderList();
-  const mark = marks.querySelector("mark.current");
-  const reveal = (start, size, scroll, room) =>
-    start < scroll || start + size > scroll + room ? Math.max(0, start - room / 3) : scroll;
-  editor.scrollTop = reveal(mark.offsetTop, mark.offsetHeight, editor.scrollTop, editor.clientHeight);
-  editor.scrollLeft = reveal(mark.offsetLeft, mark.offsetWidth, editor.scrollLeft, editor.clientWidth);
-  syncScroll();
-}
-
-function syncScroll() {
-  backdrop.scrollTop = editor.scrollTop;
-  backdrop.scrollLeft = editor.scrollLeft;
-}
-
-function convert() {
-  pending = 0;
-  const text = editor.value;
-  const started = performance.now();
-  // The warnings that go with an error are the library's choice (those
-  // before its place, or all of them after the generation), listed as
-  // aqlgen-convert lists them: in document order, the error after them.
-  const found = documentWarnings(text, { boundValues: boundValues.checked, relations: relations.checked })
-    .map((w) => ({ kind: w.severity, ...w }));
-  let error = null;
-  try {
-    const options = { relations: relations.checked };
-    queryView.textContent = generateAQL(text, options);
-    boundView.textContent = JSON.stringify(generateBoundQueries(text, options), null, 2);
-    queryView.classList.remove("stale");
-    boundView.classList.remove("stale");
-  } catch (e) {
-    if (!(e instanceof AqlgenError)) throw e;
-    error = e;
-    const none = `no query: ${e.line}:${e.column}: ${e.message}`;
-    queryView.textContent = none;
-    boundView.textContent = none;
-    queryView.classList.add("stale");
-    boundView.classList.add("stale");
-    found.push({ kind: "error", code: e.code, message: e.message, offset: e.offset, line: e.line, column: e.column,
-      path: e.path, hint: e.hint });
-  }
-  const elapsed = performance.now() - started;
-  const indices = indicesAt(text, found);
-  diagnostics = found.map((d, i) => ({ ...d, index: indices[i] }));
   current = -1;
-  renderMarks(text);
-  renderList();
+  marks.mark(spans());
+  list.show(diagnostics, current);
+  const stale = error !== null;
+  const none = error ? `no query: ${error.line}:${error.column}: ${error.message}` : "";
+  setText(queryView, stale ? none : query);
+  setText(boundView, stale ? none : bound);
+  queryView.classList.toggle("stale", stale);
+  boundView.classList.toggle("stale", stale);
   const warnings = found.filter((d) => d.kind === "warning").length;
   status.textContent = `${error ? "error" : "converted"}, ${warnings} warning${warnings === 1 ? "" : "s"} · ` +
     `${elapsed < 1 ? elapsed.toFixed(2) : elapsed.toFixed(1)} ms · aqlgen ${version}`;
+  document.documentElement.dataset.revision = String(of);
+  performance.measure("aqlgen-show", { start: started });
   if (!document.documentElement.dataset.firstResult) {
     document.documentElement.dataset.firstResult = performance.now().toFixed(1);
     performance.mark("aqlgen-first-result");
   }
 }
 
-// What the schema offers where the cursor stands; a click puts it there.
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+// Puts the cursor at a diagnostic's place and marks it as the current one,
+// scrolled into view (the text wraps, so a place is never beside the box).
+function goTo(i) {
+  current = i;
+  const { index } = diagnostics[i];
+  editor.focus();
+  editor.setSelectionRange(index, index);
+  marks.mark(spans());
+  list.show(diagnostics, current);
+  list.reveal(i);
+  const mark = backdrop.querySelector("mark.current");
+  if (mark) {
+    const top = mark.offsetTop;
+    if (top < editor.scrollTop || top + mark.offsetHeight > editor.scrollTop + editor.clientHeight) {
+      editor.scrollTop = Math.max(0, top - editor.clientHeight / 3);
+    }
+  }
+  syncScroll();
+  suggest();
+}
+
+// Puts the word a warning's hint names in place of the word it is at.
+function applyFix(i) {
+  const d = diagnostics[i];
+  if (d?.fix === undefined) return;
+  editor.focus();
+  editor.setRangeText(d.fix, d.index, tokenEnd(shown, d.index), "end");
+  onInput();
+}
+
+function syncScroll() {
+  backdrop.scrollTop = editor.scrollTop;
+}
+
+// What the schema offers where the cursor stands; a click puts it in.
+let offers = { items: [], from: 0, to: 0 };
 function suggest() {
   if (!schema) return;
-  const text = editor.value;
-  const { items, from, to } = suggestionsAt(schema, text, editor.selectionStart);
+  const started = performance.now();
+  const at = editor.selectionStart;
+  offers = suggestionsAt(schema, editor.value, at);
   suggestionList.replaceChildren(
-    ...items.map((item) => {
+    ...offers.items.map((item, n) => {
       const button = document.createElement("button");
       button.type = "button";
       button.dataset.text = item.text;
+      button.dataset.n = String(n);
       const word = document.createElement("code");
       word.textContent = item.text;
       button.append(word, " ", item.detail);
-      button.addEventListener("click", () => {
-        editor.setRangeText(item.text, from, to, "end");
-        editor.focus();
-        schedule();
-        suggest();
-      });
       const entry = document.createElement("li");
       entry.append(button);
       return entry;
     }),
   );
+  performance.measure("aqlgen-suggest", { start: started });
 }
+suggestionList.addEventListener("click", (event) => {
+  const button = event.target.closest("button");
+  if (!button) return;
+  const item = offers.items[Number(button.dataset.n)];
+  const { from, to } = offers;
+  editor.focus();
+  editor.setRangeText(item.insert, from, to, "end");
+  editor.setSelectionRange(from + item.select[0], from + item.select[1]);
+  onInput();
+  suggest();
+});
 
-function schedule() {
-  clearTimeout(pending);
-  if (editor.value.length <= AT_ONCE) convert();
-  else pending = setTimeout(convert, 150);
+let suggesting = 0;
+function suggestSoon() {
+  if (suggesting) return;
+  suggesting = requestAnimationFrame(() => {
+    suggesting = 0;
+    setTimeout(suggest, 0);
+  });
 }
 
 const own = document.createElement("option");
@@ -243,21 +346,20 @@ for (const [i, example] of examples.entries()) {
   menu.append(option);
 }
 menu.addEventListener("change", () => {
-  editor.value = examples[Number(menu.value)].text;
+  load(examples[Number(menu.value)].text);
   editor.scrollTop = 0;
-  convert();
+  syncScroll();
 });
 editor.addEventListener("input", () => {
   menu.value = "";
-  schedule();
-  suggest();
+  onInput();
 });
-editor.addEventListener("click", suggest);
-editor.addEventListener("keyup", suggest);
+document.addEventListener("selectionchange", () => {
+  if (document.activeElement === editor) suggestSoon();
+});
 editor.addEventListener("scroll", syncScroll);
-boundValues.addEventListener("change", convert);
-relations.addEventListener("change", convert);
+boundValues.addEventListener("change", request);
+relations.addEventListener("change", request);
 
-editor.value = examples[0].text;
 menu.value = "0";
-convert();
+load(examples[0].text);

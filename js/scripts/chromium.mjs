@@ -3,7 +3,9 @@
 // one on PATH, else Debian's /usr/bin/chromium. Never a browser a test tool
 // downloads.
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { chmodSync, existsSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 export function findChromium() {
   if (process.env.AQLGEN_CHROMIUM) return process.env.AQLGEN_CHROMIUM;
@@ -22,11 +24,21 @@ export function findChromium() {
 export const CHROMIUM_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--disable-default-apps"];
 
-export async function launchChromium() {
+// With oneCore, chromium and every process it starts run on one CPU
+// (through taskset, where there is one): the page as a slow machine has it.
+export async function launchChromium({ oneCore = false } = {}) {
   const { chromium } = await import("playwright-core");
-  const executablePath = findChromium();
+  let executablePath = findChromium();
   if (!executablePath) {
     throw new Error("no chromium: install Debian's (apt-get install chromium) or set AQLGEN_CHROMIUM");
+  }
+  if (oneCore) {
+    const taskset = ["/usr/bin/taskset", "/bin/taskset"].find(existsSync);
+    if (!taskset) return null;
+    const wrapper = join(mkdtempSync(join(tmpdir(), "aqlgen-chromium-")), "chromium");
+    writeFileSync(wrapper, `#!/bin/sh\nexec ${taskset} -c 0 ${JSON.stringify(executablePath)} "$@"\n`);
+    chmodSync(wrapper, 0o755);
+    executablePath = wrapper;
   }
   return chromium.launch({ executablePath, headless: true, args: CHROMIUM_ARGS });
 }

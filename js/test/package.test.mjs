@@ -56,16 +56,19 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
     "README.md", "dist/LICENSE", "dist/api.cjs", "dist/api.mjs", "dist/aqlgen-node.cjs", "dist/aqlgen.mjs", "dist/aqlgen.wasm",
     "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "dist/schema.json", "index.d.ts",
     ...readdirSync(join(packageDir, "lsp")).map((name) => `lsp/${name}`), "package.json",
-    "playground/completion.mjs", "playground/examples.mjs", "playground/index.html", "playground/playground.css",
-    "playground/playground.mjs", "scripts/serve.mjs",
+    "playground/completion.mjs", "playground/convert.mjs", "playground/examples.mjs", "playground/index.html",
+    "playground/list.mjs", "playground/marks.mjs", "playground/playground.css", "playground/playground.mjs",
+    "playground/worker.mjs", "scripts/serve.mjs",
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
   // The budget holds the playground and its server (about 7 KB packed), the
-  // warnings' letters and their written forms (about 9 KB of the WebAssembly)
-  // and the relations' reader of their own (about 19 KB of it), and the
-  // language server, lsp/, and its README section (about 15 KB packed).
-  assert.ok(tarball <= 175 * 1024, `the tarball is ${tarball} bytes`);
+  // warnings' letters and their written forms (about 9 KB of the WebAssembly),
+  // the relations' reader of their own (about 19 KB of it), the playground's
+  // code for long documents with the schema's checks of values and indices
+  // (about 8 KB packed), and the language server, lsp/, and its README
+  // section (about 15 KB packed).
+  assert.ok(tarball <= 184 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
