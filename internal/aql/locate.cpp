@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
+// Places as lines and columns (aqlgen/locate.hpp), beside the other public
+// functions of the library.
 #include "aqlgen/locate.hpp"
 
 #include <algorithm>
