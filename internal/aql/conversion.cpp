@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The calls that read a document once for all they give: Convert (output and
 // warnings), DocumentWarnings, and the relations' forms of GenerateQueries
-// and GenerateBoundQueries. Each reads the
-// document into a workspace (warnings.hpp: one walk keeps the index, the
-// vouch, the relations where asked for, and gathers the warnings where
-// asked for), rules out every failure of its output in writing order, and
-// only then writes.
+// and GenerateBoundQueries. Each reads the document into a workspace
+// (warnings.hpp: one walk keeps the index, the vouch, the relations where
+// asked for, and gathers the warnings where asked for), rules out every
+// failure of its output in writing order, and only then writes.
 #include <algorithm>
 #include <memory>
 #include <string>
