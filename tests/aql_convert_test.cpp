@@ -183,4 +183,26 @@ TEST(Convert, QueriesHeldAtOnceKeepTheirOwnDocuments) {
     }
 }
 
+// A prepared query holds memory of its own: written and ended on another
+// thread, it leaves this thread's calls as they were.
+TEST(Convert, APreparedQueryMayBeEndedOnAnotherThread) {
+    const std::string a = testing_support::entityDocument("A", {{"x", "1", "number", "GT"}});
+    const std::string expected = GenerateAQL(a).value();
+    auto prepared = aqlgen::aql::PrepareQuery(a);
+    ASSERT_TRUE(prepared);
+    aqlgen::aql::Conversion done = aqlgen::aql::Convert(a);
+    ASSERT_TRUE(done.output);
+    std::thread other([&] {
+        EXPECT_EQ(prepared->text(), expected);
+        EXPECT_EQ(done.output->query->text(), expected);
+        auto ended = std::move(prepared);
+        auto alsoEnded = std::move(done);
+    });
+    other.join();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(GenerateAQL(a).value(), expected);
+        EXPECT_EQ(aqlgen::aql::Convert(a).output->query->text(), expected);
+    }
+}
+
 }  // namespace

@@ -21,8 +21,8 @@
 // PrepareQuery is the program's road: the document checked, every failure of
 // its text ruled out, and the text written later straight to a descriptor,
 // never held whole. A PreparedQuery reads the document's bytes when it writes,
-// so they must outlive it; it is written and destroyed on the thread that made
-// it (it holds that thread's workspace). No state between calls that a caller
+// so they must outlive it; it holds memory of its own (the document's index),
+// so any thread may write it or end it. No state between calls that a caller
 // could see; std::bad_alloc may propagate, nothing else.
 #pragma once
 

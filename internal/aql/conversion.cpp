@@ -54,10 +54,10 @@ struct Checked {
 };
 
 // The document read once and its output checked; judge: the warnings'
-// options, or nullptr for none. A warning that restates the error is left
-// out.
-Checked check(std::string_view document, bool relations, const WarningOptions* judge) {
-    auto state = std::make_unique<State>(document, relations);
+// options, or nullptr for none; held: the caller holds the state after the
+// call. A warning that restates the error is left out.
+Checked check(std::string_view document, bool relations, const WarningOptions* judge, bool held = false) {
+    auto state = std::make_unique<State>(document, relations, held);
     JudgedRead read = readAndJudge(document, *state->workspace, state->relations, judge);
     Status status = read.status ? checkOutput(*state) : std::move(read.status);
     if (!status) {
@@ -96,7 +96,7 @@ Result<std::vector<Block>> relationForm(std::string_view document) {
 
 Conversion Convert(std::string_view document, ConvertOptions options) {
     const WarningOptions judge{.boundValues = options.form == OutputForm::BoundQueries, .relations = options.relations};
-    Checked checked = check(document, options.relations, &judge);
+    Checked checked = check(document, options.relations, &judge, options.form == OutputForm::Text);
     if (!checked.status) {
         return {unexpected(std::move(checked.status).error()), std::move(checked.warnings)};
     }

@@ -68,7 +68,7 @@ int PreparedQuery::write(int fd, std::string_view after) {
 }
 
 Result<PreparedQuery> PrepareQuery(std::string_view document) {
-    auto state = std::make_unique<PreparedQuery::State>(document, false);
+    auto state = std::make_unique<PreparedQuery::State>(document, false, true);
     if (Status status = readOnTape(document, *state->workspace); !status) {
         return unexpected(std::move(status).error());
     }

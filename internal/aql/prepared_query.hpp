@@ -15,7 +15,13 @@
 namespace aqlgen::aql {
 
 struct PreparedQuery::State {
-    State(std::string_view text, bool withRelations) : document(text), workspace(text), relations(withRelations) {}
+    // held: the caller holds what the state is made for (a PreparedQuery),
+    // and may end it on another thread, so its workspace is its own; else it
+    // ends within the call, with the thread's.
+    State(std::string_view text, bool withRelations, bool held)
+        : document(text),
+          workspace(held ? WorkspaceLease(text, WorkspaceLease::Own{}) : WorkspaceLease(text)),
+          relations(withRelations) {}
 
     [[nodiscard]] bool writesRelations() const noexcept { return relations.keeps(); }
     [[nodiscard]] IndexedReturnList entries() const noexcept { return {document, workspace->index}; }

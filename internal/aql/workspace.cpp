@@ -34,6 +34,12 @@ WorkspaceLease::WorkspaceLease(std::string_view document) {
     workspace_->bind(document);
 }
 
+WorkspaceLease::WorkspaceLease(std::string_view document, Own /*own*/)
+    : workspace_(nullptr), own_(std::make_unique<Workspace>()) {
+    workspace_ = own_.get();
+    workspace_->bind(document);
+}
+
 WorkspaceLease::~WorkspaceLease() {
     if (workspace_ == nullptr || own_ != nullptr) {
         return;

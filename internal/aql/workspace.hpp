@@ -54,10 +54,15 @@ struct Workspace {
 
 // The thread's workspace while it is free, else one of the lease's own;
 // bound to the document. A lease of the thread's workspace is ended on the
-// thread that took it, before that thread ends.
+// thread that took it, before that thread ends; one that a caller may hold
+// beyond the call is made with Own.
 class WorkspaceLease {
 public:
     explicit WorkspaceLease(std::string_view document);
+    // A workspace of the lease's own, whatever the thread's: for what a
+    // caller holds and may end on another thread.
+    struct Own {};
+    WorkspaceLease(std::string_view document, Own /*own*/);
     WorkspaceLease(WorkspaceLease&& other) noexcept
         : workspace_(std::exchange(other.workspace_, nullptr)), own_(std::move(other.own_)) {}
     WorkspaceLease& operator=(WorkspaceLease&&) = delete;
