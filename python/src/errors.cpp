@@ -68,7 +68,10 @@ py::str messageOf(const Document& document, const lib::Error& error, std::size_t
     const auto i = static_cast<Py_ssize_t>(index);
     const py::object character = owned(PyUnicode_Substring(document.text(), i, i + 1));
     const py::object shownCharacter = owned(PyObject_Repr(character.ptr()));
-    return py::str(text(error.message.substr(0, at)) + shownCharacter + text(error.message.substr(at + shown.size())));
+    const py::str before = text(error.message.substr(0, at));
+    const py::str after = text(error.message.substr(at + shown.size()));
+    return py::reinterpret_steal<py::str>(
+        owned(PyUnicode_FromFormat("%U%U%U", before.ptr(), shownCharacter.ptr(), after.ptr())).release());
 }
 
 }  // namespace
