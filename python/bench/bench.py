@@ -159,7 +159,7 @@ def main():
     counts = (1, 2, 4, 8)
     print("| threads: calls a second over one thread's | " + " | ".join(str(n) for n in counts) + " |")
     print("|---|" + "---|" * len(counts))
-    for label, size in (("30 KB", 30 << 10), ("1 MB", 1 << 20)):
+    for label, size in (("1 KB", 1 << 10), ("30 KB", 30 << 10), ("1 MB", 1 << 20)):
         text = document_of_size(size)
         for name, call in (("generate_aql", lambda: aqlgen.generate_aql(text)),
                            ("generate_bound_queries", lambda: aqlgen.generate_bound_queries(text))):

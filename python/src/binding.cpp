@@ -9,8 +9,9 @@
 // call these. It keeps no state between calls.
 //
 // The library works without the GIL where the document cannot change while
-// it reads (document.hpp), so threads convert at once; the answer's Python
-// objects are made with it afterwards, with as little work as can be.
+// it reads (document.hpp) and is not short (kReleaseFrom), so threads convert
+// at once; the answer's Python objects are made with it afterwards, with as
+// little work as can be.
 // Memory running out is a MemoryError (pybind11 turns std::bad_alloc into one).
 #include <Python.h>
 #include <pybind11/pybind11.h>
@@ -45,11 +46,18 @@ struct Types {
     py::object warning;
 };
 
-// Lets the GIL go for the library's work where the document allows it.
+// Documents shorter than this are converted with the GIL held: their work
+// takes less time than handing the GIL over costs when other threads wait
+// for it (each call would wait for another thread's turn twice), so threads
+// make more calls a second holding it (python/README.md, "Performance").
+constexpr std::size_t kReleaseFrom = 16 * 1024;
+
+// Lets the GIL go for the library's work where the document allows it and
+// is long enough for that to pay.
 class Unlocked {
 public:
     explicit Unlocked(const Document& document) {
-        if (document.fixed()) {
+        if (document.fixed() && document.bytes().size() >= kReleaseFrom) {
             released_.emplace();
         }
     }
