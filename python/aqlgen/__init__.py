@@ -7,7 +7,8 @@
         cursor = db.aql.execute(item["query"], bind_vars=item["bind_vars"])
 
 The functions are aqlgen's C++ library (the module aqlgen._aqlgen); they keep
-no state and release the GIL while they work, so threads convert at once.
+no state and release the GIL while they work on a document of 16 KB or more,
+so threads convert such documents at once.
 """
 
 # Warning is left out, so that `from aqlgen import *` does not hide the built-in Warning.
