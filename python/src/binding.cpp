@@ -50,7 +50,7 @@ struct Types {
 // takes less time than handing the GIL over costs when other threads wait
 // for it (each call would wait for another thread's turn twice), so threads
 // make more calls a second holding it (python/README.md, "Performance").
-constexpr std::size_t kReleaseFrom = 16 * 1024;
+constexpr std::size_t kReleaseFrom = std::size_t{16} << 10;
 
 // Lets the GIL go for the library's work where the document allows it and
 // is long enough for that to pay.
