@@ -88,7 +88,9 @@ Document::Document(pybind11::handle object) {
     const auto size = static_cast<std::size_t>(view_.len);
     if (PyBuffer_IsContiguous(&view_, 'C') != 0) {
         bytes_ = std::string_view(static_cast<const char*>(view_.buf), size);
-        fixed_ = PyMemoryView_Check(o) && PyBytes_Check(PyMemoryView_GET_BASE(o));
+        // A memoryview's base: what it views (none for one made of bare memory).
+        PyObject* const base = PyMemoryView_Check(o) ? PyMemoryView_GET_BASE(o) : nullptr;
+        fixed_ = base != nullptr && PyBytes_Check(base);
         return;
     }
     copy_.resize(size);
