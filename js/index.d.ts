@@ -58,6 +58,11 @@ export interface Warning extends Position {
   hint?: string;
   /** The byte offset in the document's UTF-8 text. */
   offset: number;
+  /**
+   * The same place as an index of the document as given: in UTF-16 code units for a string
+   * (`document[index]`, as JavaScript indexes strings), the byte offset for a Uint8Array.
+   */
+  index: number;
 }
 
 /** A bind parameter's value: a string, or a bare value (a number, true, false or null). */
@@ -95,12 +100,25 @@ export interface WarningOptions {
 export declare class AqlgenError extends Error {
   constructor(
     message: string,
-    details?: { code?: ErrorCode; offset?: number; line?: number; column?: number; path?: string; hint?: string },
+    details?: {
+      code?: ErrorCode;
+      offset?: number;
+      index?: number;
+      line?: number;
+      column?: number;
+      path?: string;
+      hint?: string;
+    },
   );
   readonly name: "AqlgenError";
   readonly code: ErrorCode;
   /** The byte offset in the document's UTF-8 text that the error points at. */
   readonly offset: number;
+  /**
+   * The same place as an index of the document as given: in UTF-16 code units for a string
+   * (`document[index]`), the byte offset for a Uint8Array (the offset when not given).
+   */
+  readonly index: number;
   readonly line: number;
   readonly column: number;
   /** For a type mismatch inside the document: where the value stands, such as `Entities[1].Constraints[0].Value`. */

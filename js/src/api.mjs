@@ -30,6 +30,7 @@ export class AqlgenError extends Error {
     this.name = "AqlgenError";
     this.code = details.code;
     this.offset = details.offset;
+    this.index = details.index ?? details.offset;
     this.line = details.line;
     this.column = details.column;
     if (details.path) this.path = details.path;
@@ -150,8 +151,10 @@ export function makeApi(newInstance) {
   }
 
   // Throws the error in the answer, its stack starting where caller was called.
-  function fail(caller) {
+  // A Uint8Array's index is its byte offset: the module counts a string's.
+  function fail(caller, document) {
     const details = done(JSON.parse(answerText()));
+    if (typeof document !== "string") details.index = details.offset;
     const error = new AqlgenError(details.message, details);
     if (Error.captureStackTrace) Error.captureStackTrace(error, caller);
     throw error;
@@ -160,13 +163,13 @@ export function makeApi(newInstance) {
   function generateAQL(document, options = {}) {
     // With the relations' queries: every query, each led in as a block is.
     if (options.relations) return generateQueries(document, options).map((query) => " \n" + query).join("");
-    if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL);
+    if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL, document);
     return done(answerText());
   }
 
   function generateQueries(document, options = {}) {
     const status = call("_aqlgen_generate_queries", document, options.relations ? 1 : 0);
-    if (status === Status.Error) fail(generateQueries);
+    if (status === Status.Error) fail(generateQueries, document);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
     if (!pieces) return done(JSON.parse(text).queries);
@@ -182,7 +185,7 @@ export function makeApi(newInstance) {
 
   function generateBoundQueries(document, options = {}) {
     const status = call("_aqlgen_generate_bound_queries", document, options.relations ? 1 : 0);
-    if (status === Status.Error) fail(generateBoundQueries);
+    if (status === Status.Error) fail(generateBoundQueries, document);
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
     if (!pieces) return done(JSON.parse(text).queries);
@@ -217,7 +220,9 @@ export function makeApi(newInstance) {
 
   function documentWarnings(document, options = {}) {
     call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0, options.relations ? 1 : 0);
-    return done(JSON.parse(answerText()));
+    const warnings = done(JSON.parse(answerText()));
+    if (typeof document !== "string") for (const warning of warnings) warning.index = warning.offset;
+    return warnings;
   }
 
   function locate(document, offset) {

@@ -6,7 +6,9 @@
 // call replaces them. This is the one file that names the library's API.
 //
 // Each function returns one of the Status values. On an error the text is a
-// JSON object {"code","message","offset","line","column","path","hint"}.
+// JSON object {"code","message","offset","index","line","column","path","hint"}:
+// offset counts bytes of the UTF-8 text, index the UTF-16 code units of a
+// JavaScript string before it (api.mjs gives a Uint8Array's its offset).
 // Lists come packed: the pieces of the text one after another, and `pieces`
 // holds where each ends counted in UTF-16 code units, so that JavaScript
 // decodes the text once and cuts it with slice(). Counting those units needs
@@ -16,6 +18,7 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -106,6 +109,38 @@ bool appendPiece(std::string_view piece, std::uint32_t& units) {
     return endPiece(start, units);
 }
 
+// UTF-16 code units of the characters before each offset, in one pass for
+// offsets in ascending order (as warnings come): a well-formed four-byte
+// sequence is two units, any other character one, each byte of no
+// well-formed sequence one. The document a string gave is well-formed (its
+// encoder writes a lone surrogate as U+FFFD, one unit as the surrogate is),
+// so the count is the string's own index of the offset.
+std::vector<std::size_t> utf16Indices(std::string_view document, const std::vector<std::size_t>& offsets) {
+    std::vector<std::size_t> order(offsets.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    if (!std::is_sorted(offsets.begin(), offsets.end())) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+    }
+    const auto* const begin = reinterpret_cast<const unsigned char*>(document.data());
+    const unsigned char* const end = begin + document.size();
+    const unsigned char* p = begin;
+    std::size_t units = 0;
+    std::vector<std::size_t> indices(offsets.size());
+    for (const std::size_t i : order) {
+        const unsigned char* const target = begin + std::min(offsets[i], document.size());
+        while (p < target) {
+            const std::size_t length = *p < 0x80 ? 1 : lib::WellFormedLength(p, end);
+            p += length == 0 ? 1 : length;
+            units += length == 4 ? 2 : 1;
+        }
+        indices[i] = units;
+    }
+    return indices;
+}
+
 void appendNumberMember(std::string_view name, std::size_t value) {
     answer.append(",\"").append(name).append("\":").append(std::to_string(value));
 }
@@ -116,6 +151,7 @@ int fail(std::string_view document, const lib::Error& error) {
     answer.assign("{\"code\":").append(lib::JSONString(lib::Name(error.code)));
     answer.append(",\"message\":").append(lib::JSONString(error.message));
     appendNumberMember("offset", error.offset);
+    appendNumberMember("index", utf16Indices(document, {error.offset}).front());
     appendNumberMember("line", at.line);
     appendNumberMember("column", at.column);
     answer.append(",\"path\":").append(lib::JSONString(path));
@@ -314,8 +350,8 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::si
     return Ok;
 }
 
-// A JSON array of {"code","severity","message","offset","line","column"}
-// and "hint" where there is one, in document order; boundValues: those of the
+// A JSON array of {"code","severity","message","offset","index","line",
+// "column"} and "hint" where there is one (after "message"), in document order; boundValues: those of the
 // bound form too; relations: of the output with the relations' queries. For a
 // document that fails, the library's own choice of the warnings that go with
 // its error.
@@ -332,6 +368,7 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t 
         offsets.push_back(warning.offset);
     }
     const std::vector<lib::Position> places = lib::LocateAll(document, offsets);
+    const std::vector<std::size_t> indices = utf16Indices(document, offsets);
     answer.push_back('[');
     for (std::size_t i = 0; i < warnings.size(); ++i) {
         answer.append(i == 0 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warnings[i].code)));
@@ -342,6 +379,7 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t 
             answer.append(",\"hint\":").append(lib::JSONString(warnings[i].hint));
         }
         appendNumberMember("offset", warnings[i].offset);
+        appendNumberMember("index", indices[i]);
         appendNumberMember("line", places[i].line);
         appendNumberMember("column", places[i].column);
         answer.push_back('}');

@@ -94,6 +94,7 @@ test("errors: AqlgenError with the library's message, code, offset, line, column
       for (const key of ["offset", "line", "column"]) {
         if (key in expected) assert.equal(error[key], expected[key], `${expected.code}: ${key}`);
       }
+      assert.equal(error.index, error.offset, `${expected.code}: an ASCII string's index is its offset`);
       assert.deepEqual(locate(expected.document, error.offset), { line: error.line, column: error.column });
       assert.equal(error.path, expected.path, `${expected.code}: path`);
       assert.equal("path" in error, "path" in expected, `${expected.code}: path present`);
@@ -108,7 +109,7 @@ test("warnings: objects with code, severity, message, hint, offset, line and col
   const warnings = documentWarnings(document);
   assert.deepEqual(warnings.map((w) => w.code), ["UnknownMember", "NearMissMatchType"]);
   for (const warning of warnings) {
-    assert.deepEqual(Object.keys(warning), ["code", "severity", "message", "hint", "offset", "line", "column"]);
+    assert.deepEqual(Object.keys(warning), ["code", "severity", "message", "hint", "offset", "index", "line", "column"]);
   }
   assert.deepEqual(warnings[0], {
     code: "UnknownMember",
@@ -116,6 +117,7 @@ test("warnings: objects with code, severity, message, hint, offset, line and col
     message: 'member "Constraint" matches no field of entityStruct',
     hint: 'did you mean "Constraints"?',
     offset: Buffer.from(document).indexOf('"Constraint"'),
+    index: document.indexOf('"Constraint"'),
     line: 2,
     column: 34,
   });
@@ -130,11 +132,43 @@ test("warnings: objects with code, severity, message, hint, offset, line and col
   const [note, ...rest] = documentWarnings('{"Relations": [{"Constraints": [{"Attribute": "a", "Value": "1"}]}], "Return": {}}');
   assert.deepEqual(note, { code: "RelationsNotWritten", severity: "note",
     message: "relations take no part in the query text: their conditions are checked, never written",
-    offset: 15, line: 1, column: 16 });
+    offset: 15, index: 15, line: 1, column: 16 });
   assert.deepEqual(rest.map((w) => w.code), ["EmptyReturnList"]);
   // Before a type mismatch, the warnings of what comes before it: those the program shows beside the error.
   const mismatch = '{"Typo": 1, "Entities": [{"Type": 5}], "Later": 2}';
   assert.deepEqual(documentWarnings(mismatch).map((w) => w.code), ["UnknownMember"]);
+});
+
+test("places as a string's own index: UTF-16 code units for a string, bytes for a Uint8Array", () => {
+  const encoder = new TextEncoder();
+  const thrown = (document) => {
+    try {
+      generateAQL(document);
+    } catch (error) {
+      return error;
+    }
+    assert.fail("converted");
+  };
+  const cases = [
+    ['{"Entities":[{"Type":"é😀é","Constraints":5}]}', "5", 46, 42],
+    // A lone surrogate goes in as U+FFFD: three bytes, one unit as the surrogate is.
+    ['{"Entities":[{"Type":"\uD800x","Constraints":5}]}', "5", 42, 40],
+    ['{"Type": "😀😀"} é', "é", 21, 17],
+  ];
+  for (const [document, at, offset, index] of cases) {
+    const error = thrown(document);
+    assert.deepEqual([error.offset, error.index], [offset, index], document);
+    assert.equal(document.indexOf(at), index);
+    assert.equal(error.column, [...document.slice(0, index)].length + 1, "the column counts characters as today");
+    const fromBytes = thrown(encoder.encode(document));
+    assert.deepEqual([fromBytes.offset, fromBytes.index, fromBytes.line, fromBytes.column], [offset, offset, error.line, error.column]);
+  }
+  const document = '{"Entities": [{"Type": "😀", "Typo": 1}],\n "Return": {"Entities": [0], "x": 2}}';
+  const warnings = documentWarnings(document);
+  assert.deepEqual(warnings.map((w) => w.index), [document.indexOf('"Typo"'), document.indexOf('"x"')]);
+  assert.deepEqual(documentWarnings(encoder.encode(document)).map((w) => [w.offset, w.index]),
+    warnings.map((w) => [w.offset, w.offset]));
+  assert.ok(warnings.every((w) => w.offset === w.index + 2), "the emoji: four bytes, two units");
 });
 
 test("warnings of the bound form: numbers that a JavaScript number cannot hold, only when asked for", () => {

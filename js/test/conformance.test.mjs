@@ -39,6 +39,15 @@ function shown(d, severity) {
   return line;
 }
 
+// index is offset's place in the document as given: a string's UTF-16 units
+// whose UTF-8 (a lone surrogate's as U+FFFD) comes before the offset (a split
+// pair would count one byte less or more); a
+// Uint8Array's offset itself.
+function placed(input, d) {
+  if (typeof input !== "string") return d.index === d.offset;
+  return encoder.encode(input.slice(0, d.index)).length === d.offset;
+}
+
 function sameDiagnostics(warnings, failure, reference, what) {
   const { status, diagnostics } = reference;
   assert.ok(status === 0 || status === 1, `${what}: aqlgen-convert exited with ${status}: ${reference.stderr}`);
@@ -62,12 +71,14 @@ function compare(document, reference) {
     const what = `${document.name} (as ${form})`;
     const warnings = aqlgen.documentWarnings(input);
     for (const warning of warnings) {
-      const keys = ["code", "severity", "message", ...(warning.hint ? ["hint"] : []), "offset", "line", "column"];
+      const keys = ["code", "severity", "message", ...(warning.hint ? ["hint"] : []), "offset", "index", "line", "column"];
       assert.deepEqual(Object.keys(warning), keys, what);
+      assert.ok(placed(input, warning), `${what}: a warning's index`);
     }
     const text = outcome(() => aqlgen.generateAQL(input));
     sameDiagnostics(warnings, text.error, reference.text, `${what}: generateAQL`);
     if (text.error) {
+      assert.ok(placed(input, text.error), `${what}: the error's index`);
       assert.deepEqual(aqlgen.locate(input, text.error.offset), { line: text.error.line, column: text.error.column }, what);
     } else {
       assert.deepEqual(Buffer.from(encoder.encode(`${text.value}\n`)), reference.text.stdout, `${what}: the text`);

@@ -1,10 +1,16 @@
 # SPDX-License-Identifier: Apache-2.0
-from typing import Literal, TypeAlias, TypedDict, final
+from collections.abc import Iterable
+from dataclasses import Field
+from typing import Any, ClassVar, Literal, TypeAlias, TypedDict, final
 
 __version__: str
 
-Document: TypeAlias = str | bytes
-"""A query description document: its JSON text as str (encoded as UTF-8, each surrogate as U+FFFD) or its bytes."""
+Document: TypeAlias = str | bytes | bytearray | memoryview
+"""A query description document: its JSON text as str (encoded as UTF-8, each surrogate as U+FFFD), or its bytes
+in bytes or any buffer (read in place where it is contiguous)."""
+
+PathPart: TypeAlias = str | int
+"""A part of an error's path: a key, or a position in a list (from 0)."""
 
 ErrorCode: TypeAlias = Literal[
     "UnexpectedEnd",
@@ -51,13 +57,17 @@ class BoundQuery(TypedDict):
     query: str
     bind_vars: dict[str, BindValue]
 
-class AqlgenError(Exception):
+class AqlgenError(ValueError):
     message: str
     code: ErrorCode
     offset: int
+    """The byte of the document's UTF-8 text that the error points at."""
+    pos: int
+    """The same place in the document as given: a code point index for a str, the byte offset for bytes and buffers."""
     line: int
     column: int
-    path: str | None
+    path: tuple[PathPart, ...] | None
+    """For a type mismatch, where the value stands: ("Entities", 1, "Type"); () for the top-level value."""
     hint: str | None
     def __init__(
         self,
@@ -66,13 +76,15 @@ class AqlgenError(Exception):
         offset: int,
         line: int,
         column: int,
-        path: str | None = ...,
+        path: tuple[PathPart, ...] | None = ...,
         hint: str | None = ...,
+        pos: int | None = ...,
     ) -> None: ...
 
 @final
 class Warning:
-    __match_args__ = ("code", "message", "offset", "line", "column", "severity", "hint")
+    __match_args__ = ("code", "message", "offset", "line", "column", "severity", "hint", "pos")
+    __dataclass_fields__: ClassVar[dict[str, Field[Any]]]
     @property
     def code(self) -> WarningCode: ...
     @property
@@ -87,6 +99,8 @@ class Warning:
     def severity(self) -> Severity: ...
     @property
     def hint(self) -> str | None: ...
+    @property
+    def pos(self) -> int: ...
     def __init__(
         self,
         code: WarningCode,
@@ -96,6 +110,7 @@ class Warning:
         column: int,
         severity: Severity = ...,
         hint: str | None = ...,
+        pos: int | None = ...,
     ) -> None: ...
 
 def generate_aql(document: Document, *, relations: bool = False) -> str: ...
@@ -103,3 +118,4 @@ def generate_queries(document: Document, *, relations: bool = False) -> list[str
 def generate_bound_queries(document: Document, *, relations: bool = False) -> list[BoundQuery]: ...
 def document_warnings(document: Document, *, bound_values: bool = False, relations: bool = False) -> list[Warning]: ...
 def locate(document: Document, offset: int) -> tuple[int, int]: ...
+def locate_all(document: Document, offsets: Iterable[int]) -> list[tuple[int, int]]: ...

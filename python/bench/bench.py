@@ -8,7 +8,9 @@ environment with the wheel). In one run, side by side: the median time of
 one call of json.loads, generate_aql and generate_bound_queries on documents
 of about 1 KB, 30 KB and 1 MB (the same text, as str), and each one's ratio
 to json.loads; the time of `import aqlgen` in a fresh interpreter, beside
-one that imports nothing; the wheel's size."""
+one that imports nothing; the wheel's size; and how many calls a second
+generate_aql and generate_bound_queries make from 1, 2, 4 and 8 threads at
+once, each count against one thread's."""
 
 import argparse
 import json
@@ -16,6 +18,7 @@ import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 import aqlgen
@@ -79,6 +82,43 @@ def per_call(calls, rounds):
     return [statistics.median(t) for t in times], [statistics.median(r) for r in ratios]
 
 
+def calls_per_second(call, threads, seconds):
+    """Calls a second made by threads threads, each calling call for about seconds."""
+    start_gate = threading.Barrier(threads + 1)
+    counts = [0] * threads
+    deadline = [0.0]
+
+    def work(i):
+        start_gate.wait()
+        count = 0
+        while time.perf_counter() < deadline[0]:
+            call()
+            count += 1
+        counts[i] = count
+
+    workers = [threading.Thread(target=work, args=(i,)) for i in range(threads)]
+    for worker in workers:
+        worker.start()
+    start = time.perf_counter()
+    deadline[0] = start + seconds
+    start_gate.wait()
+    for worker in workers:
+        worker.join()
+    return sum(counts) / (time.perf_counter() - start)
+
+
+def thread_speedups(call, counts, rounds, seconds=0.2):
+    """For each thread count, the median over rounds of its calls a second
+    over one thread's in the same round."""
+    call()
+    ratios = [[] for _ in counts]
+    for _ in range(rounds):
+        rates = [calls_per_second(call, n, seconds) for n in counts]
+        for i, rate in enumerate(rates):
+            ratios[i].append(rate / rates[0])
+    return [statistics.median(r) for r in ratios]
+
+
 def import_time(repeat=21):
     """The median in milliseconds of `import aqlgen` in a fresh interpreter,
     as -X importtime counts it (loading the extension and the libraries it
@@ -115,6 +155,16 @@ def main():
                                   lambda: aqlgen.generate_bound_queries(text)], args.rounds)
         print(f"| {label} ({len(text)} bytes) | {times[0]:.1f} µs | {times[1]:.1f} µs | {ratios[1]:.2f}× "
               f"| {times[2]:.1f} µs | {ratios[2]:.2f}× |")
+    print()
+    counts = (1, 2, 4, 8)
+    print("| threads: calls a second over one thread's | " + " | ".join(str(n) for n in counts) + " |")
+    print("|---|" + "---|" * len(counts))
+    for label, size in (("1 KB", 1 << 10), ("30 KB", 30 << 10), ("1 MB", 1 << 20)):
+        text = document_of_size(size)
+        for name, call in (("generate_aql", lambda: aqlgen.generate_aql(text)),
+                           ("generate_bound_queries", lambda: aqlgen.generate_bound_queries(text))):
+            speedups = thread_speedups(call, counts, args.rounds)
+            print(f"| {name}, {label} | " + " | ".join(f"{s:.2f}×" for s in speedups) + " |")
     print()
     imported, with_it, without = import_time()
     print(f"import aqlgen: {imported:.1f} ms (the interpreter's whole run: {with_it:.1f} ms with it, {without:.1f} ms without)")

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Python module aqlgen._aqlgen: the library's public functions for
 // Python, with the same answers as the JavaScript package's (js/src/binding.cpp)
-// and aqlgen-convert's. The package aqlgen (aqlgen/__init__.py) puts them
-// beside its AqlgenError and Warning, which this module makes its errors and
-// warnings of; it keeps no state between calls.
+// and aqlgen-convert's. The package aqlgen (aqlgen/__init__.py) defines
+// AqlgenError and Warning before it imports this module, which takes them
+// from its own package when it starts (so that a copy of the package under
+// another name raises its own types) and makes its errors and warnings of
+// them; the package's functions, with their signatures and documentation,
+// call these. It keeps no state between calls.
 //
-// The library works without the GIL, so threads convert at once; the
-// answer's Python objects are made with it afterwards. Memory running out
-// is a MemoryError (pybind11 turns std::bad_alloc into one).
+// The library works without the GIL where the document cannot change while
+// it reads (document.hpp) and is not short (kReleaseFrom), so threads convert
+// at once; the answer's Python objects are made with it afterwards, with as
+// little work as can be.
+// Memory running out is a MemoryError (pybind11 turns std::bad_alloc into one).
 #include <Python.h>
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
 #include <limits>
-#include <span>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +28,9 @@
 #include "aqlgen/queries.hpp"
 #include "aqlgen/result.hpp"
 #include "aqlgen/version.hpp"
+#include "bound_queries.hpp"
 #include "document.hpp"
+#include "errors.hpp"
 #include "values.hpp"
 
 namespace {
@@ -33,44 +40,66 @@ namespace lib = aqlgen::aql;
 using aqlgen::python::Document;
 using aqlgen::python::text;
 
-// Calls the library on the document without the GIL; on an error, raises
-// the package's AqlgenError with the error's place.
+// The package's two types, as the module found them when it started.
+struct Types {
+    py::object error;
+    py::object warning;
+};
+
+// Documents shorter than this are converted with the GIL held: their work
+// takes less time than handing the GIL over costs when other threads wait
+// for it (each call would wait for another thread's turn twice), so threads
+// make more calls a second holding it (python/README.md, "Performance").
+constexpr std::size_t kReleaseFrom = std::size_t{16} << 10;
+
+// Lets the GIL go for the library's work where the document allows it and
+// is long enough for that to pay.
+class Unlocked {
+public:
+    explicit Unlocked(const Document& document) {
+        if (document.fixed() && document.bytes().size() >= kReleaseFrom) {
+            released_.emplace();
+        }
+    }
+    void relock() { released_.reset(); }
+
+private:
+    std::optional<py::gil_scoped_release> released_;
+};
+
+// Calls the library on the document (call gives a Result); on an error,
+// raises the package's AqlgenError with the error's place.
 template <class Call>
-auto convert(const Document& document, Call call) {
-    py::gil_scoped_release released;
+auto convert(const Types& types, const Document& document, Call call) {
+    Unlocked unlocked(document);
     auto result = call(document.bytes());
     if (!result) {
         const lib::Error& error = result.error();
         const lib::Position at = lib::Locate(document.bytes(), error.offset);
-        py::gil_scoped_acquire held;
-        const auto optional = [](const std::string& s) -> py::object {
-            if (s.empty()) {
-                return py::none();
-            }
-            return text(s);
-        };
-        py::object type = py::module_::import("aqlgen").attr("AqlgenError");
-        py::object raised = type(text(error.message), text(lib::Name(error.code)), error.offset, at.line, at.column,
-                                 optional(error.path), optional(error.hint));
-        PyErr_SetObject(type.ptr(), raised.ptr());
-        throw py::error_already_set();
+        const std::size_t index = document.index(error.offset);
+        unlocked.relock();
+        aqlgen::python::raiseError(types.error, document, error, at, index);
     }
     return std::move(*result);
 }
 
 py::list listOf(std::size_t size) {
-    return py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(size)));
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(size));
+    if (list == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::list>(list);
 }
 
 // With relations, every query of generateQueries', each led in by a blank
 // and a line feed as GenerateAQL leads in a block: aqlgen-convert
 // --relations's text.
-py::str generateAql(py::handle object, bool relations) {
+py::str generateAql(const Types& types, py::handle object, bool relations) {
     const Document document(object);
     if (!relations) {
-        return text(convert(document, lib::GenerateAQL));
+        return text(convert(types, document, lib::GenerateAQL));
     }
-    return text(convert(document, [](std::string_view d) -> lib::Result<std::string> {
+    return text(convert(types, document, [](std::string_view d) -> lib::Result<std::string> {
         auto queries = lib::GenerateQueries(d, lib::QueryOptions{.relations = true});
         if (!queries) {
             return lib::unexpected(std::move(queries).error());
@@ -83,10 +112,10 @@ py::str generateAql(py::handle object, bool relations) {
     }));
 }
 
-py::list generateQueries(py::handle object, bool relations) {
+py::list generateQueries(const Types& types, py::handle object, bool relations) {
     const Document document(object);
     const std::vector<std::string> queries = convert(
-        document, [relations](std::string_view d) { return lib::GenerateQueries(d, {.relations = relations}); });
+        types, document, [relations](std::string_view d) { return lib::GenerateQueries(d, {.relations = relations}); });
     py::list list = listOf(queries.size());
     for (std::size_t i = 0; i < queries.size(); ++i) {
         PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), text(queries[i]).release().ptr());
@@ -94,36 +123,30 @@ py::list generateQueries(py::handle object, bool relations) {
     return list;
 }
 
-// Each query as {"query": str, "bind_vars": {name: value}}, the variables in
-// the order the query names them.
-py::list generateBoundQueries(py::handle object, bool relations) {
+// The answer is read and its texts gathered without the GIL too (bound_queries.hpp).
+py::list generateBoundQueries(const Types& types, py::handle object, bool relations) {
+    using aqlgen::python::BoundAnswer;
     const Document document(object);
-    const std::vector<lib::BoundQuery> queries = convert(
-        document, [relations](std::string_view d) { return lib::GenerateBoundQueries(d, {.relations = relations}); });
-    const py::str queryKey("query");
-    const py::str bindVarsKey("bind_vars");
-    py::list list = listOf(queries.size());
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        py::dict variables;
-        for (const lib::BindVariable& variable : queries[i].bindVars) {
-            variables[text(variable.name)] = aqlgen::python::bindValue(variable.value);
+    const BoundAnswer answer = convert(types, document, [relations](std::string_view d) -> lib::Result<BoundAnswer> {
+        auto queries = lib::GenerateBoundQueries(d, {.relations = relations});
+        if (!queries) {
+            return lib::unexpected(std::move(queries).error());
         }
-        py::dict query;
-        query[queryKey] = text(queries[i].query);
-        query[bindVarsKey] = std::move(variables);
-        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), query.release().ptr());
-    }
-    return list;
+        return BoundAnswer(std::move(*queries));
+    });
+    return answer.objects();
 }
 
 // Each warning as the package's Warning(code, message, offset, line, column,
-// severity, hint): severity "warning" or "note", hint None where there is none.
-py::list documentWarnings(py::handle object, bool boundValues, bool relations) {
+// severity, hint, pos): severity "warning" or "note", hint None where there
+// is none, pos the offset in the caller's own index.
+py::list documentWarnings(const Types& types, py::handle object, bool boundValues, bool relations) {
     const Document document(object);
     std::vector<lib::Warning> warnings;
     std::vector<lib::Position> places;
+    std::vector<std::size_t> indices;
     {
-        py::gil_scoped_release released;
+        Unlocked unlocked(document);
         lib::WarningOptions options;
         options.boundValues = boundValues;
         options.relations = relations;
@@ -134,17 +157,17 @@ py::list documentWarnings(py::handle object, bool boundValues, bool relations) {
             offsets.push_back(warning.offset);
         }
         places = lib::LocateAll(document.bytes(), offsets);
+        indices = document.indices(offsets);
     }
-    py::object type = py::module_::import("aqlgen").attr("Warning");
     const py::str warningSeverity("warning");
     const py::str noteSeverity("note");
     py::list list = listOf(warnings.size());
     for (std::size_t i = 0; i < warnings.size(); ++i) {
         const lib::Warning& warning = warnings[i];
         const py::object hint = warning.hint.empty() ? py::object(py::none()) : py::object(text(warning.hint));
-        py::object made =
-            type(text(lib::Name(warning.code)), text(warning.message), warning.offset, places[i].line, places[i].column,
-                 warning.severity == lib::WarningSeverity::Note ? noteSeverity : warningSeverity, hint);
+        py::object made = types.warning(
+            text(lib::Name(warning.code)), text(warning.message), warning.offset, places[i].line, places[i].column,
+            warning.severity == lib::WarningSeverity::Note ? noteSeverity : warningSeverity, hint, indices[i]);
         PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), made.release().ptr());
     }
     return list;
@@ -152,8 +175,7 @@ py::list documentWarnings(py::handle object, bool boundValues, bool relations) {
 
 // An offset is an int (or has __index__), 0 or more; one beyond the
 // document counts as its end.
-py::tuple locate(py::handle object, py::handle offsetObject) {
-    const Document document(object);
+std::size_t offsetOf(py::handle offsetObject) {
     const auto index = py::reinterpret_steal<py::object>(PyNumber_Index(offsetObject.ptr()));
     if (!index) {
         throw py::error_already_set();
@@ -166,37 +188,80 @@ py::tuple locate(py::handle object, py::handle offsetObject) {
     if (overflow < 0 || (overflow == 0 && value < 0)) {
         throw py::value_error("aqlgen: the offset must be 0 or more");
     }
-    const std::size_t offset = overflow > 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(value);
+    return overflow > 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(value);
+}
+
+py::tuple locate(py::handle object, py::handle offsetObject) {
+    const Document document(object);
+    const std::size_t offset = offsetOf(offsetObject);
     lib::Position at;
     {
-        py::gil_scoped_release released;
+        Unlocked unlocked(document);
         at = lib::Locate(document.bytes(), offset);
     }
     return py::make_tuple(at.line, at.column);
+}
+
+// Any iterable of offsets; LocateAll reads the document once for them all.
+py::list locateAll(py::handle object, py::handle offsetsObject) {
+    const Document document(object);
+    std::vector<std::size_t> offsets;
+    for (const py::handle offset : py::iter(offsetsObject)) {
+        offsets.push_back(offsetOf(offset));
+    }
+    std::vector<lib::Position> places;
+    {
+        Unlocked unlocked(document);
+        places = lib::LocateAll(document.bytes(), offsets);
+    }
+    py::list list = listOf(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i),
+                        py::make_tuple(places[i].line, places[i].column).release().ptr());
+    }
+    return list;
+}
+
+// The package this module belongs to, whose __init__ is importing it: the
+// module's own name without its last part.
+py::module_ ownPackage(const py::module_& m) {
+    const auto name = m.attr("__name__").cast<std::string>();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        throw py::import_error("aqlgen: the module " + name + " belongs to its package: import that one");
+    }
+    return py::module_::import(name.substr(0, dot).c_str());
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_aqlgen, m) {
     m.doc() = "aqlgen's library: the functions the package aqlgen gives (import aqlgen, not this module).";
+    const py::module_ package = ownPackage(m);
+    if (!py::hasattr(package, "AqlgenError") || !py::hasattr(package, "Warning")) {
+        throw py::import_error("aqlgen: the package defines AqlgenError and Warning before it imports its module");
+    }
+    const Types types{package.attr("AqlgenError"), package.attr("Warning")};
+    m.attr("AqlgenError") = types.error;
+    m.attr("Warning") = types.warning;
     m.attr("__version__") = AQLGEN_VERSION_STRING;
-    m.def("generate_aql", &generateAql, py::arg("document"), py::kw_only(), py::arg("relations") = false,
-          "The AQL query text of the document: a node block for each entry of Return.Entities, each led in by a "
-          "blank and a line feed; relations: then each relation's query of generate_queries, led in the same way. "
-          "Raises AqlgenError when the document cannot be converted.");
-    m.def("generate_queries", &generateQueries, py::arg("document"), py::kw_only(), py::arg("relations") = false,
-          "One complete query per entry of Return.Entities: each block of generate_aql's text; relations: then "
-          "one graph traversal per entry of Return.Relations (without it, relations take no part in any query).");
-    m.def("generate_bound_queries", &generateBoundQueries, py::arg("document"), py::kw_only(),
-          py::arg("relations") = false,
-          "generate_queries' queries with bind parameters: {'query': str, 'bind_vars': dict} each, as "
-          "python-arango's db.aql.execute(**item) takes them.");
-    m.def("document_warnings", &documentWarnings, py::arg("document"), py::kw_only(), py::arg("bound_values") = false,
-          py::arg("relations") = false,
-          "The document's warnings, in document order (for a document that fails, those that go with its error, "
-          "as aqlgen-convert shows them); bound_values: also each number that a reader holding numbers as doubles "
-          "cannot keep; relations: of the output with the relations' queries.");
+    // Positional only, all arguments given: the package's functions of the same names call these.
     m.def(
-        "locate", &locate, py::arg("document"), py::arg("offset"),
-        "(line, column) of a byte offset of the document's UTF-8 text, counted from 1 (an offset beyond it: its end).");
+        "generate_aql", [types](py::handle d, bool relations) { return generateAql(types, d, relations); },
+        "aqlgen.generate_aql's work.");
+    m.def(
+        "generate_queries", [types](py::handle d, bool relations) { return generateQueries(types, d, relations); },
+        "aqlgen.generate_queries' work.");
+    m.def(
+        "generate_bound_queries",
+        [types](py::handle d, bool relations) { return generateBoundQueries(types, d, relations); },
+        "aqlgen.generate_bound_queries' work.");
+    m.def(
+        "document_warnings",
+        [types](py::handle d, bool boundValues, bool relations) {
+            return documentWarnings(types, d, boundValues, relations);
+        },
+        "aqlgen.document_warnings' work.");
+    m.def("locate", &locate, "aqlgen.locate's work.");
+    m.def("locate_all", &locateAll, "aqlgen.locate_all's work.");
 }

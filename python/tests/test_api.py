@@ -78,8 +78,10 @@ def test_the_bound_form_is_what_execute_takes():
     [
         ("", "UnexpectedEnd", 0, 1, 1, None, None),
         ("[", "UnexpectedEnd", 1, 1, 2, None, None),
-        ('{\n "Entities": [{"Type": 5}]}', "TypeMismatch", 25, 2, 24, "Entities[0].Type", None),
-        ("[]", "TypeMismatch", 0, 1, 1, None, None),
+        ('{\n "Entities": [{"Type": 5}]}', "TypeMismatch", 25, 2, 24, ("Entities", 0, "Type"), None),
+        ('{"Entities": [{"Constraints": [1, {"Value": 2}]}]}', "TypeMismatch", 31, 1, 32,
+         ("Entities", 0, "Constraints", 0), None),
+        ("[]", "TypeMismatch", 0, 1, 1, (), None),  # the top-level value: no key
         ("{}x", "InvalidCharacter", 2, 1, 3, None, None),
         ("[" * 10001, "DepthExceeded", 10000, 1, 10001, None, None),
         (person("Bo"), "InvalidValue", 98, 1, 99, None, None),
@@ -92,13 +94,94 @@ def test_an_error_has_its_code_and_place(document, code, offset, line, column, p
         with pytest.raises(aqlgen.AqlgenError) as caught:
             aqlgen.generate_aql(given)
         error = caught.value
-        assert (error.code, error.offset, error.line, error.column, error.path, error.hint) == (
-            code, offset, line, column, path, hint)
-        assert str(error) == error.message and error.args == (error.message,)
+        assert (error.code, error.offset, error.pos, error.line, error.column, error.path, error.hint) == (
+            code, offset, offset, line, column, path, hint)
+        # As json.JSONDecodeError: a ValueError whose text ends in its place.
+        assert isinstance(error, ValueError)
+        assert str(error) == f"{error.message}: line {line} column {column} (char {offset})"
+        assert error.args == (str(error),) and hint is None or hint not in str(error)
         for call in (aqlgen.generate_queries, aqlgen.generate_bound_queries):
             with pytest.raises(aqlgen.AqlgenError) as again:
                 call(given)
             assert again.value.__reduce__() == error.__reduce__()
+
+
+def test_json_loads_and_aqlgen_fail_alike_for_except_value_error():
+    import json
+
+    for call in (json.loads, aqlgen.generate_aql):
+        with pytest.raises(ValueError, match=r": line 1 column 2 \(char 1\)$"):
+            call("{")
+
+
+# A str's places are code point indices, as json.JSONDecodeError's pos is
+# (document[pos] is the character the error points at); for bytes they are
+# byte offsets, and offset is always the byte of the UTF-8 text.
+@pytest.mark.parametrize(
+    "document, at",
+    [
+        ('{"Entities":[{"Type":"é😀é","Constraints":5}]}', "5"),
+        ('{"Entities":[{"Type":"\u2028 名前","Constraints":[{"Value":[]}]}]}', "[]"),
+        ('{"Entities":[{"Type":"\ud800","Constraints":5}]}', "5"),  # a surrogate: U+FFFD's three bytes
+        ('{"Type": "😀"} x', "x"),
+        ('{"Type": "😀", "a": é}', "é"),
+    ],
+)
+def test_an_error_is_placed_in_the_documents_own_index(document, at):
+    from documents import utf8
+
+    with pytest.raises(aqlgen.AqlgenError) as from_text:
+        aqlgen.generate_aql(document)
+    error = from_text.value
+    assert error.pos == document.index(at) and document[error.pos] == at[0]
+    assert error.offset == len(utf8(document[: error.pos])) and error.column == error.pos + 1
+    assert str(error).endswith(f"(char {error.pos})")
+    with pytest.raises(aqlgen.AqlgenError) as from_bytes:
+        aqlgen.generate_aql(utf8(document))
+    assert from_bytes.value.pos == from_bytes.value.offset == error.offset
+    assert (from_bytes.value.line, from_bytes.value.column) == (error.line, error.column)
+
+
+def test_a_warning_is_placed_in_the_documents_own_index():
+    document = '{"Entities": [{"Type": "é😀", "Typo": 1}], "Return": {"Entities": [0], "x": 2}}'
+    from_text = aqlgen.document_warnings(document)
+    from_bytes = aqlgen.document_warnings(document.encode())
+    assert [w.code for w in from_text] == ["UnknownMember", "UnknownMember"]
+    assert [w.pos for w in from_text] == [document.index('"Typo"'), document.index('"x"')]
+    assert [w.pos for w in from_bytes] == [w.offset for w in from_text] == [document.encode().index(b'"Typo"'),
+                                                                         document.encode().index(b'"x"')]
+    assert [w.offset for w in from_bytes] == [w.offset for w in from_text]
+
+
+@pytest.mark.parametrize(
+    "document, shown",
+    [
+        ('{"a": é}', "'é'"),
+        ("[😀]", "'😀'"),
+        ("[\u2028]", "'\\u2028'"),  # as repr() shows a character it does not print
+        ("[\x85]", "'\\x85'"),
+        ("[\ud800]", "'\\ud800'"),  # the str's own character, which the library read as U+FFFD
+        ("\ufeff{}", "'\\ufeff'"),
+    ],
+)
+def test_a_syntax_error_in_a_str_names_its_character(document, shown):
+    from documents import utf8
+
+    with pytest.raises(aqlgen.AqlgenError) as from_text:
+        aqlgen.generate_aql(document)
+    with pytest.raises(aqlgen.AqlgenError) as from_bytes:
+        aqlgen.generate_aql(utf8(document))
+    lead = f"'\\x{utf8(document)[from_bytes.value.offset]:02x}'"
+    assert from_bytes.value.message.startswith(f"invalid character {lead} ")
+    assert from_text.value.message == from_bytes.value.message.replace(lead, shown, 1)
+
+
+def test_ill_formed_utf8_keeps_the_librarys_message():
+    for document in (b"[\xc3]", b"[\xff]", b'{"a": \xed\xa0\x80}'):
+        with pytest.raises(aqlgen.AqlgenError) as caught:
+            aqlgen.generate_aql(document)
+        assert caught.value.message.startswith(f"invalid character '\\x{document[caught.value.offset]:02x}' ")
+        assert caught.value.pos == caught.value.offset
 
 
 def test_an_error_pickles_with_its_fields():
@@ -106,7 +189,7 @@ def test_an_error_pickles_with_its_fields():
         aqlgen.generate_aql('{"Entities": 1}')
     copy = pickle.loads(pickle.dumps(caught.value))
     assert type(copy) is aqlgen.AqlgenError and copy.__reduce__() == caught.value.__reduce__()
-    assert isinstance(copy, Exception)
+    assert str(copy) == str(caught.value) and copy.path == ("Entities",)
 
 
 def test_a_lone_surrogate_in_a_str_is_read_as_u_fffd():
@@ -118,7 +201,9 @@ def test_a_lone_surrogate_in_a_str_is_read_as_u_fffd():
     assert (caught.value.offset, caught.value.column) == (same.encode().index(b"5"), same.index("5") + 1)
     with pytest.raises(aqlgen.AqlgenError) as from_bytes:
         aqlgen.generate_aql(same.encode())
-    assert from_bytes.value.__reduce__() == caught.value.__reduce__()
+    # The same error, but for its place in each one's own index.
+    assert from_bytes.value.__reduce__()[1][:-1] == caught.value.__reduce__()[1][:-1]
+    assert (caught.value.pos, from_bytes.value.pos) == (text.index("5"), same.encode().index(b"5"))
     document = person("\udfff", "text", "EQ")
     assert aqlgen.generate_bound_queries(document)[0]["bind_vars"]["v0"] == "\ufffd"
 
@@ -128,11 +213,49 @@ def test_ill_formed_utf8_in_bytes_is_read_as_u_fffd_per_maximal_subpart():
     assert aqlgen.generate_bound_queries(document)[0]["bind_vars"]["v0"] == "a" + "\ufffd" * 4 + "b"
 
 
-@pytest.mark.parametrize("document", [bytearray(b"{}"), memoryview(b"{}"), None, 5, ["{}"]])
-def test_a_document_is_str_or_bytes(document):
-    for call in (aqlgen.generate_aql, aqlgen.generate_queries, aqlgen.generate_bound_queries, aqlgen.document_warnings):
-        with pytest.raises(TypeError, match="str or bytes"):
+@pytest.mark.parametrize("document", [None, 5, ["{}"], {"Return": {}}])
+def test_a_document_is_str_or_a_buffer(document):
+    for call in (aqlgen.generate_aql, aqlgen.generate_queries, aqlgen.generate_bound_queries, aqlgen.document_warnings,
+                 lambda d: aqlgen.locate(d, 0), lambda d: aqlgen.locate_all(d, [0])):
+        with pytest.raises(TypeError, match="str or a bytes-like object"):
             call(document)
+
+
+def test_any_buffer_is_read_as_its_bytes():
+    import array
+    import mmap
+
+    data = person("Bo", "text", "EQ").replace('"Bo"', '"é\\n"').encode() + b" x"
+    every = [data, bytearray(data), memoryview(data), memoryview(bytearray(data)), memoryview(b"[" + data + b"]")[1:-1],
+             memoryview(bytearray(data)).toreadonly(), array.array("B", data)]
+    # Not contiguous: read from a copy.
+    spread = bytearray(len(data) * 2)
+    spread[::2] = data
+    every.append(memoryview(spread)[::2])
+    with mmap.mmap(-1, len(data)) as mapped:
+        mapped.write(data)
+        every.append(mapped)
+        for given in every:
+            for call in (aqlgen.generate_aql, aqlgen.generate_queries, aqlgen.generate_bound_queries):
+                with pytest.raises(aqlgen.AqlgenError) as caught:
+                    call(given)
+                assert caught.value.offset == caught.value.pos == len(data) - 1, type(given)
+            fixed = given[:-2] if not isinstance(given, (mmap.mmap, array.array)) else bytes(given)[:-2]
+            assert aqlgen.generate_bound_queries(fixed)[0]["bind_vars"]["v0"] == "é\n"
+            assert aqlgen.document_warnings(given) == aqlgen.document_warnings(data), type(given)
+            assert aqlgen.locate(given, len(data)) == aqlgen.locate(data, len(data))
+        del given  # the mmap closes only once no view holds it
+        every.clear()
+
+
+def test_a_buffer_held_by_a_call_cannot_be_resized():
+    # The module holds the buffer for the call: the bytearray stays where the library reads it.
+    document = bytearray(person("30").encode())
+    view = memoryview(document)
+    assert aqlgen.generate_aql(view) == aqlgen.generate_aql(bytes(document))
+    view.release()
+    document.extend(b" ")  # released after the call
+    assert aqlgen.generate_aql(document) == aqlgen.generate_aql(bytes(document))
 
 
 def test_str_and_bytes_subclasses_are_documents():
@@ -180,8 +303,33 @@ def test_warnings_are_frozen_values_in_document_order():
         case _:
             pytest.fail("the warning matches no pattern of its fields")
     assert repr(first).startswith("Warning(code='UnknownMember', message='member")
-    assert repr(first).endswith(f"severity='warning', hint={hint!r})")
+    assert repr(first).endswith(f"severity='warning', hint={hint!r}, pos=1)")
     assert not issubclass(aqlgen.Warning, Warning)
+
+
+def test_a_warning_is_a_dataclass_to_the_dataclasses_module():
+    import dataclasses
+
+    [warning] = aqlgen.document_warnings('{"Return": {"Entities": []}}')
+    fields = ("code", "message", "offset", "line", "column", "severity", "hint", "pos")
+    assert dataclasses.is_dataclass(warning) and dataclasses.is_dataclass(aqlgen.Warning)
+    assert tuple(f.name for f in dataclasses.fields(aqlgen.Warning)) == fields == aqlgen.Warning.__match_args__
+    assert dataclasses.asdict(warning) == {name: getattr(warning, name) for name in fields}
+    assert dataclasses.astuple(warning) == warning.__reduce__()[1]
+    moved = dataclasses.replace(warning, line=7)
+    assert (moved.line, moved.code, moved.pos) == (7, warning.code, warning.pos) and type(moved) is aqlgen.Warning
+    assert dataclasses.asdict(aqlgen.Warning("NoValue", "m", 3, 1, 4)) == {
+        "code": "NoValue", "message": "m", "offset": 3, "line": 1, "column": 4, "severity": "warning", "hint": None,
+        "pos": 3}
+
+
+def test_importing_aqlgen_imports_neither_dataclasses_nor_typing():
+    import subprocess
+    import sys
+
+    script = "import sys, aqlgen; print(sorted({'dataclasses', 'typing', 'inspect'} & set(sys.modules)))"
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, check=True)
+    assert run.stdout.strip() == "[]"
 
 
 RELATED = ('{"Return": {"Entities": [0]%s}, "Entities": [{"Type": "Person"}, {"Type": "City"}],\n'
@@ -260,6 +408,98 @@ def test_locate(document, offset, place):
 def test_locate_takes_an_offset_of_0_or_more(offset, error):
     with pytest.raises(error):
         aqlgen.locate("{}", offset)
+    with pytest.raises(error):
+        aqlgen.locate_all("{}", [0, offset])
+
+
+def test_locate_all_is_locate_for_each_offset():
+    document = 'é\n😀x\n\n"ab"\xff'
+    offsets = [9, 0, 2, 99, 3, 3, 2**70, 7]  # any order, repeated, beyond the end
+    expected = [aqlgen.locate(document, offset) for offset in offsets]
+    assert aqlgen.locate_all(document, offsets) == expected
+    assert aqlgen.locate_all(document.encode(), iter(offsets)) == expected  # any iterable
+    assert aqlgen.locate_all(document, []) == []
+
+
+SIGNATURES = {
+    "generate_aql": "(document: str | bytes | bytearray | memoryview, *, relations: bool = False) -> str",
+    "generate_queries": "(document: str | bytes | bytearray | memoryview, *, relations: bool = False) -> list[str]",
+    "generate_bound_queries": "(document: str | bytes | bytearray | memoryview, *, relations: bool = False)"
+                              " -> list[dict[str, str | dict[str, str | int | float | bool | None]]]",
+    "document_warnings": "(document: str | bytes | bytearray | memoryview, *, bound_values: bool = False,"
+                         " relations: bool = False) -> list[aqlgen.Warning]",
+    "locate": "(document: str | bytes | bytearray | memoryview, offset: int) -> tuple[int, int]",
+    "locate_all": "(document: str | bytes | bytearray | memoryview, offsets: collections.abc.Iterable[int])"
+                  " -> list[tuple[int, int]]",
+}
+
+
+@pytest.mark.parametrize("name", sorted(SIGNATURES))
+def test_the_functions_have_real_signatures_that_the_stubs_share(name):
+    import ast
+    import inspect
+    import pydoc
+    from pathlib import Path
+
+    function = getattr(aqlgen, name)
+    signature = inspect.signature(function)
+    assert str(signature) == SIGNATURES[name]
+    assert f"{name}{SIGNATURES[name]}" in pydoc.render_doc(function, renderer=pydoc.plaintext)
+    stubs = ast.parse((Path(aqlgen.__file__).parent / "__init__.pyi").read_text())
+    [stub] = [node for node in stubs.body if isinstance(node, ast.FunctionDef) and node.name == name]
+    arguments = stub.args
+    assert [a.arg for a in arguments.args] == [p for p, v in signature.parameters.items()
+                                               if v.kind is v.POSITIONAL_OR_KEYWORD]
+    assert [a.arg for a in arguments.kwonlyargs] == [p for p, v in signature.parameters.items()
+                                                     if v.kind is v.KEYWORD_ONLY]
+    assert ast.unparse(arguments.args[0].annotation) == "Document"
+
+
+def test_the_stubs_document_is_what_the_functions_take():
+    import ast
+    from pathlib import Path
+
+    stubs = (Path(aqlgen.__file__).parent / "__init__.pyi").read_text()
+    [alias] = [node for node in ast.parse(stubs).body
+               if isinstance(node, ast.AnnAssign) and ast.unparse(node.target) == "Document"]
+    assert ast.unparse(alias.value) == "str | bytes | bytearray | memoryview"
+    for kind in (str, bytes, bytearray, memoryview):
+        given = kind(b"[" if kind is not str else "[") if kind is not memoryview else memoryview(b"[")
+        with pytest.raises(aqlgen.AqlgenError):
+            aqlgen.generate_aql(given)
+
+
+def test_a_copy_under_another_name_raises_its_own_types(tmp_path):
+    import shutil
+    import subprocess
+    import sys
+    from pathlib import Path
+
+    # The package as a vendored copy (vendor.aqlgen) and renamed at the top (aqlgen2), beside the real one.
+    source = Path(aqlgen.__file__).parent
+    (tmp_path / "vendor").mkdir()
+    (tmp_path / "vendor" / "__init__.py").write_text("")
+    ignore = shutil.ignore_patterns("__pycache__")
+    shutil.copytree(source, tmp_path / "vendor" / "aqlgen", ignore=ignore)
+    shutil.copytree(source, tmp_path / "aqlgen2", ignore=ignore)
+    script = """
+import sys
+sys.path[:0] = [sys.argv[1], sys.argv[2]]
+import aqlgen, aqlgen2, vendor.aqlgen as vendored
+assert aqlgen.__file__.startswith(sys.argv[2]) and vendored.__file__.startswith(sys.argv[1])
+for package in (vendored, aqlgen2, aqlgen):
+    try:
+        package.generate_aql("[")
+    except package.AqlgenError as error:
+        assert type(error) is package.AqlgenError, type(error)
+    [warning] = package.document_warnings("{}")
+    assert type(warning) is package.Warning
+assert vendored.AqlgenError is not aqlgen.AqlgenError and aqlgen2.Warning is not aqlgen.Warning
+print("ok")
+"""
+    run = subprocess.run([sys.executable, "-c", script, str(tmp_path), str(source.parent)], capture_output=True,
+                         text=True)
+    assert run.stdout.strip() == "ok", run.stderr
 
 
 def test_the_package_names_its_version_and_its_surface():

@@ -18,6 +18,7 @@ from documents import (
     example_documents,
     generated_documents,
     suite_documents,
+    utf8,
 )
 
 def outcome(call, document):
@@ -27,25 +28,50 @@ def outcome(call, document):
         return None, error
 
 
+def path_text(path):
+    """A path tuple as aqlgen-convert writes it: "Entities[1].Constraints[0].Value"."""
+    return "".join(f"[{part}]" if isinstance(part, int) else f".{part}" for part in path).removeprefix(".")
+
+
 def shown(d, severity):
     """A warning or an error as aqlgen-convert's JSON line has it, without
     the file's name: the hint after the message, and alone where there is one."""
     line = {"line": d.line, "column": d.column, "offset": d.offset, "severity": severity, "code": d.code,
             "message": f"{d.message}; {d.hint}" if d.hint else d.message}
     if getattr(d, "path", None):
-        line["path"] = d.path
+        line["path"] = path_text(d.path)
     if d.hint:
         line["hint"] = d.hint
     return line
 
 
-def same_diagnostics(warnings, failure, reference, what):
+def placed(given, d):
+    """pos is offset's place in the document as given: a str's code points before it, else the offset."""
+    if isinstance(given, str):
+        return len(utf8(given[: d.pos])) == min(d.offset, len(utf8(given))) and d.pos <= len(given)
+    return d.pos == d.offset
+
+
+def as_the_program_names_it(given, failure):
+    """The program names an invalid byte; for a str the module names the str's character instead."""
+    if not isinstance(given, str) or failure.code != "InvalidCharacter" or failure.pos >= len(given):
+        return failure.message
+    lead = utf8(given)[failure.offset]
+    return failure.message.replace(repr(given[failure.pos]), f"'\\x{lead:02x}'", 1) if lead >= 0x80 else failure.message
+
+
+def same_diagnostics(given, warnings, failure, reference, what):
     assert reference.status in (0, 1), f"{what}: aqlgen-convert exited with {reference.status}"
     assert (failure is None) == (reference.status == 0), f"{what}: {failure or 'converted what the library refused'}"
     expected = [{k: v for k, v in d.items() if k != "file"} for d in reference.diagnostics]
+    assert all(placed(given, w) for w in warnings), f"{what}: a warning's pos"
     if failure is not None:
         last = expected.pop()
-        assert shown(failure, "error") == last, f"{what}: the error"
+        assert placed(given, failure), f"{what}: the error's pos"
+        message = as_the_program_names_it(given, failure)
+        same = aqlgen.AqlgenError(message, failure.code, failure.offset, failure.line, failure.column, failure.path,
+                                  failure.hint)
+        assert shown(same, "error") == last, f"{what}: the error"
     # Which warnings go with an error is the library's choice: the module and the program give the same ones.
     assert [shown(w, w.severity) for w in warnings] == expected, f"{what}: the warnings"
 
@@ -61,20 +87,20 @@ def compare_forms(given, reference, what, relations):
 
     warnings = aqlgen.document_warnings(given, **options)
     text, failure = outcome(call(aqlgen.generate_aql), given)
-    same_diagnostics(warnings, failure, reference["text" + suffix], f"{what}: generate_aql")
+    same_diagnostics(given, warnings, failure, reference["text" + suffix], f"{what}: generate_aql")
     if failure is not None:
         assert aqlgen.locate(given, failure.offset) == (failure.line, failure.column), what
     else:
         assert (text + "\n").encode() == reference["text" + suffix].stdout, f"{what}: the text"
 
     queries, failure = outcome(call(aqlgen.generate_queries), given)
-    same_diagnostics(warnings, failure, reference["json" + suffix], f"{what}: generate_queries")
+    same_diagnostics(given, warnings, failure, reference["json" + suffix], f"{what}: generate_queries")
     if failure is None:
         assert queries == json.loads(reference["json" + suffix].stdout)["queries"], f"{what}: generate_queries"
 
     bound, failure = outcome(call(aqlgen.generate_bound_queries), given)
     bound_warnings = aqlgen.document_warnings(given, bound_values=True, **options)
-    same_diagnostics(bound_warnings, failure, reference["bind" + suffix], f"{what}: generate_bound_queries")
+    same_diagnostics(given, bound_warnings, failure, reference["bind" + suffix], f"{what}: generate_bound_queries")
     if failure is None:
         expected = [{"query": q["query"], "bind_vars": q["bindVars"]}
                     for q in json.loads(reference["bind" + suffix].stdout)["queries"]]
