@@ -129,14 +129,18 @@ export class Schema {
 
   // The words a field of a record lists: those of its own schema, and those
   // that the record's conditional parts (if/then/else, in allOf or not) give
-  // it, in the schema's order, each once.
-  fieldWords(record, name) {
+  // it, in the schema's order, each once. Given the record's value (plain
+  // JSON, keys by the fields they fill), only the branch its if chooses:
+  // the words of the case the record is, in that case's own order; without
+  // it, every branch's.
+  fieldWords(record, name, value) {
     const schemas = [];
     const walk = (n, depth) => {
       n = this.resolve(n);
       if (!n || typeof n !== "object" || depth > 8) return;
       if (n.properties?.[name]) schemas.push(n.properties[name]);
-      for (const key of ["then", "else"]) walk(n[key], depth + 1);
+      if (value !== undefined && "if" in n) walk(this.holds(n.if, value) ? n.then : n.else, depth + 1);
+      else for (const key of ["then", "else"]) walk(n[key], depth + 1);
       for (const key of ["allOf", "anyOf", "oneOf"]) for (const sub of n[key] ?? []) walk(sub, depth + 1);
     };
     walk(record, 0);
@@ -151,6 +155,33 @@ export class Schema {
       }
     }
     return words;
+  }
+
+  // Whether a schema takes a value (plain JSON), as far as its keywords
+  // type, const, enum, required, properties, not, allOf, anyOf and oneOf
+  // tell ($ref followed); any other keyword is taken to hold, so that a
+  // branch is passed over only where the schema says it does not apply.
+  holds(node, value, depth = 0) {
+    node = this.resolve(node);
+    if (node === false) return false;
+    if (!node || typeof node !== "object" || depth > 16) return true;
+    if (node.type !== undefined) {
+      const types = Array.isArray(node.type) ? node.type : [node.type];
+      if (!types.some((type) => isOfType(value, type))) return false;
+    }
+    if ("const" in node && !sameValue(value, node.const)) return false;
+    if (Array.isArray(node.enum) && !node.enum.some((word) => sameValue(value, word))) return false;
+    if (isOfType(value, "object")) {
+      for (const key of node.required ?? []) if (!Object.hasOwn(value, key)) return false;
+      for (const [key, sub] of Object.entries(node.properties ?? {})) {
+        if (Object.hasOwn(value, key) && !this.holds(sub, value[key], depth + 1)) return false;
+      }
+    }
+    if (node.not !== undefined && this.holds(node.not, value, depth + 1)) return false;
+    if (Array.isArray(node.allOf) && !node.allOf.every((sub) => this.holds(sub, value, depth + 1))) return false;
+    if (Array.isArray(node.anyOf) && !node.anyOf.some((sub) => this.holds(sub, value, depth + 1))) return false;
+    if (Array.isArray(node.oneOf) && node.oneOf.filter((sub) => this.holds(sub, value, depth + 1)).length !== 1) return false;
+    return true;
   }
 
   // The words a schema lists: [{word, description}], in the schema's order,
@@ -173,4 +204,36 @@ export class Schema {
     walk(node, 0);
     return words;
   }
+}
+
+function isOfType(value, type) {
+  switch (type) {
+    case "null":
+      return value === null;
+    case "boolean":
+      return typeof value === "boolean";
+    case "string":
+      return typeof value === "string";
+    case "number":
+      return typeof value === "number";
+    case "integer":
+      return Number.isInteger(value);
+    case "array":
+      return Array.isArray(value);
+    case "object":
+      return value !== null && typeof value === "object" && !Array.isArray(value);
+    default:
+      return false;
+  }
+}
+
+// JSON's equality: the same type and the same value, members in any order.
+function sameValue(a, b) {
+  if (a === b) return true;
+  if (Array.isArray(a) || Array.isArray(b)) {
+    return Array.isArray(a) && Array.isArray(b) && a.length === b.length && a.every((x, k) => sameValue(x, b[k]));
+  }
+  if (!isOfType(a, "object") || !isOfType(b, "object")) return false;
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => Object.hasOwn(b, key) && sameValue(a[key], b[key]));
 }

@@ -186,7 +186,8 @@ test("open, edit, fix with a code action, complete and hover", async () => {
     const gap = at(doc().getText(), '{"Attribute": "a", }', 19);
     const offered = await client.request("textDocument/completion", { textDocument: { uri }, position: pos(gap) });
     assert.deepEqual(offered.map((f) => f.label), ["Value", "DataType", "MatchType"]);
-    assert.equal(offered[1].textEdit.newText, '"DataType": "$1"');
+    // The schema's first example as the placeholder, between the quotes.
+    assert.equal(offered[1].textEdit.newText, '"DataType": "${1:text}"');
     assert.equal(offered[1].insertTextFormat, 2);
 
     // The MatchType words under number: the four operators first, none that fall to ==.
@@ -312,11 +313,13 @@ test("a document of a few MB stays responsive (figures printed)", async (t) => {
 // Where the cursor is (|) and what completion offers there.
 test("completion offers what the place takes", async () => {
   const cases = [
+    // $schema is the editor's to offer: the converter warns of it.
     ["{|}", ["Return", "Entities", "Relations"], '"Return": {$1}'],
+    ['{"$schema": "s.json", |}', ["Return", "Entities", "Relations"]],
     ['{"entities": [], |}', ["Return", "Relations"]],
-    ['{"Entities": [{|}]}', ["Type", "Constraints"], '"Type": "$1"'],
+    ['{"Entities": [{|}]}', ["Type", "Constraints"], '"Type": "${1:Person}"'],
     ['{"Entities": [{"type": "A", |}]}', ["Constraints"]],
-    ['{"Entities": [{"Ty|"}]}', ["Type", "Constraints"], '"Type": "$1"'],
+    ['{"Entities": [{"Ty|"}]}', ["Type", "Constraints"], '"Type": "${1:Person}"'],
     ['{"Entities": [{"Ty|": "A"}]}', ["Type", "Constraints"], '"Type"'],
     ['{"Relations": [{"Depth": {|}}]}', ["Min", "Max"], '"Min": ${1:0}'],
     ['{"Entities": [{"Constraints": [{"DataType": |}]}]}', ["text", "number", "bool", "boolean"], '"text"'],
@@ -324,6 +327,11 @@ test("completion offers what the place takes", async () => {
     // No DataType: the words of any other data type, NEQ among them.
     ['{"Entities": [{"Constraints": [{"MatchType": "|"}]}]}', ["NEQ", "EQ", "eq", "equals", "==", "=", '""']],
     ['{"Entities": [{"Constraints": [{"DataType": "bool", "MatchType": |}]}]}', ["NEQ", "EQ", "eq", "equals", "==", "=", '""']],
+    // The words of the condition's case, in its order: the operators, then
+    // the words for ==; the DataType's key in any case, the later of two.
+    ['{"Entities": [{"Constraints": [{"DataType": "number", "MatchType": |}]}]}', ["GT", "LT", "GET", "LET", "EQ", "eq", "equals", "==", "=", '""']],
+    ['{"Entities": [{"Constraints": [{"DataType": "text", "datatype": "number", "MatchType": "G|"}]}]}', ["GT", "LT", "GET", "LET", "EQ", "eq", "equals", "==", "=", '""']],
+    ['{"Entities": [{"Constraints": [{"dataType": "text", "MatchType": |}]}]}', ["contains", "startswith", "endswith", "EQ", "eq", "equals", "==", "=", '""']],
     ['{"Entities": [{"Constraints": [{"Attribute": |}]}]}', []],
     ['{"Entities": [|]}', []],
     ['{"Return": {"Entities": [0], |', ["Relations"]],
@@ -382,7 +390,7 @@ test("the schema's reader follows $ref, patterns, allOf and if/then", async () =
         properties: { Kind: { type: "string", default: "a" }, Word: { type: ["string", "null"] } },
         allOf: [
           { if: { properties: { Kind: { const: "a" } } }, then: { properties: { Word: { enum: ["x", "y", null] } } } },
-          { if: { properties: { Kind: { const: "b" } } }, then: { properties: { Word: { anyOf: [{ const: "y" }, { const: "z", description: "zed" }] } } } },
+          { if: { properties: { Kind: { const: "b" } } }, then: { properties: { Word: { anyOf: [{ const: "z", description: "zed" }, { const: "y" }] } } } },
         ],
       },
     },
@@ -392,6 +400,24 @@ test("the schema's reader follows $ref, patterns, allOf and if/then", async () =
   assert.equal(schema.fieldOf(row, "Word").name, "Word");
   assert.equal(schema.fieldOf(row, "nothing"), null);
   assert.deepEqual(schema.fieldWords(row, "Word"), [{ word: "x", description: undefined }, { word: "y", description: undefined }, { word: "z", description: "zed" }]);
+  // Given the row, the branch its if chooses, in that branch's order.
+  assert.deepEqual(schema.fieldWords(row, "Word", { Kind: "b" }).map((w) => w.word), ["z", "y"]);
+  assert.deepEqual(schema.fieldWords(row, "Word", { Kind: "a" }).map((w) => w.word), ["x", "y"]);
+  // What an if may ask, and values it takes or not.
+  const holds = [
+    [{ type: "object", required: ["K"] }, { K: 1 }, true],
+    [{ type: "object", required: ["K"] }, { k: 1 }, false],
+    [{ type: "object", required: ["K"] }, [], false],
+    [{ properties: { K: { const: "a" } } }, {}, true],
+    [{ properties: { K: { enum: ["a", "b"] } } }, { K: "c" }, false],
+    [{ type: "integer" }, 2.5, false],
+    [{ not: { anyOf: [{ const: 1 }, { const: "1" }] } }, 2, true],
+    [{ not: { anyOf: [{ const: 1 }, { const: "1" }] } }, "1", false],
+    [{ oneOf: [{ type: "number" }, { type: "integer" }] }, 3, false],
+    [{ const: { a: [1, null] } }, { a: [1, null] }, true],
+    [{ $ref: "#/$defs/row", minProperties: 5 }, { Kind: "a" }, true],
+  ];
+  for (const [node, value, expected] of holds) assert.equal(schema.holds(node, value), expected, JSON.stringify([node, value]));
   assert.equal(schema.example(schema.fieldOf(row, "Kind").schema), "a");
   assert.equal(schema.kind(row), "object");
 });
