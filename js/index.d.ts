@@ -148,6 +148,33 @@ export declare function generateBoundQueries(document: Document, options?: Query
  */
 export declare function documentWarnings(document: Document, options?: WarningOptions): Warning[];
 
+/** What convert gives: the output in its form, or the error, and the warnings that go with it. */
+export interface Conversion<Output> {
+  /** The output, or null when the document fails. */
+  output: Output | null;
+  /** documentWarnings' list for the same options (boundValues when the form is "boundQueries"). */
+  warnings: Warning[];
+  /** The error the document fails with, or null; not thrown. */
+  error: AqlgenError | null;
+}
+
+export interface ConvertOptions extends QueryOptions {
+  /** "text" (generateAQL's), "queries" (generateQueries') or "boundQueries" (generateBoundQueries'); "text" when not given. */
+  form?: "text" | "queries" | "boundQueries";
+}
+
+/**
+ * The output in the form asked for and its warnings, from one read of the document: what
+ * generateAQL, generateQueries or generateBoundQueries and documentWarnings give, together.
+ * @throws {RangeError} when memory runs out
+ */
+export declare function convert(document: Document, options?: ConvertOptions & { form?: "text" }): Conversion<string>;
+export declare function convert(document: Document, options: ConvertOptions & { form: "queries" }): Conversion<string[]>;
+export declare function convert(
+  document: Document,
+  options: ConvertOptions & { form: "boundQueries" },
+): Conversion<BoundQuery[]>;
+
 /** The line and column of a byte offset of the document's UTF-8 text (an offset beyond it: its end). */
 export declare function locate(document: Document, offset: number): Position;
 

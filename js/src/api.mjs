@@ -22,6 +22,7 @@ const LARGE_MEMORY = 1 << 28;
 
 const Status = { Ok: 0, Error: 1, Json: 2 };
 const ValueTag = { String: 0, Number: 1, True: 2, False: 3, Null: 4 };
+const Form = { text: 0, queries: 1, boundQueries: 2 };
 
 /** A document the library refused: the library's message, code and place. */
 export class AqlgenError extends Error {
@@ -150,29 +151,38 @@ export function makeApi(newInstance) {
     return m.HEAPU32.subarray(data >>> 2, (data >>> 2) + size);
   }
 
-  // Throws the error in the answer, its stack starting where caller was called.
+  // The error in the answer, its stack starting where caller was called.
   // A Uint8Array's index is its byte offset: the module counts a string's.
-  function fail(caller, document) {
-    const details = done(JSON.parse(answerText()));
+  function answerError(caller, document) {
+    const details = JSON.parse(answerText());
     if (typeof document !== "string") details.index = details.offset;
     const error = new AqlgenError(details.message, details);
     if (Error.captureStackTrace) Error.captureStackTrace(error, caller);
+    return error;
+  }
+
+  // Throws the error in the answer.
+  function fail(caller, document) {
+    const error = answerError(caller, document);
+    done();
     throw error;
   }
 
   function generateAQL(document, options = {}) {
-    // With the relations' queries: every query, each led in as a block is.
-    if (options.relations) return generateQueries(document, options).map((query) => " \n" + query).join("");
-    if (call("_aqlgen_generate_aql", document) !== Status.Ok) fail(generateAQL, document);
+    // With the relations' queries: every query, each led in as a block is,
+    // as the library's one read writes the text.
+    const status = options.relations
+      ? call("_aqlgen_convert", document, Form.text, 1)
+      : call("_aqlgen_generate_aql", document);
+    if (status !== Status.Ok) fail(generateAQL, document);
     return done(answerText());
   }
 
-  function generateQueries(document, options = {}) {
-    const status = call("_aqlgen_generate_queries", document, options.relations ? 1 : 0);
-    if (status === Status.Error) fail(generateQueries, document);
+  // The queries in the answer, by the status the module gave.
+  function answerQueries(status) {
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
-    if (!pieces) return done(JSON.parse(text).queries);
+    if (!pieces) return JSON.parse(text).queries;
     const queries = new Array(pieces[0]);
     let start = 0;
     for (let i = 0; i < queries.length; i++) {
@@ -180,15 +190,20 @@ export function makeApi(newInstance) {
       queries[i] = text.slice(start, end);
       start = end;
     }
-    return done(queries);
+    return queries;
   }
 
-  function generateBoundQueries(document, options = {}) {
-    const status = call("_aqlgen_generate_bound_queries", document, options.relations ? 1 : 0);
-    if (status === Status.Error) fail(generateBoundQueries, document);
+  function generateQueries(document, options = {}) {
+    const status = call("_aqlgen_generate_queries", document, options.relations ? 1 : 0);
+    if (status === Status.Error) fail(generateQueries, document);
+    return done(answerQueries(status));
+  }
+
+  // The bound queries in the answer, by the status the module gave.
+  function answerBoundQueries(status) {
     const pieces = status === Status.Ok ? answerPieces() : null;
     const text = answerText();
-    if (!pieces) return done(JSON.parse(text).queries);
+    if (!pieces) return JSON.parse(text).queries;
     const queries = new Array(pieces[0]);
     let at = 1;
     let start = 0;
@@ -215,14 +230,42 @@ export function makeApi(newInstance) {
       }
       queries[i] = { query, bindVars };
     }
-    return done(queries);
+    return queries;
+  }
+
+  function generateBoundQueries(document, options = {}) {
+    const status = call("_aqlgen_generate_bound_queries", document, options.relations ? 1 : 0);
+    if (status === Status.Error) fail(generateBoundQueries, document);
+    return done(answerBoundQueries(status));
+  }
+
+  // Warnings from their JSON text; a Uint8Array's index is its byte offset.
+  function warningsOf(text, document) {
+    const warnings = JSON.parse(text);
+    if (typeof document !== "string") for (const warning of warnings) warning.index = warning.offset;
+    return warnings;
   }
 
   function documentWarnings(document, options = {}) {
     call("_aqlgen_document_warnings", document, options.boundValues ? 1 : 0, options.relations ? 1 : 0);
-    const warnings = done(JSON.parse(answerText()));
-    if (typeof document !== "string") for (const warning of warnings) warning.index = warning.offset;
-    return warnings;
+    return done(warningsOf(answerText(), document));
+  }
+
+  // The output in the form asked for and its warnings, from one read of the
+  // document; a document that fails gives its error, not a throw.
+  function convert(document, options = {}) {
+    const form = options.form ?? "text";
+    if (!Object.hasOwn(Form, form)) {
+      throw new TypeError('aqlgen: form must be "text", "queries" or "boundQueries"');
+    }
+    const status = call("_aqlgen_convert", document, Form[form], options.relations ? 1 : 0);
+    const data = m._aqlgen_warnings_data() >>> 0;
+    const size = m._aqlgen_warnings_size() >>> 0;
+    const warnings = warningsOf(decoder.decode(m.HEAPU8.subarray(data, data + size)), document);
+    if (status === Status.Error) return done({ output: null, warnings, error: answerError(convert, document) });
+    const output =
+      form === "text" ? answerText() : form === "queries" ? answerQueries(status) : answerBoundQueries(status);
+    return done({ output, warnings, error: null });
   }
 
   function locate(document, offset) {
@@ -239,5 +282,14 @@ export function makeApi(newInstance) {
   const versionAt = first._aqlgen_version() >>> 0;
   const version = decoder.decode(first.HEAPU8.subarray(versionAt, first.HEAPU8.indexOf(0, versionAt)));
 
-  return { generateAQL, generateQueries, generateBoundQueries, documentWarnings, locate, AqlgenError, version };
+  return {
+    generateAQL,
+    generateQueries,
+    generateBoundQueries,
+    documentWarnings,
+    convert,
+    locate,
+    AqlgenError,
+    version,
+  };
 }

@@ -25,9 +25,11 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/locate.hpp"
 #include "aqlgen/queries.hpp"
 #include "aqlgen/result.hpp"
@@ -168,44 +170,6 @@ void clear() {
 // numbers the piece that spells it.
 enum ValueTag : std::uint32_t { String = 0, Number = 1, True = 2, False = 3, Null = 4 };
 
-// Appends the string a JSON string literal of the library holds: the inverse
-// of JSONString, whose only escapes are \" \\ \b \f \n \r \t and \u00XX.
-void appendUnquoted(std::string& out, std::string_view literal) {
-    literal = literal.substr(1, literal.size() - 2);
-    for (std::size_t escape = literal.find('\\'); escape != std::string_view::npos; escape = literal.find('\\')) {
-        out.append(literal.substr(0, escape));
-        const char kind = literal[escape + 1];
-        std::size_t length = 2;
-        switch (kind) {
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'u': {
-                const auto hex = [](char h) { return h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10; };
-                out.push_back(static_cast<char>(hex(literal[escape + 4]) * 16 + hex(literal[escape + 5])));
-                length = 6;
-                break;
-            }
-            default:  // " and backslash
-                out.push_back(kind);
-        }
-        literal.remove_prefix(escape + length);
-    }
-    out.append(literal);
-}
-
 int packBound(const std::vector<lib::BoundQuery>& queries) {
     std::uint32_t units = 0;
     pieces.push_back(static_cast<std::uint32_t>(queries.size()));
@@ -223,7 +187,7 @@ int packBound(const std::vector<lib::BoundQuery>& queries) {
                 case '"': {
                     pieces.push_back(String);
                     const std::size_t start = answer.size();
-                    appendUnquoted(answer, value);
+                    lib::AppendJSONStringText(answer, value);
                     if (!endPiece(start, units)) {
                         return Json;
                     }
@@ -261,6 +225,63 @@ int packBound(const std::vector<lib::BoundQuery>& queries) {
     }
     return Ok;
 }
+
+// pieces: the count, then where each query ends; else the JSON form.
+int packQueries(const std::vector<std::string>& queries) {
+    std::uint32_t units = 0;
+    pieces.push_back(static_cast<std::uint32_t>(queries.size()));
+    for (const std::string& query : queries) {
+        if (!appendPiece(query, units)) {
+            clear();
+            answer = lib::QueriesJSON(queries);
+            return Json;
+        }
+    }
+    return Ok;
+}
+
+// packBound, else the JSON form.
+int packBoundOrJson(const std::vector<lib::BoundQuery>& queries) {
+    if (packBound(queries) != Ok) {
+        clear();
+        answer = lib::BoundQueriesJSON(queries);
+        return Json;
+    }
+    return Ok;
+}
+
+// The warnings as a JSON array into out (aqlgen_document_warnings says what
+// each holds).
+void writeWarnings(std::string_view document, const std::vector<lib::Warning>& warnings, std::string& out) {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(warnings.size());
+    for (const lib::Warning& warning : warnings) {
+        offsets.push_back(warning.offset);
+    }
+    const std::vector<lib::Position> places = lib::LocateAll(document, offsets);
+    const std::vector<std::size_t> indices = utf16Indices(document, offsets);
+    out.push_back('[');
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        out.append(i == 0 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warnings[i].code)));
+        out.append(warnings[i].severity == lib::WarningSeverity::Note ? ",\"severity\":\"note\""
+                                                                      : ",\"severity\":\"warning\"");
+        out.append(",\"message\":").append(lib::JSONString(warnings[i].message));
+        if (!warnings[i].hint.empty()) {
+            out.append(",\"hint\":").append(lib::JSONString(warnings[i].hint));
+        }
+        for (const auto& [name, value] : {std::pair<std::string_view, std::size_t>{"offset", warnings[i].offset},
+                                          {"index", indices[i]},
+                                          {"line", places[i].line},
+                                          {"column", places[i].column}}) {
+            out.append(",\"").append(name).append("\":").append(std::to_string(value));
+        }
+        out.push_back('}');
+    }
+    out.push_back(']');
+}
+
+// The warnings of the last aqlgen_convert.
+std::string warningsAnswer;
 
 }  // namespace
 
@@ -319,16 +340,7 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t s
     if (!queries) {
         return fail(document, queries.error());
     }
-    std::uint32_t units = 0;
-    pieces.push_back(static_cast<std::uint32_t>(queries->size()));
-    for (const std::string& query : *queries) {
-        if (!appendPiece(query, units)) {
-            clear();
-            answer = lib::QueriesJSON(*queries);
-            return Json;
-        }
-    }
-    return Ok;
+    return packQueries(*queries);
 }
 
 // pieces: the count of queries; for each, where its text ends, the count of
@@ -342,12 +354,7 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::si
     if (!queries) {
         return fail(document, queries.error());
     }
-    if (packBound(*queries) != Ok) {
-        clear();
-        answer = lib::BoundQueriesJSON(*queries);
-        return Json;
-    }
-    return Ok;
+    return packBoundOrJson(*queries);
 }
 
 // A JSON array of {"code","severity","message","offset","index","line",
@@ -361,31 +368,38 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_document_warnings(const char* data, std::size_t 
     lib::WarningOptions options;
     options.boundValues = boundValues != 0;
     options.relations = relations != 0;
-    const std::vector<lib::Warning> warnings = lib::DocumentWarnings(document, options);
-    std::vector<std::size_t> offsets;
-    offsets.reserve(warnings.size());
-    for (const lib::Warning& warning : warnings) {
-        offsets.push_back(warning.offset);
-    }
-    const std::vector<lib::Position> places = lib::LocateAll(document, offsets);
-    const std::vector<std::size_t> indices = utf16Indices(document, offsets);
-    answer.push_back('[');
-    for (std::size_t i = 0; i < warnings.size(); ++i) {
-        answer.append(i == 0 ? "{\"code\":" : ",{\"code\":").append(lib::JSONString(lib::Name(warnings[i].code)));
-        answer.append(warnings[i].severity == lib::WarningSeverity::Note ? ",\"severity\":\"note\""
-                                                                         : ",\"severity\":\"warning\"");
-        answer.append(",\"message\":").append(lib::JSONString(warnings[i].message));
-        if (!warnings[i].hint.empty()) {
-            answer.append(",\"hint\":").append(lib::JSONString(warnings[i].hint));
-        }
-        appendNumberMember("offset", warnings[i].offset);
-        appendNumberMember("index", indices[i]);
-        appendNumberMember("line", places[i].line);
-        appendNumberMember("column", places[i].column);
-        answer.push_back('}');
-    }
-    answer.push_back(']');
+    writeWarnings(document, lib::DocumentWarnings(document, options), answer);
     return Ok;
+}
+
+// One read for the output and its warnings (the library's Convert): the
+// output in the answer as the call of its form leaves it (form 0: the text,
+// 1: the queries, 2: the bound queries; relations: theirs too), or the
+// error; the warnings, as aqlgen_document_warnings writes them, in the
+// warnings' answer.
+EMSCRIPTEN_KEEPALIVE int aqlgen_convert(const char* data, std::size_t size, int form, int relations) {
+    clear();
+    warningsAnswer.clear();
+    const std::string_view document = documentAt(data, size);
+    const lib::OutputForm forms[] = {lib::OutputForm::Text, lib::OutputForm::Queries, lib::OutputForm::BoundQueries};
+    lib::Conversion done =
+        lib::Convert(document, {.form = forms[form >= 0 && form <= 2 ? form : 0], .relations = relations != 0});
+    writeWarnings(document, done.warnings, warningsAnswer);
+    if (!done.output) {
+        return fail(document, done.output.error());
+    }
+    lib::ConvertedOutput& output = *done.output;
+    if (output.query) {
+        answer = output.query->text();
+        return Ok;
+    }
+    return form == 2 ? packBoundOrJson(output.boundQueries) : packQueries(output.queries);
+}
+EMSCRIPTEN_KEEPALIVE const char* aqlgen_warnings_data() {
+    return warningsAnswer.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t aqlgen_warnings_size() {
+    return warningsAnswer.size();
 }
 
 // pieces: the line and the column of the offset.

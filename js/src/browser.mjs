@@ -34,5 +34,13 @@ function newInstance() {
 
 const api = makeApi(newInstance);
 
-export const { generateAQL, generateQueries, generateBoundQueries, documentWarnings, locate, AqlgenError, version } =
-  api;
+export const {
+  generateAQL,
+  generateQueries,
+  generateBoundQueries,
+  documentWarnings,
+  convert,
+  locate,
+  AqlgenError,
+  version,
+} = api;

@@ -3,5 +3,13 @@
 // so that AqlgenError is one class whichever way it was loaded.
 import api from "./node.cjs";
 
-export const { generateAQL, generateQueries, generateBoundQueries, documentWarnings, locate, AqlgenError, version } =
-  api;
+export const {
+  generateAQL,
+  generateQueries,
+  generateBoundQueries,
+  documentWarnings,
+  convert,
+  locate,
+  AqlgenError,
+  version,
+} = api;

@@ -304,3 +304,41 @@ test("a text longer than a JavaScript string can be throws a RangeError, and the
   assert.throws(() => generateAQL(document), { name: "RangeError", message: /longer than a JavaScript string/ });
   stillWorks();
 });
+
+// The one read: convert gives, in each form, what the separate calls give
+// (their output, or the error they throw, not thrown), and documentWarnings'
+// warnings for the same options; for strings and Uint8Arrays alike.
+test("convert gives the output and the warnings the separate calls give", async () => {
+  const { corpusDocuments, suiteDocuments } = await import("./documents.mjs");
+  const outcome = (run) => {
+    try {
+      return { output: run(), error: null };
+    } catch (error) {
+      if (!(error instanceof AqlgenError)) throw error;
+      return { output: null, error: { ...error, message: error.message } };
+    }
+  };
+  const forms = { text: generateAQL, queries: generateQueries, boundQueries: generateBoundQueries };
+  const documents = [...corpusDocuments(), ...suiteDocuments()];
+  assert.ok(documents.length > 100);
+  for (const { name, bytes, text } of documents) {
+    for (const document of [text, bytes].filter((given) => given !== undefined)) {
+      for (const relations of [false, true]) {
+        for (const [form, separate] of Object.entries(forms)) {
+          const done = aqlgen.convert(document, { form, relations });
+          const expected = outcome(() => separate(document, { relations }));
+          assert.deepEqual(done.output, expected.output, `${name} ${form}`);
+          assert.deepEqual(
+            done.error === null ? null : { ...done.error, message: done.error.message },
+            expected.error,
+            `${name} ${form}`,
+          );
+          const warnings = documentWarnings(document, { boundValues: form === "boundQueries", relations });
+          assert.deepEqual(done.warnings, warnings, `${name} ${form}`);
+        }
+      }
+    }
+  }
+  assert.throws(() => aqlgen.convert("{}", { form: "xml" }), TypeError);
+  assert.equal(aqlgen.convert("{}").output, "");
+});
