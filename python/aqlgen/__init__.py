@@ -14,6 +14,8 @@ so threads convert such documents at once.
 # Warning is left out, so that `from aqlgen import *` does not hide the built-in Warning.
 __all__ = [
     "AqlgenError",
+    "Conversion",
+    "convert",
     "generate_aql",
     "generate_queries",
     "generate_bound_queries",
@@ -138,6 +140,7 @@ class Warning:  # noqa: A001 (the package's own name; builtins.Warning stays as 
 # The module takes the two types above from this package as it starts.
 from ._aqlgen import (  # noqa: E402
     __version__,
+    convert as _convert,
     document_warnings as _document_warnings,
     generate_aql as _generate_aql,
     generate_bound_queries as _generate_bound_queries,
@@ -187,6 +190,45 @@ def document_warnings(document: _Document, *, bound_values: bool = False, relati
     bound_values: also each number that a reader holding numbers as doubles
     cannot keep; relations: of the output with the relations' queries."""
     return _document_warnings(document, bound_values, relations)
+
+
+class Conversion:
+    """What convert gives: output, in the form asked for (generate_aql's text,
+    generate_queries' list or generate_bound_queries' list), or None when the
+    document fails; warnings, document_warnings' list for the same options;
+    error, the AqlgenError the document fails with (not raised), or None."""
+
+    __slots__ = ("output", "warnings", "error")
+
+    def __init__(self, output, warnings, error):
+        self.output = output
+        self.warnings = warnings
+        self.error = error
+
+    def __eq__(self, other):
+        if type(other) is not Conversion:
+            return NotImplemented
+        return (self.output, self.warnings, self.error) == (other.output, other.warnings, other.error)
+
+    __hash__ = None
+
+    def __repr__(self):
+        return f"Conversion(output={self.output!r}, warnings={self.warnings!r}, error={self.error!r})"
+
+
+_FORMS = {"text": 0, "queries": 1, "bound_queries": 2}
+
+
+def convert(document: _Document, *, form: str = "text", relations: bool = False) -> Conversion:
+    """The output in the form asked for ("text", "queries" or
+    "bound_queries") and its warnings, from one read of the document: what
+    generate_aql, generate_queries or generate_bound_queries and
+    document_warnings give, together (bound_values when the form is
+    "bound_queries"); a document that fails gives its error, not raised."""
+    code = _FORMS.get(form)
+    if code is None:
+        raise ValueError('aqlgen: form must be "text", "queries" or "bound_queries"')
+    return Conversion(*_convert(document, code, relations))
 
 
 def locate(document: _Document, offset: int) -> tuple[int, int]:

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 from collections.abc import Iterable
 from dataclasses import Field
-from typing import Any, ClassVar, Literal, TypeAlias, TypedDict, final
+from typing import Any, ClassVar, Generic, Literal, TypeAlias, TypedDict, TypeVar, final, overload
 
 __version__: str
 
@@ -117,5 +117,24 @@ def generate_aql(document: Document, *, relations: bool = False) -> str: ...
 def generate_queries(document: Document, *, relations: bool = False) -> list[str]: ...
 def generate_bound_queries(document: Document, *, relations: bool = False) -> list[BoundQuery]: ...
 def document_warnings(document: Document, *, bound_values: bool = False, relations: bool = False) -> list[Warning]: ...
+_Output = TypeVar("_Output", str, list[str], list[BoundQuery])
+
+@final
+class Conversion(Generic[_Output]):
+    """What convert gives: the output in its form, or None when the document fails; the warnings
+    document_warnings gives for the same options; the error the document fails with (not raised), or None."""
+    output: _Output | None
+    warnings: list[Warning]
+    error: AqlgenError | None
+    def __init__(self, output: _Output | None, warnings: list[Warning], error: AqlgenError | None) -> None: ...
+
+@overload
+def convert(document: Document, *, form: Literal["text"] = "text", relations: bool = False) -> Conversion[str]: ...
+@overload
+def convert(document: Document, *, form: Literal["queries"], relations: bool = False) -> Conversion[list[str]]: ...
+@overload
+def convert(
+    document: Document, *, form: Literal["bound_queries"], relations: bool = False
+) -> Conversion[list[BoundQuery]]: ...
 def locate(document: Document, offset: int) -> tuple[int, int]: ...
 def locate_all(document: Document, offsets: Iterable[int]) -> list[tuple[int, int]]: ...

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/locate.hpp"
 #include "aqlgen/queries.hpp"
 #include "aqlgen/result.hpp"
@@ -91,24 +92,28 @@ py::list listOf(std::size_t size) {
     return py::reinterpret_steal<py::list>(list);
 }
 
+py::list textList(const std::vector<std::string>& texts) {
+    py::list list = listOf(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), text(texts[i]).release().ptr());
+    }
+    return list;
+}
+
 // With relations, every query of generateQueries', each led in by a blank
 // and a line feed as GenerateAQL leads in a block: aqlgen-convert
-// --relations's text.
+// --relations's text, as the library's one read writes it.
 py::str generateAql(const Types& types, py::handle object, bool relations) {
     const Document document(object);
     if (!relations) {
         return text(convert(types, document, lib::GenerateAQL));
     }
     return text(convert(types, document, [](std::string_view d) -> lib::Result<std::string> {
-        auto queries = lib::GenerateQueries(d, lib::QueryOptions{.relations = true});
-        if (!queries) {
-            return lib::unexpected(std::move(queries).error());
+        lib::Conversion done = lib::Convert(d, {.form = lib::OutputForm::Text, .relations = true});
+        if (!done.output) {
+            return lib::unexpected(std::move(done.output).error());
         }
-        std::string joined;
-        for (const std::string& query : *queries) {
-            joined.append(" \n").append(query);
-        }
-        return joined;
+        return done.output->query->text();
     }));
 }
 
@@ -116,11 +121,7 @@ py::list generateQueries(const Types& types, py::handle object, bool relations) 
     const Document document(object);
     const std::vector<std::string> queries = convert(
         types, document, [relations](std::string_view d) { return lib::GenerateQueries(d, {.relations = relations}); });
-    py::list list = listOf(queries.size());
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), text(queries[i]).release().ptr());
-    }
-    return list;
+    return textList(queries);
 }
 
 // The answer is read and its texts gathered without the GIL too (bound_queries.hpp).
@@ -137,40 +138,95 @@ py::list generateBoundQueries(const Types& types, py::handle object, bool relati
     return answer.objects();
 }
 
+// Where a document's warnings stand, gathered without the GIL.
+struct PlacedWarnings {
+    std::vector<lib::Warning> warnings;
+    std::vector<lib::Position> places;
+    std::vector<std::size_t> indices;  // in the caller's own index
+};
+
+PlacedWarnings placed(const Document& document, std::vector<lib::Warning> warnings) {
+    PlacedWarnings list{std::move(warnings), {}, {}};
+    std::vector<std::size_t> offsets;
+    offsets.reserve(list.warnings.size());
+    for (const lib::Warning& warning : list.warnings) {
+        offsets.push_back(warning.offset);
+    }
+    list.places = lib::LocateAll(document.bytes(), offsets);
+    list.indices = document.indices(offsets);
+    return list;
+}
+
 // Each warning as the package's Warning(code, message, offset, line, column,
 // severity, hint, pos): severity "warning" or "note", hint None where there
 // is none, pos the offset in the caller's own index.
+py::list warningObjects(const Types& types, const PlacedWarnings& list) {
+    const py::str warningSeverity("warning");
+    const py::str noteSeverity("note");
+    py::list objects = listOf(list.warnings.size());
+    for (std::size_t i = 0; i < list.warnings.size(); ++i) {
+        const lib::Warning& warning = list.warnings[i];
+        const py::object hint = warning.hint.empty() ? py::object(py::none()) : py::object(text(warning.hint));
+        py::object made = types.warning(text(lib::Name(warning.code)), text(warning.message), warning.offset,
+                                        list.places[i].line, list.places[i].column,
+                                        warning.severity == lib::WarningSeverity::Note ? noteSeverity : warningSeverity,
+                                        hint, list.indices[i]);
+        PyList_SET_ITEM(objects.ptr(), static_cast<Py_ssize_t>(i), made.release().ptr());
+    }
+    return objects;
+}
+
 py::list documentWarnings(const Types& types, py::handle object, bool boundValues, bool relations) {
     const Document document(object);
-    std::vector<lib::Warning> warnings;
-    std::vector<lib::Position> places;
-    std::vector<std::size_t> indices;
+    PlacedWarnings list;
     {
         Unlocked unlocked(document);
         lib::WarningOptions options;
         options.boundValues = boundValues;
         options.relations = relations;
-        warnings = lib::DocumentWarnings(document.bytes(), options);
-        std::vector<std::size_t> offsets;
-        offsets.reserve(warnings.size());
-        for (const lib::Warning& warning : warnings) {
-            offsets.push_back(warning.offset);
+        list = placed(document, lib::DocumentWarnings(document.bytes(), options));
+    }
+    return warningObjects(types, list);
+}
+
+// The library's Convert: (output, warnings, error), the output by form (0:
+// the text, 1: the queries, 2: the bound queries) or None, and the error
+// made, not raised, or None. The output's objects are made as the calls of
+// its form make them.
+py::tuple convertDocument(const Types& types, py::handle object, int form, bool relations) {
+    using aqlgen::python::BoundAnswer;
+    const Document document(object);
+    const lib::OutputForm forms[] = {lib::OutputForm::Text, lib::OutputForm::Queries, lib::OutputForm::BoundQueries};
+    const lib::OutputForm asked = forms[form >= 0 && form <= 2 ? form : 0];
+    std::optional<lib::Conversion> done;
+    PlacedWarnings list;
+    std::string written;
+    std::optional<BoundAnswer> bound;
+    lib::Position errorAt;
+    std::size_t errorIndex = 0;
+    {
+        Unlocked unlocked(document);
+        done.emplace(lib::Convert(document.bytes(), {.form = asked, .relations = relations}));
+        list = placed(document, std::move(done->warnings));
+        if (!done->output) {
+            errorAt = lib::Locate(document.bytes(), done->output.error().offset);
+            errorIndex = document.index(done->output.error().offset);
+        } else if (asked == lib::OutputForm::Text) {
+            written = done->output->query->text();
+        } else if (asked == lib::OutputForm::BoundQueries) {
+            bound.emplace(std::move(done->output->boundQueries));
         }
-        places = lib::LocateAll(document.bytes(), offsets);
-        indices = document.indices(offsets);
     }
-    const py::str warningSeverity("warning");
-    const py::str noteSeverity("note");
-    py::list list = listOf(warnings.size());
-    for (std::size_t i = 0; i < warnings.size(); ++i) {
-        const lib::Warning& warning = warnings[i];
-        const py::object hint = warning.hint.empty() ? py::object(py::none()) : py::object(text(warning.hint));
-        py::object made = types.warning(
-            text(lib::Name(warning.code)), text(warning.message), warning.offset, places[i].line, places[i].column,
-            warning.severity == lib::WarningSeverity::Note ? noteSeverity : warningSeverity, hint, indices[i]);
-        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), made.release().ptr());
+    py::list warnings = warningObjects(types, list);
+    if (!done->output) {
+        return py::make_tuple(
+            py::none(), warnings,
+            aqlgen::python::makeError(types.error, document, done->output.error(), errorAt, errorIndex));
     }
-    return list;
+    py::object output = asked == lib::OutputForm::Text      ? py::object(text(written))
+                        : asked == lib::OutputForm::Queries ? py::object(textList(done->output->queries))
+                                                            : py::object(bound->objects());
+    return py::make_tuple(output, warnings, py::none());
 }
 
 // An offset is an int (or has __index__), 0 or more; one beyond the
@@ -262,6 +318,10 @@ PYBIND11_MODULE(_aqlgen, m) {
             return documentWarnings(types, d, boundValues, relations);
         },
         "aqlgen.document_warnings' work.");
+    m.def(
+        "convert",
+        [types](py::handle d, int form, bool relations) { return convertDocument(types, d, form, relations); },
+        "aqlgen.convert's work.");
     m.def("locate", &locate, "aqlgen.locate's work.");
     m.def("locate_all", &locateAll, "aqlgen.locate_all's work.");
 }

@@ -76,11 +76,16 @@ py::str messageOf(const Document& document, const lib::Error& error, std::size_t
 
 }  // namespace
 
+py::object makeError(py::handle type, const Document& document, const lib::Error& error, lib::Position at,
+                     std::size_t index) {
+    const py::object hint = error.hint.empty() ? py::object(py::none()) : py::object(text(error.hint));
+    return type(messageOf(document, error, index), text(lib::Name(error.code)), error.offset, at.line, at.column,
+                pathOf(error), hint, index);
+}
+
 void raiseError(py::handle type, const Document& document, const lib::Error& error, lib::Position at,
                 std::size_t index) {
-    const py::object hint = error.hint.empty() ? py::object(py::none()) : py::object(text(error.hint));
-    py::object raised = type(messageOf(document, error, index), text(lib::Name(error.code)), error.offset, at.line,
-                             at.column, pathOf(error), hint, index);
+    const py::object raised = makeError(type, document, error, at, index);
     PyErr_SetObject(type.ptr(), raised.ptr());
     throw py::error_already_set();
 }

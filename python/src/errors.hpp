@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // A library error as the package's AqlgenError(message, code, offset, line,
-// column, path, hint, pos), raised.
+// column, path, hint, pos), made or raised.
 //
 // pos is the offset in the caller's own index (Document::index). path is a
 // tuple of keys and list positions ("Entities[1].Type" is
@@ -21,6 +21,10 @@
 #include "document.hpp"
 
 namespace aqlgen::python {
+
+// Needs the GIL: the error as an object, not raised.
+pybind11::object makeError(pybind11::handle type, const Document& document, const aqlgen::aql::Error& error,
+                           aqlgen::aql::Position at, std::size_t index);
 
 // Needs the GIL; always throws (error_already_set, with the error set).
 [[noreturn]] void raiseError(pybind11::handle type, const Document& document, const aqlgen::aql::Error& error,

@@ -535,3 +535,38 @@ def test_the_types_name_every_code_of_the_headers():
 
     assert literal("ErrorCode") == enum("result.hpp", "ErrorCode")
     assert literal("WarningCode") == enum("queries.hpp", "WarningCode")
+
+
+def test_convert_gives_what_the_separate_calls_give():
+    """One read: convert's output in each form is what generate_aql,
+    generate_queries or generate_bound_queries give (or the error they raise,
+    not raised), and its warnings document_warnings' for the same options."""
+    from documents import corpus_documents, suite_documents
+
+    def outcome(call):
+        try:
+            return call(), None
+        except aqlgen.AqlgenError as error:
+            return None, (str(error), error.code, error.offset, error.pos, error.path, error.hint)
+
+    separate = {"text": aqlgen.generate_aql, "queries": aqlgen.generate_queries,
+                "bound_queries": aqlgen.generate_bound_queries}
+    documents = corpus_documents() + suite_documents()
+    assert len(documents) > 100
+    for document in documents:
+        for given in (document.data, document.text) if document.text is not None else (document.data,):
+            for relations in (False, True):
+                for form, call in separate.items():
+                    done = aqlgen.convert(given, form=form, relations=relations)
+                    output, error = outcome(lambda: call(given, relations=relations))
+                    assert done.output == output, (document.name, form)
+                    got = None if done.error is None else (
+                        str(done.error), done.error.code, done.error.offset, done.error.pos, done.error.path,
+                        done.error.hint)
+                    assert got == error, (document.name, form)
+                    warnings = aqlgen.document_warnings(given, bound_values=form == "bound_queries",
+                                                        relations=relations)
+                    assert done.warnings == warnings, (document.name, form)
+    with pytest.raises(ValueError):
+        aqlgen.convert("{}", form="xml")
+    assert aqlgen.convert("{}") == aqlgen.Conversion("", aqlgen.document_warnings("{}"), None)
