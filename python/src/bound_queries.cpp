@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "aqlgen/queries.hpp"
+
 namespace aqlgen::python {
 
 namespace py = pybind11;
@@ -48,7 +50,7 @@ BoundAnswer::BoundAnswer(std::vector<lib::BoundQuery> queries) : queries_(std::m
             if (v.value.kind == ReadValue::Text) {
                 const std::string_view literal = variable.value;
                 if (hasEscapes(literal)) {
-                    v.text = distinctText(unescaped_.emplace_back(unescaped(literal)));
+                    v.text = distinctText(unescaped_.emplace_back(lib::JSONStringText(literal)));
                 } else {
                     v.text = distinctText(literal.substr(1, literal.size() - 2));
                 }

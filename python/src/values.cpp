@@ -22,51 +22,7 @@ py::object owned(PyObject* object) {
     return py::reinterpret_steal<py::object>(object);
 }
 
-int hexDigit(char h) {
-    return h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10;
-}
-
-// The text a JSON string literal of the library holds. The library escapes
-// only " \ and the bytes below 0x20 (\b \f \n \r \t, else \u00XX), so every
-// escape stands for one byte.
 }  // namespace
-
-std::string unescaped(std::string_view literal) {
-    literal = literal.substr(1, literal.size() - 2);
-    std::string out;
-    out.reserve(literal.size());
-    for (std::size_t escape = literal.find('\\'); escape != std::string_view::npos; escape = literal.find('\\')) {
-        out.append(literal.substr(0, escape));
-        const char kind = literal[escape + 1];
-        std::size_t length = 2;
-        switch (kind) {
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'u':
-                out.push_back(static_cast<char>(hexDigit(literal[escape + 4]) * 16 + hexDigit(literal[escape + 5])));
-                length = 6;
-                break;
-            default:  // " and backslash
-                out.push_back(kind);
-        }
-        literal.remove_prefix(escape + length);
-    }
-    out.append(literal);
-    return out;
-}
 
 bool hasEscapes(std::string_view literal) noexcept {
     return literal.find('\\') != std::string_view::npos;

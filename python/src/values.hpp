@@ -42,10 +42,9 @@ struct ReadValue {
     };
 };
 
-// Whether a string literal has escapes: its characters are then
-// unescaped(literal), else the literal's own without the quotes.
+// Whether a string literal has escapes: its characters are then the
+// library's JSONStringText(literal), else the literal's own without the quotes.
 bool hasEscapes(std::string_view literal) noexcept;
-std::string unescaped(std::string_view literal);
 
 // Throws std::logic_error for what is no JSON value the library writes.
 ReadValue readValue(std::string_view json);
