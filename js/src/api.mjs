@@ -42,6 +42,22 @@ export class AqlgenError extends Error {
 const OUT_OF_MEMORY = "aqlgen: out of memory";
 const TOO_LONG = "aqlgen: the answer is longer than a JavaScript string can be";
 
+// The library names a byte from 0x80 up that the grammar refuses as its
+// UTF-8 lead byte ('\xc3'); a string holds a character there, not bytes, so
+// the message names the string's own character at the error's index ('é'),
+// escaped where it would not show ('\u2028', a lone '\ud800').
+function messageOf(details, document) {
+  if (typeof document !== "string" || details.code !== "InvalidCharacter") return details.message;
+  const shown = /'\\x([0-9a-f]{2})'/.exec(details.message);
+  const point = document.codePointAt(details.index);
+  if (!shown || parseInt(shown[1], 16) < 0x80 || point === undefined) return details.message;
+  const character = String.fromCodePoint(point);
+  const hidden = (point >= 0xd800 && point <= 0xdfff) || /[\p{C}\p{Z}]/u.test(character);
+  const hex = point.toString(16);
+  const display = !hidden ? character : point > 0xffff ? `\\u{${hex}}` : `\\u${hex.padStart(4, "0")}`;
+  return details.message.replace(shown[0], `'${display}'`);
+}
+
 // newInstance() gives a started instance of the module (an Emscripten
 // Module object), synchronously.
 export function makeApi(newInstance) {
@@ -156,7 +172,7 @@ export function makeApi(newInstance) {
   function answerError(caller, document) {
     const details = JSON.parse(answerText());
     if (typeof document !== "string") details.index = details.offset;
-    const error = new AqlgenError(details.message, details);
+    const error = new AqlgenError(messageOf(details, document), details);
     if (Error.captureStackTrace) Error.captureStackTrace(error, caller);
     return error;
   }

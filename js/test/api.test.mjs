@@ -70,7 +70,7 @@ test("errors: AqlgenError with the library's message, code, offset, line, column
     { document: '{"Entities": [{"Type": "A"},\n {"Type": 5}]}', code: "TypeMismatch", offset: 39, line: 2, column: 11,
       path: "Entities[1].Type", message: /^type mismatch at Entities\.Type/ },
     // A byte-order mark is no JSON; aqlgen-convert passes over a file's, the library does not.
-    { document: "\uFEFF{}", code: "InvalidCharacter", offset: 0, line: 1, column: 1, message: /^invalid character '\\xef'/ },
+    { document: "\uFEFF{}", code: "InvalidCharacter", offset: 0, line: 1, column: 1, message: /^invalid character '\\ufeff'/ },
     { document: "[]", code: "TypeMismatch", offset: 0, line: 1, column: 1, message: /^type mismatch at the top level/ },
     { document: documentOf([{ Type: "P", Constraints: [condition("age", "thirty", "number", "GT")] }]), code: "InvalidValue",
       at: '"thirty"', message: /^invalid value "thirty"/ },
@@ -341,4 +341,27 @@ test("convert gives the output and the warnings the separate calls give", async 
   }
   assert.throws(() => aqlgen.convert("{}", { form: "xml" }), TypeError);
   assert.equal(aqlgen.convert("{}").output, "");
+});
+
+// A string holds characters, not bytes: a syntax error at a character from
+// U+0080 up names it as the string holds it; a Uint8Array keeps the byte.
+test("a syntax error in a string names its character, not the UTF-8 lead byte", () => {
+  const cases = [
+    ["é", "'é'"],
+    ['{"a":1}😀', "'😀'"],
+    ["\u2028", "'\\u2028'"],
+    ["\u00a0", "'\\u00a0'"],
+    ["\ud800", "'\\ud800'"],
+    ['{"Entities":[x]}', "'x'"],
+  ];
+  for (const [document, shown] of cases) {
+    assert.throws(() => generateAQL(document), (error) => {
+      assert.ok(error instanceof AqlgenError);
+      assert.equal(error.code, "InvalidCharacter");
+      assert.ok(error.message.startsWith(`invalid character ${shown} `), `${error.message} for ${JSON.stringify(document)}`);
+      return true;
+    });
+  }
+  assert.throws(() => generateAQL(new TextEncoder().encode("é")), { message: /^invalid character '\\xc3' / });
+  assert.equal(aqlgen.convert("é").error.message.slice(0, 21), "invalid character 'é'");
 });

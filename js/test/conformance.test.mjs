@@ -48,7 +48,12 @@ function placed(input, d) {
   return encoder.encode(input.slice(0, d.index)).length === d.offset;
 }
 
-function sameDiagnostics(warnings, failure, reference, what) {
+// Of a string, a syntax error names the string's own character where the
+// program names the UTF-8 byte (api.test.mjs holds which): compared with the
+// character masked.
+const masked = (message) => message.replace(/^invalid character '(?:[^'\\]|\\.)+'/, "invalid character '?'");
+
+function sameDiagnostics(warnings, failure, reference, what, ofString = false) {
   const { status, diagnostics } = reference;
   assert.ok(status === 0 || status === 1, `${what}: aqlgen-convert exited with ${status}: ${reference.stderr}`);
   assert.equal(failure === undefined, status === 0, `${what}: ${failure ? `refused with ${failure.message}` : "converted what the library refused"}`);
@@ -56,7 +61,12 @@ function sameDiagnostics(warnings, failure, reference, what) {
   if (failure) {
     const last = expected.pop();
     assert.equal(last.severity, "error", what);
-    assert.deepEqual(shown(failure, "error"), last, `${what}: the error`);
+    const got = shown(failure, "error");
+    if (ofString && failure.code === "InvalidCharacter") {
+      got.message = masked(got.message);
+      last.message = masked(last.message);
+    }
+    assert.deepEqual(got, last, `${what}: the error`);
   }
   // The warnings that go with an error are the library's choice, so the
   // package and the program give the same ones, with no filter of their own.
@@ -76,7 +86,7 @@ function compare(document, reference) {
       assert.ok(placed(input, warning), `${what}: a warning's index`);
     }
     const text = outcome(() => aqlgen.generateAQL(input));
-    sameDiagnostics(warnings, text.error, reference.text, `${what}: generateAQL`);
+    sameDiagnostics(warnings, text.error, reference.text, `${what}: generateAQL`, form === "string");
     if (text.error) {
       assert.ok(placed(input, text.error), `${what}: the error's index`);
       assert.deepEqual(aqlgen.locate(input, text.error.offset), { line: text.error.line, column: text.error.column }, what);
@@ -85,13 +95,13 @@ function compare(document, reference) {
     }
 
     const queries = outcome(() => aqlgen.generateQueries(input));
-    sameDiagnostics(warnings, queries.error, reference.json, `${what}: generateQueries`);
+    sameDiagnostics(warnings, queries.error, reference.json, `${what}: generateQueries`, form === "string");
     if (!queries.error) {
       assert.deepEqual(queries.value, JSON.parse(reference.json.stdout).queries, `${what}: generateQueries`);
     }
 
     const bound = outcome(() => aqlgen.generateBoundQueries(input));
-    sameDiagnostics(aqlgen.documentWarnings(input, { boundValues: true }), bound.error, reference.bind, `${what}: generateBoundQueries`);
+    sameDiagnostics(aqlgen.documentWarnings(input, { boundValues: true }), bound.error, reference.bind, `${what}: generateBoundQueries`, form === "string");
     if (!bound.error) {
       const expected = JSON.parse(reference.bind.stdout).queries;
       assert.deepStrictEqual(bound.value, expected, `${what}: generateBoundQueries`);
