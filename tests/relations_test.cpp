@@ -252,10 +252,20 @@ TEST(RelationQueries, ErrorsWithTheirCodesAndPlaces) {
     // The entities' errors come first.
     const std::string both = R"({"Return":{"Entities":[5],"Relations":[3]},"Entities":[]})";
     EXPECT_EQ(GenerateQueries(both, kRelations).error().code, ErrorCode::IndexOutOfRange);
-    // A document that does not decode fails as it does without relations.
-    const std::string broken = R"({"Return":{"Relations":[0]},"Relations":[{"Type":"e","EntityFrom":"0"}]})";
-    EXPECT_EQ(GenerateQueries(broken, kRelations).error().code, ErrorCode::TypeMismatch);
-    EXPECT_EQ(GenerateQueries(broken, kRelations).error().offset, GenerateQueries(broken).error().offset);
+    // A document that does not decode fails as it does without relations,
+    // whatever comes after the value of the wrong kind (the relations are
+    // read in the same walk, which goes on past it: an element of another
+    // kind still takes its position).
+    for (const std::string broken : {
+             R"({"Return":{"Relations":[0]},"Relations":[{"Type":"e","EntityFrom":"0"}]})",
+             R"({"Return":{"Relations":[1]},"Relations":["x",{"Type":"e"}]})",
+             R"({"Return":{"Relations":[0]},"Relations":[{"Type":"e","Constraints":[5,{"Attribute":"a"}]}]})",
+             R"({"Entities":[1],"Return":{"Relations":[0]},"Relations":[{"Type":"e"},{"Type":"f"}]})",
+         }) {
+        EXPECT_EQ(GenerateQueries(broken, kRelations).error().code, ErrorCode::TypeMismatch) << broken;
+        EXPECT_EQ(GenerateQueries(broken, kRelations).error().offset, GenerateQueries(broken).error().offset);
+        EXPECT_EQ(GenerateBoundQueries(broken, kRelations).error().code, ErrorCode::TypeMismatch) << broken;
+    }
 }
 
 // The relations as decoding leaves them: keys in any letter case, a later

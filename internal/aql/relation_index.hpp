@@ -146,20 +146,21 @@ public:
     }
 
     // A null element makes a record of zero values at a new position, and
-    // changes nothing at one already filled.
+    // changes nothing at one already filled. (So does an element of another
+    // kind, of a document that fails: every position counted has its record.)
     template <class R, std::size_t I>
     void elementValue(const json::ValueSeen& value) {
         if (!keep_) {
             return;
         }
         if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
-            if (value.kind == Kind::Null && relationPosition_ == relations_.size()) {
+            if (value.kind != Kind::Record && relationPosition_ == relations_.size()) {
                 originAt(relations_.emplace_back(), value.at);
             }
             ++relationPosition_;
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             if (relation_ != nullptr) {
-                if (value.kind == Kind::Null && conditionPosition_ == relation_->Constraints.size()) {
+                if (value.kind != Kind::Record && conditionPosition_ == relation_->Constraints.size()) {
                     originAt(relation_->Constraints.emplace_back(), value.at);
                 }
                 ++conditionPosition_;
