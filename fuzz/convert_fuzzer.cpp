@@ -251,6 +251,9 @@ void checkRelations(std::string_view document, const aqlgen::aql::Result<std::st
         if (substitute((*bound)[i]) != (*queries)[i] || !aqlgen::fuzz::isValidUtf8((*queries)[i])) {
             finding("a relation's bound query does not give back its text", (*queries)[i]);
         }
+        if (const std::string problem = aqlgen::fuzz::checkRelationQuery((*queries)[i]); !problem.empty()) {
+            finding(problem.c_str(), (*queries)[i]);
+        }
     }
 }
 

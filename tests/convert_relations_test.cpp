@@ -20,10 +20,9 @@ const std::string kDocument =
     "\n"
     R"("Relations":[{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Min":1,"Max":2}}]})";
 const std::string kPerson = "LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\n";
-const std::string kTraversal = kPerson +
-                               "LET n1 = (\n\tFOR x IN City \n\tRETURN x\n)\n"
+const std::string kTraversal = "WITH Person, City\n" + kPerson +
                                "LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..2 OUTBOUND s livesIn\n"
-                               "\t\tFILTER v._id IN n1[*]._id\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r";
+                               "\t\tFILTER IS_SAME_COLLECTION(\"City\", v)\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r";
 const std::string kEntityBlock = kPerson + "FOR n in n0\nRETURN n";
 
 TEST(ConvertRelations, TextJsonAndBind) {
@@ -36,16 +35,16 @@ TEST(ConvertRelations, TextJsonAndBind) {
 
     const ProgramRun json = convert({"--relations", "--json", "doc.json"}, dir.path());
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out,
-              R"({"queries":["LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\nFOR n in n0\nRETURN n",)"
-              R"("LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\nLET n1 = (\n\tFOR x IN City \n\tRETURN x\n)\n)"
-              R"(LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..2 OUTBOUND s livesIn\n)"
-              R"(\t\tFILTER v._id IN n1[*]._id\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r"]})"
-              "\n");
+    EXPECT_EQ(json.out, R"({"queries":["LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\nFOR n in n0\nRETURN n",)"
+                        R"("WITH Person, City\nLET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\n)"
+                        R"(LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..2 OUTBOUND s livesIn\n)"
+                        R"(\t\tFILTER IS_SAME_COLLECTION(\"City\", v)\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r"]})"
+                        "\n");
 
     const ProgramRun bind = convert({"--bind", "--rel", "doc.json"}, dir.path());
     EXPECT_EQ(bind.status, 0);
-    EXPECT_NE(bind.out.find(R"("bindVars":{"@collection0":"Person","@collection1":"City","@edges":"livesIn"}}]})"),
+    EXPECT_NE(bind.out.find(
+                  R"("bindVars":{"@collection0":"Person","@collection1":"City","@edges":"livesIn","v0":"City"}}]})"),
               std::string::npos)
         << bind.out;
 

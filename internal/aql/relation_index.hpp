@@ -44,8 +44,12 @@ struct PlacedCondition {
     PlacedText MatchType;
 };
 
+// The way a traversal follows its edges.
+enum class Direction { Outbound, Inbound, Any };
+
 struct PlacedRelation {
     PlacedText Type;
+    Direction direction = Direction::Outbound;
     PlacedInteger EntityFrom;
     PlacedInteger EntityTo;
     PlacedInteger Min;
