@@ -94,6 +94,7 @@ void checkCodeAndOffset(const aqlgen::aql::Error& error, std::size_t size) {
         case ErrorCode::EmptyEdgeCollection:
         case ErrorCode::NegativeDepth:
         case ErrorCode::DepthMinAboveMax:
+        case ErrorCode::InvalidDirection:
             agrees = false;
             break;
     }

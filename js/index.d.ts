@@ -19,7 +19,8 @@ export type ErrorCode =
   | "RelationEntityOutOfRange"
   | "EmptyEdgeCollection"
   | "NegativeDepth"
-  | "DepthMinAboveMax";
+  | "DepthMinAboveMax"
+  | "InvalidDirection";
 
 /** What a warning is about. */
 export type WarningCode =

@@ -75,6 +75,34 @@ TEST(ConvertRelations, ErrorsAtTheirPlaces) {
     EXPECT_EQ(convert({"depth.json"}, dir.path()).status, 0);
 }
 
+// Several FILEs: with --json and --bind every line names its file, those
+// that convert as those that fail; a Direction error fails only its file.
+TEST(ConvertRelations, SeveralFiles) {
+    TempDir dir;
+    dir.write("a.json", kDocument);
+    dir.write("up.json",
+              R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"e","Direction":"UP"}]})");
+    dir.write("in.json", R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"}],)"
+                         R"("Relations":[{"Type":"e","Direction":"inbound"}]})");
+    for (const std::string form : {"--json", "--bind"}) {
+        const ProgramRun run = convert({"--relations", form, "a.json", "up.json", "in.json"}, dir.path());
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end = 0; at < run.out.size(); at = end + 1) {
+            end = run.out.find('\n', at);
+            lines.push_back(run.out.substr(at, end - at));
+        }
+        ASSERT_EQ(lines.size(), 3U) << run.out;
+        EXPECT_EQ(lines[0].rfind(R"({"file":"a.json","queries":[)", 0), 0U) << lines[0];
+        EXPECT_EQ(lines[1], R"({"file":"up.json","error":{"code":"InvalidDirection","message":"relation 0: )"
+                            R"(Direction \"UP\" is not OUTBOUND, INBOUND or ANY","offset":91,"line":1,"column":92}})");
+        EXPECT_EQ(lines[2].rfind(R"({"file":"in.json","queries":[)", 0), 0U) << lines[2];
+        EXPECT_NE(lines[2].find(" INBOUND s "), std::string::npos) << lines[2];
+    }
+    // Without --relations every file converts, the Direction passed over.
+    EXPECT_EQ(convert({"--json", "a.json", "up.json", "in.json"}, dir.path()).status, 0);
+}
+
 // An empty return list says the text is empty, which it is not when the
 // relations' queries follow.
 TEST(ConvertRelations, NoWarningOfAnEmptyTextThatIsNot) {

@@ -306,6 +306,37 @@ TEST(RelationQueries, EndConditionsOnTheVertex) {
     }
 }
 
+// The direction: OUTBOUND unless the relation names another, in any letter
+// case; a later value over an earlier one, null as no change.
+TEST(RelationQueries, Directions) {
+    struct Case {
+        std::string direction;  // the members that set it
+        std::string word;
+    };
+    const Case cases[] = {
+        {"", "OUTBOUND"},
+        {R"(,"Direction":"OUTBOUND")", "OUTBOUND"},
+        {R"(,"Direction":"INBOUND")", "INBOUND"},
+        {R"(,"Direction":"ANY")", "ANY"},
+        {R"(,"direction":"inbound")", "INBOUND"},
+        {R"(,"DIRECTION":"aNy")", "ANY"},
+        {R"(,"Direction":"Outbound")", "OUTBOUND"},
+        {R"(,"Direction":"\u0041NY")", "ANY"},
+        {R"(,"Direction":null)", "OUTBOUND"},
+        {R"(,"Direction":"ANY","Direction":null)", "ANY"},
+        {R"(,"Direction":"ANY","Direction":"INBOUND")", "INBOUND"},
+        {R"(,"Direction":7,"Direction":"INBOUND")", "INBOUND"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc =
+            document("[0]", R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Max":2})" + c.direction + "}]");
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(relationQueries(doc),
+                  std::vector<std::string>{"WITH Person, City\n" + kPerson +
+                                           traversal("r0", "n0", "0..2 " + c.word + " s livesIn", "", "\"City\"")});
+    }
+}
+
 // Each error at its place: the first failure in Return.Relations' order, and
 // for each relation its Type, ends, depth, then the values it writes. The
 // entities' own errors come first.
@@ -343,6 +374,19 @@ TEST(RelationQueries, ErrorsWithTheirCodesAndPlaces) {
         {"[0]", R"([{"Type":"e","Constraints":[{"Attribute":"a","Value":"soon","DataType":"number"}]}])",
          ErrorCode::InvalidValue, R"("soon")",
          R"(invalid value "soon" for attribute "a" (data type "number"): expected a JSON number, true, false or null)"},
+        {"[0]", R"([{"Type":"e","Direction":"UP"}])", ErrorCode::InvalidDirection, R"("UP")",
+         R"(relation 0: Direction "UP" is not OUTBOUND, INBOUND or ANY)"},
+        {"[0]", R"([{"Type":"e","Direction":"INBOUD"}])", ErrorCode::InvalidDirection, R"("INBOUD")",
+         R"(relation 0: Direction "INBOUD" is not OUTBOUND, INBOUND or ANY)"},
+        {"[0]", R"([{"Type":"e","Direction":""}])", ErrorCode::InvalidDirection, R"("")",
+         R"(relation 0: Direction "" is not OUTBOUND, INBOUND or ANY)"},
+        {"[0]", R"([{"Type":"e","Direction":"OUTBOUND","Direction":["ANY"]}])", ErrorCode::InvalidDirection,
+         R"(["ANY"])", "relation 0: Direction is not a string and not OUTBOUND, INBOUND or ANY"},
+        {"[0]", R"([{"Type":"e","Direction":2}])", ErrorCode::InvalidDirection, "2",
+         "relation 0: Direction is not a string and not OUTBOUND, INBOUND or ANY"},
+        // The depth is checked before the direction.
+        {"[0]", R"([{"Type":"e","Direction":"UP","Depth":{"Max":-1}}])", ErrorCode::NegativeDepth, "-1",
+         "relation 0: Depth.Max -1 is negative"},
         // The second relation fails; the first is fine.
         {"[0,1]", R"([{"Type":"e"},{"Type":"f","EntityTo":9}])", ErrorCode::RelationEntityOutOfRange, "9",
          "relation 1: EntityTo 9 is out of range (entity count: 3)"},
@@ -362,6 +406,16 @@ TEST(RelationQueries, ErrorsWithTheirCodesAndPlaces) {
         // Without relations the same document converts.
         EXPECT_TRUE(GenerateQueries(doc)) << doc;
         EXPECT_TRUE(GenerateQueries(doc, QueryOptions{})) << doc;
+    }
+
+    // A near miss of a word has a hint.
+    for (const auto& [direction, hint] :
+         std::vector<std::pair<std::string, std::string>>{{"INBOUD", R"(did you mean Direction "INBOUND"?)"},
+                                                          {"outbond", R"(did you mean Direction "OUTBOUND"?)"},
+                                                          {"AN", ""},
+                                                          {"UP", ""}}) {
+        const std::string doc = document("[0]", R"([{"Type":"e","Direction":")" + direction + "\"}]");
+        EXPECT_EQ(GenerateQueries(doc, kRelations).error().hint, hint) << doc;
     }
 
     // An entity that only a relation uses is checked too.
@@ -437,6 +491,16 @@ TEST(RelationQueries, DefaultFormsUnchangedByRelations) {
     EXPECT_EQ(GenerateQueries(with, QueryOptions{}).value(), GenerateQueries(without).value());
     EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(with).value()),
               aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(without).value()));
+    // Nor does a direction, of any kind: the relations form alone reads it.
+    for (const std::string direction : {R"("INBOUND")", R"("UP")", "7", "[1,{}]", R"({"a":null})", "null", "true"}) {
+        const std::string directed =
+            document("[0]", R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Direction":)" + direction + "}]");
+        SCOPED_TRACE(directed);
+        EXPECT_EQ(aqlgen::aql::GenerateAQL(directed).value(), aqlgen::aql::GenerateAQL(without).value());
+        EXPECT_EQ(GenerateQueries(directed).value(), GenerateQueries(without).value());
+        EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(directed).value()),
+                  aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(without).value()));
+    }
     // A document without relations gives the same with them asked for.
     EXPECT_EQ(GenerateQueries(without, kRelations).value(), GenerateQueries(without).value());
 }
@@ -454,7 +518,8 @@ std::string keptRelations(std::string_view doc) {
     }
     for (const aqlgen::aql::PlacedRelation& r : index.relations()) {
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
-               " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value);
+               " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
+               (r.directionOther ? "other" : r.Direction.text);
         for (const aqlgen::aql::PlacedCondition& c : r.Constraints) {
             out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
         }
@@ -473,7 +538,8 @@ std::string decodedRelations(std::string_view doc) {
     }
     for (const aqlgen::aql::relationStruct& r : decoded->Relations) {
         out += "\n" + r.Type + " " + std::to_string(r.EntityFrom) + " " + std::to_string(r.EntityTo) + " " +
-               std::to_string(r.Depth.Min) + ".." + std::to_string(r.Depth.Max);
+               std::to_string(r.Depth.Min) + ".." + std::to_string(r.Depth.Max) + " " +
+               (r.Direction.other ? "other" : r.Direction.text);
         for (const aqlgen::aql::constraintStruct& c : r.Constraints) {
             out += " [" + c.Attribute + "|" + c.Value + "|" + c.DataType + "|" + c.MatchType + "]";
         }
@@ -489,7 +555,9 @@ TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
     const std::string documents[] = {
         R"({"Return":{"Relations":[1,null,0]},"Relations":[{"Type":"a\u00e9","EntityFrom":1,"Depth":{"Min":2,)"
         R"("Max":3},"Constraints":[{"Attribute":"x","Value":"1"},null,{"value":"v","VALUE":null}]},null,)"
-        R"({"type":"b","Depth":null,"Depth":{"max":4}}]})",
+        R"({"type":"b","Depth":null,"Depth":{"max":4},"Direction":"any","direction":null}]})",
+        R"({"Relations":[{"Direction":"in","Direction":[1,"x"],"Type":"a"},{"Direction":5},)"
+        R"({"DIRECTION":{"a":"b"},"Direction":"o\u0055t"}],"Return":{"Relations":[0]}})",
         R"({"Relations":[{"Type":"a","Constraints":[{"Attribute":"x"},{"Attribute":"y"}]},{"EntityTo":-5}],)"
         R"("Relations":[{"Constraints":[{"Value":"z"}]}],"Return":{"Relations":[0,1],"Relations":[7]},)"
         R"("Entities":[{"Constraints":[{"Attribute":"entity's"}]}]})",

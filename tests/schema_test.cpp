@@ -107,7 +107,11 @@ void expectRecord(const json& schema, const std::string& def) {
                     ASSERT_TRUE(record.at("properties").contains(name)) << name;
                     const json& property = resolved(schema, record.at("properties").at(name));
                     const std::string kind = kindOf<Member>();
-                    EXPECT_EQ(property.at("type"), json({kind.empty() ? "object" : kind, "null"})) << name;
+                    if constexpr (std::is_same_v<Member, aqlgen::json::AnyValue>) {
+                        EXPECT_FALSE(property.contains("type")) << name << ": a value of any kind decodes";
+                    } else {
+                        EXPECT_EQ(property.at("type"), json({kind.empty() ? "object" : kind, "null"})) << name;
+                    }
                     EXPECT_TRUE(property.contains("description")) << name;
                     const std::string pointer = (def.empty() ? "#" : "#/$defs/" + def) + "/properties/" + name;
                     EXPECT_EQ(record.at("patternProperties").value(foldedPattern(name), json{}),

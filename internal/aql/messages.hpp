@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "aqlgen/queries.hpp"
 #include "support/status.hpp"
@@ -81,6 +82,18 @@ inline Error depthMinAboveMax(std::int64_t relation, std::int64_t min, std::int6
                  offset,
                  {},
                  {}};
+}
+
+// found: the Direction's text, or nullptr for a value of another kind; hint:
+// the word it nearly is, or empty.
+inline Error invalidDirection(std::int64_t relation, const std::string* found, std::string hint, std::size_t offset) {
+    return Error{"relation " + std::to_string(relation) + ": Direction " +
+                     (found != nullptr ? JSONString(*found) + " is" : std::string("is not a string and")) +
+                     " not OUTBOUND, INBOUND or ANY",
+                 ErrorCode::InvalidDirection,
+                 offset,
+                 {},
+                 std::move(hint)};
 }
 
 }  // namespace aqlgen::aql

@@ -35,7 +35,7 @@
 //
 // Every failure is ruled out before any of these queries is written, in the
 // order of Return.Relations and, for each relation, its Type, EntityFrom,
-// EntityTo, Depth, then the values of the two entities and of its own
+// EntityTo, Depth, Direction, then the values of the two entities and of its own
 // conditions.
 #include <algorithm>
 #include <cstddef>
@@ -55,6 +55,7 @@
 #include "aql/relation_index.hpp"
 #include "aql/relation_queries.hpp"
 #include "aql/text_writer.hpp"
+#include "aql/vocabulary.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
 #include "support/decimal_text.hpp"
@@ -70,6 +71,53 @@ std::pair<std::int64_t, std::int64_t> depthOf(const PlacedRelation& relation) no
         return {1, 1};
     }
     return {relation.Min.value, relation.Max.value};
+}
+
+constexpr std::string_view kDirections[] = {"OUTBOUND", "INBOUND", "ANY"};
+
+// The word as ArangoDB's keywords are read: in any ASCII letter case.
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+// The traversal's direction word: OUTBOUND where the relation sets none,
+// else the one its Direction names in any letter case; empty where it
+// names none of them.
+std::string_view directionOf(const PlacedRelation& relation) {
+    if (relation.directionOther) {
+        return {};
+    }
+    if (!relation.Direction.fromString) {
+        return kDirections[0];
+    }
+    const std::string upper = upperCase(relation.Direction.text);
+    for (const std::string_view word : kDirections) {
+        if (upper == word) {
+            return word;
+        }
+    }
+    return {};
+}
+
+// `did you mean Direction "INBOUND"?` for a Direction at most two edits
+// from one of the words, else empty.
+std::string directionHint(const PlacedRelation& relation) {
+    if (relation.directionOther || relation.Direction.text.size() > 10) {
+        return {};
+    }
+    const std::string upper = upperCase(relation.Direction.text);
+    for (const std::string_view word : kDirections) {
+        if (editDistance(upper, word) <= 2 && upper.size() > 2) {
+            return "did you mean Direction " + JSONString(word) + "?";
+        }
+    }
+    return {};
 }
 
 Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, std::size_t entityCount) {
@@ -88,6 +136,10 @@ Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, st
     }
     if (relation.Min.value > relation.Max.value) {
         return unexpected(depthMinAboveMax(index, relation.Min.value, relation.Max.value, relation.depthAt));
+    }
+    if (directionOf(relation).empty()) {
+        const std::string* found = relation.directionOther ? nullptr : &relation.Direction.text;
+        return unexpected(invalidDirection(index, found, directionHint(relation), relation.Direction.at));
     }
     return {};
 }
@@ -183,19 +235,6 @@ struct Variables {
     }
 };
 
-// The words of the traversal's direction.
-std::string_view directionWord(Direction direction) noexcept {
-    switch (direction) {
-        case Direction::Inbound:
-            return "INBOUND";
-        case Direction::Any:
-            return "ANY";
-        case Direction::Outbound:
-            break;
-    }
-    return "OUTBOUND";
-}
-
 // The condition over every edge of the path p.
 template <class Out, class Forms>
 void appendEdgeCondition(Out& out, const PlacedCondition& condition, std::string_view p, Forms& forms) {
@@ -281,7 +320,7 @@ void appendTraversal(Out& out, const PlacedRelation& relation, const EntityRecor
     out.append("..");
     out.append(std::to_string(max));
     out.push_back(' ');
-    out.append(directionWord(relation.direction));
+    out.append(directionOf(relation));
     out.push_back(' ');
     out.append(names.s);
     out.push_back(' ');

@@ -18,7 +18,7 @@ namespace aqlgen::aql {
 
 // The first failure the relations' queries would meet, in the order of
 // Return.Relations: for each relation its Type, EntityFrom, EntityTo, Depth,
-// then the values of its two entities and of its own conditions.
+// Direction, then the values of its two entities and of its own conditions.
 Status checkRelations(const RelationIndex& index, IndexedEntities& entities);
 
 // Each relation query, after those already in queries; of a document that

@@ -18,6 +18,7 @@ ErrorCode: TypeAlias = Literal[
     "EmptyEdgeCollection",
     "NegativeDepth",
     "DepthMinAboveMax",
+    "InvalidDirection",
 ]
 WarningCode: TypeAlias = Literal[
     "UnknownMember",
