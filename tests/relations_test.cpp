@@ -505,6 +505,50 @@ TEST(RelationQueries, DefaultFormsUnchangedByRelations) {
     EXPECT_EQ(GenerateQueries(without, kRelations).value(), GenerateQueries(without).value());
 }
 
+// With the relations' queries asked for, every condition they write is
+// judged as written: a relation's over the edges, an end's over v; value
+// warnings and the written wording for each. Without, as before.
+TEST(RelationQueries, WarningsOfTheConditionsTheyWrite) {
+    const std::string doc =
+        R"({"Return":{"Entities":[],"Relations":[0]},"Entities":[{"Type":"A"},{"Type":"B","Constraints":[)"
+        R"({"Attribute":"n","Value":"5%","DataType":"text","MatchType":"contains"},)"
+        R"({"Attribute":"m","Value":"1","DataType":"number","MatchType":"GTE"}]}],)"
+        R"("Relations":[{"Type":"e","EntityFrom":0,"EntityTo":1,"Constraints":[)"
+        R"({"Attribute":"k","Value":"50%","DataType":"text","MatchType":"contains"},)"
+        R"({"Attribute":"j","Value":"2","DataType":"nmber","MatchType":"GT"}]}]})";
+    const auto shown = [&](bool relations) {
+        std::vector<std::string> lines;
+        for (const aqlgen::aql::Warning& w : aqlgen::aql::DocumentWarnings(doc, {.relations = relations})) {
+            lines.push_back(std::to_string(w.offset) + " " + std::string(aqlgen::aql::Name(w.code)) + " " + w.message);
+        }
+        return lines;
+    };
+    const std::size_t five = doc.find(R"("5%")");
+    const std::size_t gte = doc.find(R"("GTE")");
+    const std::size_t fifty = doc.find(R"("50%")");
+    const std::size_t nmber = doc.find(R"("nmber")");
+    const std::string wildcard =
+        " holds %, which LIKE reads as a wildcard for any run of characters: the condition "
+        "matches other texts than the value";
+    EXPECT_EQ(shown(true),
+              (std::vector<std::string>{
+                  std::to_string(five) + " LikeWildcard Value \"5%\"" + wildcard,
+                  std::to_string(gte) + " NearMissMatchType MatchType \"GTE\" is compared exactly and selects the "
+                                        "default ==; it is written as v.m == 1",
+                  std::to_string(fifty) + " LikeWildcard Value \"50%\"" + wildcard,
+                  std::to_string(nmber) + " NearMissDataType DataType \"nmber\" is neither \"text\" nor \"number\": "
+                                          "it would be p.edges[*].j ALL > 2 with DataType \"number\", and it is "
+                                          "written as p.edges[*].j ALL == 2"}));
+    const std::vector<std::string> without = shown(false);
+    ASSERT_EQ(without.size(), 4U);
+    EXPECT_NE(without[1].find("is no listed MatchType"), std::string::npos) << without[1];
+    // A relation that fails writes nothing: no condition is said to be written.
+    const std::string failing = std::string(doc).replace(doc.find("\"EntityTo\":1"), 12, "\"EntityTo\":9");
+    for (const aqlgen::aql::Warning& w : aqlgen::aql::DocumentWarnings(failing, {.relations = true})) {
+        EXPECT_EQ(w.message.find("it is written as"), std::string::npos) << w.message;
+    }
+}
+
 // The relations as the relations' reader keeps them, in the reference
 // decoding's terms: "error" when the document does not decode.
 std::string keptRelations(std::string_view doc) {
