@@ -14,6 +14,7 @@
 #include "aql/relation_index.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/reader.hpp"
 #include "printers.hpp"
@@ -546,6 +547,60 @@ TEST(RelationQueries, WarningsOfTheConditionsTheyWrite) {
     const std::string failing = std::string(doc).replace(doc.find("\"EntityTo\":1"), 12, "\"EntityTo\":9");
     for (const aqlgen::aql::Warning& w : aqlgen::aql::DocumentWarnings(failing, {.relations = true})) {
         EXPECT_EQ(w.message.find("it is written as"), std::string::npos) << w.message;
+    }
+}
+
+// A Direction that the relations' queries refuse is a warning in every
+// form, with the error's message and hint; beside that error it is left out.
+TEST(RelationQueries, DirectionWarnings) {
+    struct Case {
+        std::string direction;
+        std::string message;  // empty: no warning
+        std::string hint;
+        std::string at = direction;  // the value the warning is at
+    };
+    const Case cases[] = {
+        {R"("INBOUD")", R"(relation 1: Direction "INBOUD" is not OUTBOUND, INBOUND or ANY)",
+         R"(did you mean Direction "INBOUND"?)"},
+        {R"("sideways")", R"(relation 1: Direction "sideways" is not OUTBOUND, INBOUND or ANY)", ""},
+        {"[]", "relation 1: Direction is not a string and not OUTBOUND, INBOUND or ANY", ""},
+        {R"("UP","Direction":"any")", "", ""},
+        {R"("any","Direction":false)", "relation 1: Direction is not a string and not OUTBOUND, INBOUND or ANY", "",
+         "false"},
+        {R"(7,"Direction":null)", "relation 1: Direction is not a string and not OUTBOUND, INBOUND or ANY", "", "7"},
+        {R"("Inbound")", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = document("[0]", R"([{"Type":"a","EntityFrom":1,"EntityTo":1},)"
+                                                R"({"Type":"b","EntityFrom":1,"EntityTo":1,"Direction":)" +
+                                                    c.direction + "}]");
+        SCOPED_TRACE(doc);
+        for (const bool relations : {false, true}) {
+            const std::vector<aqlgen::aql::Warning> warnings =
+                aqlgen::aql::DocumentWarnings(doc, {.relations = relations});
+            if (c.message.empty()) {
+                EXPECT_TRUE(warnings.empty());
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1U);
+            EXPECT_EQ(warnings[0].code, aqlgen::aql::WarningCode::InvalidDirection);
+            EXPECT_EQ(warnings[0].message, c.message);
+            EXPECT_EQ(warnings[0].hint, c.hint);
+            EXPECT_EQ(warnings[0].offset, doc.rfind(c.at));
+        }
+        // With relation 1 returned, the error says it alone.
+        std::string returned = doc;
+        returned.replace(returned.find("\"Relations\":[0]"), 15, "\"Relations\":[1]");
+        const aqlgen::aql::Conversion failed = aqlgen::aql::Convert(returned, {.relations = true});
+        if (c.message.empty()) {
+            EXPECT_TRUE(failed.output);
+            continue;
+        }
+        ASSERT_FALSE(failed.output);
+        EXPECT_EQ(failed.output.error().code, ErrorCode::InvalidDirection);
+        EXPECT_EQ(failed.output.error().message, c.message);
+        EXPECT_EQ(failed.output.error().hint, c.hint);
+        EXPECT_TRUE(failed.warnings.empty());
     }
 }
 

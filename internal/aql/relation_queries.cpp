@@ -73,51 +73,13 @@ std::pair<std::int64_t, std::int64_t> depthOf(const PlacedRelation& relation) no
     return {relation.Min.value, relation.Max.value};
 }
 
-constexpr std::string_view kDirections[] = {"OUTBOUND", "INBOUND", "ANY"};
-
-// The word as ArangoDB's keywords are read: in any ASCII letter case.
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
-
 // The traversal's direction word: OUTBOUND where the relation sets none,
-// else the one its Direction names in any letter case; empty where it
-// names none of them.
+// else the one its Direction names; empty where it names none of them.
 std::string_view directionOf(const PlacedRelation& relation) {
     if (relation.directionOther) {
         return {};
     }
-    if (!relation.Direction.fromString) {
-        return kDirections[0];
-    }
-    const std::string upper = upperCase(relation.Direction.text);
-    for (const std::string_view word : kDirections) {
-        if (upper == word) {
-            return word;
-        }
-    }
-    return {};
-}
-
-// `did you mean Direction "INBOUND"?` for a Direction at most two edits
-// from one of the words, else empty.
-std::string directionHint(const PlacedRelation& relation) {
-    if (relation.directionOther || relation.Direction.text.size() > 10) {
-        return {};
-    }
-    const std::string upper = upperCase(relation.Direction.text);
-    for (const std::string_view word : kDirections) {
-        if (editDistance(upper, word) <= 2 && upper.size() > 2) {
-            return "did you mean Direction " + JSONString(word) + "?";
-        }
-    }
-    return {};
+    return relation.Direction.fromString ? directionWord(relation.Direction.text) : "OUTBOUND";
 }
 
 Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, std::size_t entityCount) {
@@ -139,7 +101,7 @@ Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, st
     }
     if (directionOf(relation).empty()) {
         const std::string* found = relation.directionOther ? nullptr : &relation.Direction.text;
-        return unexpected(invalidDirection(index, found, directionHint(relation), relation.Direction.at));
+        return unexpected(invalidDirection(index, found, relation.Direction.at));
     }
     return {};
 }

@@ -25,6 +25,7 @@
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
 #include "json/reader.hpp"
+#include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
 
@@ -117,6 +118,13 @@ public:
                 if (value.kind == Kind::Integer) {
                     relation_->ends[I == indexOf<R>("EntityTo") ? 1 : 0] = {value.integer, value.at};
                 }
+            } else if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Direction")) {
+                if (value.kind == Kind::Mismatch) {
+                    relation_->direction = {};  // a later value of any kind replaces the earlier, a null none
+                }
+                if (value.kind != Kind::Null) {
+                    relation_->direction.fill(value);
+                }
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             conditionValue(I, std::get<I>(json::Describe<R>::fields).name, value);
@@ -177,6 +185,9 @@ public:
                              " names no entity (entity count: " + std::to_string(entities_.items.size()) + ")");
                 }
             }
+        }
+        for (std::size_t r = 0; r < relations_.items.size(); ++r) {
+            judgeDirection(r, relations_.items[r].direction);
         }
         for (const seen::Index& index : relationIndices_.items) {
             if (!names(index.value, relations_.items.size())) {
@@ -286,6 +297,25 @@ private:
             }
             if (!traversed[r]) {
                 judgeConditions(relation.conditions, "", false);
+            }
+        }
+    }
+
+    // A Direction that the relations' queries would refuse, with the
+    // error's message and hint.
+    void judgeDirection(std::size_t relation, const seen::Field& direction) {
+        const auto r = static_cast<std::int64_t>(relation);
+        if (direction.state() == seen::State::Other) {
+            Error error = invalidDirection(r, nullptr, direction.at());
+            warnings_.push_back({std::move(error.message), direction.at(), WarningCode::InvalidDirection});
+        } else if (direction.state() == seen::State::String) {
+            std::string text;
+            const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
+            json::decodeStringBody(begin + direction.at() + 1, begin + document_.size(), text);
+            if (directionWord(text).empty()) {
+                Error error = invalidDirection(r, &text, direction.at());
+                warnings_.push_back(
+                    {std::move(error.message), direction.at(), WarningCode::InvalidDirection, std::move(error.hint)});
             }
         }
     }
@@ -521,6 +551,8 @@ std::string_view Name(WarningCode code) noexcept {
             return "BareValueOfOtherKind";
         case WarningCode::RelationsNotWritten:
             return "RelationsNotWritten";
+        case WarningCode::InvalidDirection:
+            return "InvalidDirection";
     }
     return "";
 }
