@@ -94,6 +94,7 @@ void checkCodeAndOffset(const aqlgen::aql::Error& error, std::size_t size) {
         case ErrorCode::EmptyEdgeCollection:
         case ErrorCode::NegativeDepth:
         case ErrorCode::DepthMinAboveMax:
+        case ErrorCode::InvalidDirection:
             agrees = false;
             break;
     }
@@ -250,6 +251,9 @@ void checkRelations(std::string_view document, const aqlgen::aql::Result<std::st
     for (std::size_t i = plain->size(); i < queries->size(); ++i) {
         if (substitute((*bound)[i]) != (*queries)[i] || !aqlgen::fuzz::isValidUtf8((*queries)[i])) {
             finding("a relation's bound query does not give back its text", (*queries)[i]);
+        }
+        if (const std::string problem = aqlgen::fuzz::checkRelationQuery((*queries)[i]); !problem.empty()) {
+            finding(problem.c_str(), (*queries)[i]);
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace aqlgen::fuzz {
 
@@ -189,13 +191,14 @@ private:
 
     // A name: plain, or between backticks with every backtick and backslash
     // escaped, and then not one that could have been written plain.
-    void name() {
+    std::string name() {
         if (at_ < text_.size() && text_[at_] == '`') {
             ++at_;
-            if (isPlain(quoted('`', "quoted name"))) {
+            std::string content = quoted('`', "quoted name");
+            if (isPlain(content)) {
                 fail("plain name quoted");
             }
-            return;
+            return content;
         }
         const std::size_t start = at_;
         while (at_ < text_.size() && (letter(text_[at_]) || digit(text_[at_]) || text_[at_] == '_')) {
@@ -204,19 +207,21 @@ private:
         if (!isPlain(text_.substr(start, at_ - start))) {
             fail("name neither plain nor quoted");
         }
+        return std::string(text_.substr(start, at_ - start));
     }
 
-    void stringLiteral(bool likePattern) {
+    std::string stringLiteral(bool likePattern) {
         expect("\"");
-        const std::string content = quoted('"', "string literal");
+        std::string content = quoted('"', "string literal");
         if (likePattern && (content.empty() || (content.front() != '%' && content.back() != '%'))) {
             fail("LIKE pattern without a percent sign");
         }
+        return content;
     }
 
     void bareValue() {
         const std::size_t start = at_;
-        while (at_ < text_.size() && text_[at_] != ' ' && text_[at_] != '\n') {
+        while (at_ < text_.size() && text_[at_] != ' ' && text_[at_] != '\n' && text_[at_] != ']') {
             ++at_;
         }
         const std::string_view value = text_.substr(start, at_ - start);
@@ -225,28 +230,40 @@ private:
         }
     }
 
-    void expression() {
-        expect("x.");
+    void attributePath() {
         name();
         while (ok() && lookingAt(".")) {
             ++at_;
             name();
         }
+    }
+
+    void expression(std::string_view variable = "x") {
+        expect(variable);
+        expect(".");
+        attributePath();
+        comparison();
+    }
+
+    // " <operator> <value>", the operator and the value's form agreeing.
+    void comparison(bool like = true) {
         expect(" ");
         if (!ok()) {
             return;
         }
         for (std::string_view op : {"LIKE", "==", "!=", ">=", "<=", ">", "<"}) {
-            if (lookingAt(op) && text_.substr(at_ + op.size(), 1) == " ") {
+            if (lookingAt(op) && text_.substr(at_ + op.size(), 1) == " " && (like || op != "LIKE")) {
                 at_ += op.size() + 1;
                 if (op == "LIKE") {
-                    return stringLiteral(true);
+                    stringLiteral(true);
+                    return;
                 }
                 if (lookingAt("\"")) {
                     if (op != "==") {
                         return fail("string literal after " + std::string(op));
                     }
-                    return stringLiteral(false);
+                    stringLiteral(false);
+                    return;
                 }
                 return bareValue();
             }
@@ -254,16 +271,16 @@ private:
         fail("no operator");
     }
 
-    void filterLine() {
+    void filterLine(std::string_view variable = "x") {
         expect("\tFILTER \t");
-        expression();
+        expression(variable);
         expect(" ");
         if (lookingAt("AND\n\t\t")) {
             at_ += 6;
-            expression();
+            expression(variable);
             while (ok() && lookingAt(" AND\n\t\t")) {
                 at_ += 7;
-                expression();
+                expression(variable);
             }
         }
         expect("\n");
@@ -283,6 +300,165 @@ private:
         expect("\nRETURN n");
     }
 
+public:
+    // A relation's query, whole: its vertex collections declared, the
+    // start's subquery, the traversal with its end vertex filtered in
+    // place; every variable a plain name, each used where it is defined, and
+    // none the name of a collection the query uses.
+    std::string checkRelation() {
+        std::vector<std::string> collections;
+        expect("WITH ");
+        collections.push_back(name());
+        if (ok() && lookingAt(", ")) {
+            at_ += 2;
+            collections.push_back(name());
+            if (collections[0] == collections[1]) {
+                fail("a collection declared twice");
+            }
+        }
+        expect("\nLET ");
+        std::vector<std::string> variables;
+        const std::string start = variable(variables);
+        expect(" = (\n\tFOR ");
+        const std::string x = variable(variables);
+        expect(" IN ");
+        const std::string from = name();
+        if (ok() && from != collections[0]) {
+            fail("the start's collection not declared first");
+        }
+        expect(" \n");
+        if (ok() && lookingAt("\tFILTER ")) {
+            filterLine(x);
+        }
+        expect("\tRETURN ");
+        expect(x);
+        expect("\n)\nLET ");
+        const std::string paths = variable(variables);
+        expect(" = (\n\tFOR ");
+        const std::string s = variable(variables);
+        expect(" IN ");
+        expect(start);
+        expect("\n\t\tFOR ");
+        const std::string v = variable(variables);
+        expect(", ");
+        variable(variables);
+        expect(", ");
+        const std::string p = variable(variables);
+        expect(" IN ");
+        depth();
+        expect(" ");
+        bool direction = false;
+        for (std::string_view word : {"OUTBOUND ", "INBOUND ", "ANY "}) {
+            if (!direction && lookingAt(word)) {
+                at_ += word.size();
+                direction = true;
+            }
+        }
+        if (!direction) {
+            fail("no direction");
+        }
+        expect(s);
+        expect(" ");
+        collections.push_back(name());
+        expect("\n");
+        while (ok() && lookingAt("\t\tFILTER " + p + ".edges[*")) {
+            at_ += 9;
+            expect(p);
+            expect(".edges[*");
+            edgeCondition();
+            expect("\n");
+        }
+        expect("\t\tFILTER IS_SAME_COLLECTION(");
+        const std::string to = stringLiteral(false);
+        if (ok() && to != collections[0] && (collections.size() < 3 || to != collections[1])) {
+            fail("the end's collection not declared");
+        }
+        expect(", ");
+        expect(v);
+        expect(")\n");
+        while (ok() && lookingAt("\t\tFILTER ")) {
+            at_ += 9;
+            expression(v);
+            expect("\n");
+        }
+        expect("\t\tRETURN ");
+        expect(p);
+        expect("\n)\nFOR ");
+        const std::string r = variable(variables);
+        expect(" in ");
+        expect(paths);
+        expect("\nRETURN ");
+        expect(r);
+        if (ok() && at_ != text_.size()) {
+            fail("text after the query");
+        }
+        for (const std::string& variable : variables) {
+            for (const std::string& collection : collections) {
+                if (ok() && variable == collection) {
+                    fail("a variable named as a collection: " + variable);
+                }
+            }
+        }
+        return error_;
+    }
+
+private:
+    // A new variable: plain, and unlike every other.
+    std::string variable(std::vector<std::string>& variables) {
+        const std::size_t start = at_;
+        while (at_ < text_.size() && (letter(text_[at_]) || digit(text_[at_]) || text_[at_] == '_')) {
+            ++at_;
+        }
+        std::string name(text_.substr(start, at_ - start));
+        if (!isPlain(name)) {
+            fail("a variable not a plain name");
+        }
+        for (const std::string& other : variables) {
+            if (other == name) {
+                fail("a variable defined twice");
+            }
+        }
+        variables.push_back(name);
+        return name;
+    }
+
+    std::uint64_t number() {
+        const std::size_t start = at_;
+        std::uint64_t value = 0;
+        while (at_ < text_.size() && digit(text_[at_]) && at_ - start < 19) {
+            value = value * 10 + static_cast<std::uint64_t>(text_[at_++] - '0');
+        }
+        if (at_ == start || (text_[start] == '0' && at_ - start > 1)) {
+            fail("bad number");
+        }
+        return value;
+    }
+
+    void depth() {
+        const std::uint64_t min = number();
+        expect("..");
+        const std::uint64_t max = number();
+        if (ok() && min > max) {
+            fail("depth's minimum above its maximum");
+        }
+    }
+
+    // Past "\t\tFILTER p.edges[*": a condition over every edge.
+    void edgeCondition() {
+        if (lookingAt(" RETURN CURRENT.")) {
+            at_ += 16;
+            attributePath();
+            expect(" LIKE ");
+            stringLiteral(true);
+            expect("] ALL == true");
+            return;
+        }
+        expect("].");
+        attributePath();
+        expect(" ALL");
+        comparison(false);
+    }
+
     std::string_view text_;
     std::size_t at_ = 0;
     std::string error_;
@@ -292,6 +468,10 @@ private:
 
 std::string checkQueryText(std::string_view text) {
     return Reader(text).check();
+}
+
+std::string checkRelationQuery(std::string_view text) {
+    return Reader(text).checkRelation();
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -12,6 +12,9 @@ namespace aqlgen::fuzz {
 // Empty when text is a well-formed query text; else what is wrong and where.
 std::string checkQueryText(std::string_view text);
 
+// The same for one relation's query (GenerateQueries with relations).
+std::string checkRelationQuery(std::string_view text);
+
 // Whether text is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 

@@ -19,7 +19,8 @@ export type ErrorCode =
   | "RelationEntityOutOfRange"
   | "EmptyEdgeCollection"
   | "NegativeDepth"
-  | "DepthMinAboveMax";
+  | "DepthMinAboveMax"
+  | "InvalidDirection";
 
 /** What a warning is about. */
 export type WarningCode =
@@ -40,7 +41,8 @@ export type WarningCode =
   | "MemberNamedTwice"
   | "BlanksInAttribute"
   | "BareValueOfOtherKind"
-  | "RelationsNotWritten";
+  | "RelationsNotWritten"
+  | "InvalidDirection";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {

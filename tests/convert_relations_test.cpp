@@ -20,10 +20,9 @@ const std::string kDocument =
     "\n"
     R"("Relations":[{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Min":1,"Max":2}}]})";
 const std::string kPerson = "LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\n";
-const std::string kTraversal = kPerson +
-                               "LET n1 = (\n\tFOR x IN City \n\tRETURN x\n)\n"
+const std::string kTraversal = "WITH Person, City\n" + kPerson +
                                "LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..2 OUTBOUND s livesIn\n"
-                               "\t\tFILTER v._id IN n1[*]._id\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r";
+                               "\t\tFILTER IS_SAME_COLLECTION(\"City\", v)\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r";
 const std::string kEntityBlock = kPerson + "FOR n in n0\nRETURN n";
 
 TEST(ConvertRelations, TextJsonAndBind) {
@@ -36,16 +35,16 @@ TEST(ConvertRelations, TextJsonAndBind) {
 
     const ProgramRun json = convert({"--relations", "--json", "doc.json"}, dir.path());
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out,
-              R"({"queries":["LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\nFOR n in n0\nRETURN n",)"
-              R"("LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\nLET n1 = (\n\tFOR x IN City \n\tRETURN x\n)\n)"
-              R"(LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..2 OUTBOUND s livesIn\n)"
-              R"(\t\tFILTER v._id IN n1[*]._id\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r"]})"
-              "\n");
+    EXPECT_EQ(json.out, R"({"queries":["LET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\nFOR n in n0\nRETURN n",)"
+                        R"("WITH Person, City\nLET n0 = (\n\tFOR x IN Person \n\tRETURN x\n)\n)"
+                        R"(LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..2 OUTBOUND s livesIn\n)"
+                        R"(\t\tFILTER IS_SAME_COLLECTION(\"City\", v)\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r"]})"
+                        "\n");
 
     const ProgramRun bind = convert({"--bind", "--rel", "doc.json"}, dir.path());
     EXPECT_EQ(bind.status, 0);
-    EXPECT_NE(bind.out.find(R"("bindVars":{"@collection0":"Person","@collection1":"City","@edges":"livesIn"}}]})"),
+    EXPECT_NE(bind.out.find(
+                  R"("bindVars":{"@collection0":"Person","@collection1":"City","@edges":"livesIn","v0":"City"}}]})"),
               std::string::npos)
         << bind.out;
 
@@ -74,6 +73,34 @@ TEST(ConvertRelations, ErrorsAtTheirPlaces) {
     EXPECT_NE(json.err.find(R"("severity":"error","code":"DepthMinAboveMax")"), std::string::npos) << json.err;
     // The default forms convert it.
     EXPECT_EQ(convert({"depth.json"}, dir.path()).status, 0);
+}
+
+// Several FILEs: with --json and --bind every line names its file, those
+// that convert as those that fail; a Direction error fails only its file.
+TEST(ConvertRelations, SeveralFiles) {
+    TempDir dir;
+    dir.write("a.json", kDocument);
+    dir.write("up.json",
+              R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"e","Direction":"UP"}]})");
+    dir.write("in.json", R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"}],)"
+                         R"("Relations":[{"Type":"e","Direction":"inbound"}]})");
+    for (const std::string form : {"--json", "--bind"}) {
+        const ProgramRun run = convert({"--relations", form, "a.json", "up.json", "in.json"}, dir.path());
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end = 0; at < run.out.size(); at = end + 1) {
+            end = run.out.find('\n', at);
+            lines.push_back(run.out.substr(at, end - at));
+        }
+        ASSERT_EQ(lines.size(), 3U) << run.out;
+        EXPECT_EQ(lines[0].rfind(R"({"file":"a.json","queries":[)", 0), 0U) << lines[0];
+        EXPECT_EQ(lines[1], R"({"file":"up.json","error":{"code":"InvalidDirection","message":"relation 0: )"
+                            R"(Direction \"UP\" is not OUTBOUND, INBOUND or ANY","offset":91,"line":1,"column":92}})");
+        EXPECT_EQ(lines[2].rfind(R"({"file":"in.json","queries":[)", 0), 0U) << lines[2];
+        EXPECT_NE(lines[2].find(" INBOUND s "), std::string::npos) << lines[2];
+    }
+    // Without --relations every file converts, the Direction passed over.
+    EXPECT_EQ(convert({"--json", "a.json", "up.json", "in.json"}, dir.path()).status, 0);
 }
 
 // An empty return list says the text is empty, which it is not when the

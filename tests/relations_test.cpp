@@ -4,16 +4,21 @@
 // decoding rules they follow, and the default forms untouched by relations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "aql/relation_index.hpp"
+#include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/reader.hpp"
 #include "printers.hpp"
+#include "query_checker.hpp"
 #include "reference/decode.hpp"
 
 namespace {
@@ -39,6 +44,41 @@ std::string document(std::string_view returned, std::string_view relations) {
            ",\"Relations\":" + std::string(relations) + "}";
 }
 
+// The bound query with every parameter put back: collections and attribute
+// parts as names, string values as string literals, bare values as they are.
+std::string substituted(const aqlgen::aql::BoundQuery& bound) {
+    std::string out;
+    const std::string& query = bound.query;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+        if (query[i] != '@') {
+            out.push_back(query[i]);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < query.size() && (query[end] == '@' || std::isalnum(static_cast<unsigned char>(query[end])))) {
+            ++end;
+        }
+        const std::string name = query.substr(i + 1, end - i - 1);
+        const auto variable = std::find_if(bound.bindVars.begin(), bound.bindVars.end(),
+                                           [&](const aqlgen::aql::BindVariable& v) { return v.name == name; });
+        if (variable == bound.bindVars.end()) {
+            ADD_FAILURE() << "no value for " << name;
+            return out;
+        }
+        if (name[0] == '@' || name[0] == 'a') {
+            aqlgen::aql::appendName(out, aqlgen::aql::JSONStringText(variable->value));
+        } else if (variable->value[0] == '"') {
+            out.push_back('"');
+            aqlgen::aql::appendStringContent(out, aqlgen::aql::JSONStringText(variable->value));
+            out.push_back('"');
+        } else {
+            out.append(variable->value);
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
 // The relations' queries alone, after the entities'.
 std::vector<std::string> relationQueries(const std::string& doc) {
     const auto all = GenerateQueries(doc, kRelations);
@@ -51,14 +91,23 @@ std::vector<std::string> relationQueries(const std::string& doc) {
     EXPECT_EQ(std::vector<std::string>(all->begin(), all->begin() + static_cast<std::ptrdiff_t>(entities->size())),
               *entities)
         << "the entities' queries come first, as without relations";
-    return {all->begin() + static_cast<std::ptrdiff_t>(entities->size()), all->end()};
+    std::vector<std::string> relations(all->begin() + static_cast<std::ptrdiff_t>(entities->size()), all->end());
+    const auto bound = GenerateBoundQueries(doc, kRelations);
+    EXPECT_TRUE(bound && bound->size() == all->size());
+    for (std::size_t i = 0; i < relations.size() && bound; ++i) {
+        EXPECT_EQ(aqlgen::fuzz::checkRelationQuery(relations[i]), "") << relations[i];
+        EXPECT_EQ(substituted((*bound)[entities->size() + i]), relations[i]);
+    }
+    return relations;
 }
 
+// The traversal after the start's subquery: filters over the edges, then
+// the end vertex kept in the end's collection (to) and its conditions (ends).
 std::string traversal(std::string_view name, std::string_view from, std::string_view steps, std::string_view filters,
-                      std::string_view to) {
+                      std::string_view to, std::string_view ends = "") {
     return "LET " + std::string(name) + " = (\n\tFOR s IN " + std::string(from) + "\n\t\tFOR v, e, p IN " +
-           std::string(steps) + "\n" + std::string(filters) + "\t\tFILTER v._id IN " + std::string(to) +
-           "[*]._id\n\t\tRETURN p\n)\nFOR r in " + std::string(name) + "\nRETURN r";
+           std::string(steps) + "\n" + std::string(filters) + "\t\tFILTER IS_SAME_COLLECTION(" + std::string(to) +
+           ", v)\n" + std::string(ends) + "\t\tRETURN p\n)\nFOR r in " + std::string(name) + "\nRETURN r";
 }
 
 TEST(RelationQueries, ExactTextsOfTheTable) {
@@ -73,30 +122,32 @@ TEST(RelationQueries, ExactTextsOfTheTable) {
         {"[0]",
          R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Min":1,"Max":2},"Constraints":[)"
          R"({"Attribute":"since","Value":"2000","DataType":"number","MatchType":"GET"}]}])",
-         {kPerson + kCity +
-          traversal("r0", "n0", "1..2 OUTBOUND s livesIn", "\t\tFILTER p.edges[*].since ALL >= 2000\n", "n1")}},
+         {"WITH Person, City\n" + kPerson +
+          traversal("r0", "n0", "1..2 OUTBOUND s livesIn", "\t\tFILTER p.edges[*].since ALL >= 2000\n", "\"City\"")}},
         // Both ends the same entity: one subquery. No Depth: one step.
         {"[0]",
          R"([{"Type":"knows","EntityFrom":0,"EntityTo":0}])",
-         {kPerson + traversal("r0", "n0", "1..1 OUTBOUND s knows", "", "n0")}},
+         {"WITH Person\n" + kPerson +
+          traversal("r0", "n0", "1..1 OUTBOUND s knows", "", "\"Person\"", "\t\tFILTER v.age > 30\n")}},
         // Depth from 0; entities in the relation's order, not the list's.
         {"[0]",
          R"([{"Type":"in","EntityFrom":2,"EntityTo":1,"Depth":{"Max":3}}])",
-         {kTag + kCity + traversal("r0", "n2", "0..3 OUTBOUND s `in`", "", "n1")}},
+         {"WITH Tag, City\n" + kTag + traversal("r0", "n2", "0..3 OUTBOUND s `in`", "", "\"City\"")}},
         // Several entries, one repeated, in Return.Relations' order; an empty list gives none.
         {"[1,0,1]",
          R"([{"Type":"a","EntityFrom":1,"EntityTo":2},{"Type":"b","EntityFrom":2,"EntityTo":1,)"
          R"("Depth":{"Min":2,"Max":2}}])",
-         {kTag + kCity + traversal("r1", "n2", "2..2 OUTBOUND s b", "", "n1"),
-          kCity + kTag + traversal("r0", "n1", "1..1 OUTBOUND s a", "", "n2"),
-          kTag + kCity + traversal("r1", "n2", "2..2 OUTBOUND s b", "", "n1")}},
+         {"WITH Tag, City\n" + kTag + traversal("r1", "n2", "2..2 OUTBOUND s b", "", "\"City\""),
+          "WITH City, Tag\n" + kCity + traversal("r0", "n1", "1..1 OUTBOUND s a", "", "\"Tag\""),
+          "WITH Tag, City\n" + kTag + traversal("r1", "n2", "2..2 OUTBOUND s b", "", "\"City\"")}},
         {"[]", R"([{"Type":"a","EntityFrom":1,"EntityTo":2}])", {}},
         // Names that need backticks, in the edge collection and the attribute path.
         {"[0]",
          R"([{"Type":"lives in","EntityFrom":1,"EntityTo":1,"Constraints":[)"
          R"({"Attribute":"filter.first name","Value":"x\"y","DataType":"text"}]}])",
-         {kCity + traversal("r0", "n1", "1..1 OUTBOUND s `lives in`",
-                            "\t\tFILTER p.edges[*].`filter`.`first name` ALL == \"x\\\"y\"\n", "n1")}},
+         {"WITH City\n" + kCity +
+          traversal("r0", "n1", "1..1 OUTBOUND s `lives in`",
+                    "\t\tFILTER p.edges[*].`filter`.`first name` ALL == \"x\\\"y\"\n", "\"City\"")}},
     };
     for (const Case& c : cases) {
         const std::string doc = document(c.returned, c.relations);
@@ -129,23 +180,25 @@ TEST(RelationQueries, ConditionsOfEachKind) {
     };
     for (const Case& c : cases) {
         const std::string doc =
-            document("[0]", R"([{"Type":"e","EntityFrom":1,"EntityTo":1,"Constraints":[{"Attribute":"a",)" +
+            document("[0]", R"([{"Type":"on","EntityFrom":1,"EntityTo":1,"Constraints":[{"Attribute":"a",)" +
                                 c.condition + "}]}]");
         SCOPED_TRACE(doc);
         EXPECT_EQ(relationQueries(doc),
                   std::vector<std::string>{
-                      kCity + traversal("r0", "n1", "1..1 OUTBOUND s e", "\t\tFILTER " + c.filter + "\n", "n1")});
+                      "WITH City\n" + kCity +
+                      traversal("r0", "n1", "1..1 OUTBOUND s on", "\t\tFILTER " + c.filter + "\n", "\"City\"")});
     }
     // Several conditions: a FILTER line each, in order.
     const std::string doc =
-        document("[0]", R"([{"Type":"e","EntityFrom":1,"EntityTo":1,"Constraints":[)"
+        document("[0]", R"([{"Type":"on","EntityFrom":1,"EntityTo":1,"Constraints":[)"
                         R"({"Attribute":"a","Value":"1","DataType":"number"},)"
                         R"({"Attribute":"b.c","Value":"x","DataType":"text","MatchType":"contains"}]}])");
     EXPECT_EQ(relationQueries(doc),
-              std::vector<std::string>{kCity + traversal("r0", "n1", "1..1 OUTBOUND s e",
-                                                         "\t\tFILTER p.edges[*].a ALL == 1\n\t\tFILTER p.edges[* "
-                                                         "RETURN CURRENT.b.c LIKE \"%x%\"] ALL == true\n",
-                                                         "n1")});
+              std::vector<std::string>{"WITH City\n" + kCity +
+                                       traversal("r0", "n1", "1..1 OUTBOUND s on",
+                                                 "\t\tFILTER p.edges[*].a ALL == 1\n\t\tFILTER p.edges[* "
+                                                 "RETURN CURRENT.b.c LIKE \"%x%\"] ALL == true\n",
+                                                 "\"City\"")});
 }
 
 // The bound form: the entities' collections @@collection0, @@collection1,
@@ -163,22 +216,126 @@ TEST(RelationQueries, BoundForm) {
     EXPECT_EQ((*bound)[0].query, (*plain)[0].query);
     const aqlgen::aql::BoundQuery& q = (*bound)[1];
     EXPECT_EQ(q.query,
+              "WITH @@collection0, @@collection1\n"
               "LET n0 = (\n\tFOR x IN @@collection0 \n\tFILTER \tx.@a0 > @v0 \n\tRETURN x\n)\n"
-              "LET n1 = (\n\tFOR x IN @@collection1 \n\tRETURN x\n)\n"
               "LET r0 = (\n\tFOR s IN n0\n\t\tFOR v, e, p IN 1..1 OUTBOUND s @@edges\n"
               "\t\tFILTER p.edges[*].@a1 ALL >= @v1\n"
               "\t\tFILTER p.edges[* RETURN CURRENT.@a2 LIKE @v2] ALL == true\n"
-              "\t\tFILTER v._id IN n1[*]._id\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r");
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"@collection0", R"("Person")"}, {"a0", R"("age")"},   {"v0", "30"},   {"@collection1", R"("City")"},
-        {"@edges", R"("lives in")"},     {"a1", R"("since")"}, {"v1", "2000"}, {"a2", R"("kind")"},
-        {"v2", R"("ho\"me%")"}};
+              "\t\tFILTER IS_SAME_COLLECTION(@v3, v)\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"@collection0", R"("Person")"},
+                                                                       {"@collection1", R"("City")"},
+                                                                       {"a0", R"("age")"},
+                                                                       {"v0", "30"},
+                                                                       {"@edges", R"("lives in")"},
+                                                                       {"a1", R"("since")"},
+                                                                       {"v1", "2000"},
+                                                                       {"a2", R"("kind")"},
+                                                                       {"v2", R"("ho\"me%")"},
+                                                                       {"v3", R"("City")"}};
     ASSERT_EQ(q.bindVars.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(q.bindVars[i].name, expected[i].first);
         EXPECT_EQ(q.bindVars[i].value, expected[i].second);
     }
     EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(*bound).find("\"@edges\":\"lives in\"") != std::string::npos, true);
+}
+
+// Every variable differs from the query's three collection names: one that
+// would be one of them takes underscores until it is none.
+TEST(RelationQueries, NoCollectionReadAsAVariable) {
+    struct Case {
+        std::string from, to, edges;  // the two entities' Types and the relation's
+        std::string n0, x, s, v, e, p, r0, r;
+    };
+    const Case cases[] = {
+        {"n0", "n1", "s", "n0_", "x", "s_", "v", "e", "p", "r0", "r"},
+        {"v", "e", "p", "n0", "x", "s", "v_", "e_", "p_", "r0", "r"},
+        {"r0", "r", "x", "n0", "x_", "s", "v", "e", "p", "r0_", "r_"},
+        {"x", "x_", "x__", "n0", "x___", "s", "v", "e", "p", "r0", "r"},
+        {"N0", "V", "S", "n0", "x", "s", "v", "e", "p", "r0", "r"},  // names differ in letter case
+    };
+    for (const Case& c : cases) {
+        const std::string doc = R"({"Return":{"Relations":[0]},"Entities":[{"Type":")" + c.from +
+                                R"(","Constraints":[{"Attribute":"a","Value":"1","DataType":"number"}]},{"Type":")" +
+                                c.to +
+                                R"(","Constraints":[{"Attribute":"b","Value":"2","DataType":"number"}]}],)"
+                                R"("Relations":[{"Type":")" +
+                                c.edges + R"(","EntityFrom":0,"EntityTo":1}]})";
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(relationQueries(doc),
+                  std::vector<std::string>{
+                      "WITH " + c.from + ", " + c.to + "\nLET " + c.n0 + " = (\n\tFOR " + c.x + " IN " + c.from +
+                      " \n\tFILTER \t" + c.x + ".a == 1 \n\tRETURN " + c.x + "\n)\nLET " + c.r0 + " = (\n\tFOR " + c.s +
+                      " IN " + c.n0 + "\n\t\tFOR " + c.v + ", " + c.e + ", " + c.p + " IN 1..1 OUTBOUND " + c.s + " " +
+                      c.edges + "\n\t\tFILTER IS_SAME_COLLECTION(\"" + c.to + "\", " + c.v + ")\n\t\tFILTER " + c.v +
+                      ".b == 2\n\t\tRETURN " + c.p + "\n)\nFOR " + c.r + " in " + c.r0 + "\nRETURN " + c.r});
+    }
+    // The reader of query texts finds the fault this rules out.
+    EXPECT_EQ(
+        aqlgen::fuzz::checkRelationQuery("WITH s\nLET n0 = (\n\tFOR x IN s \n\tRETURN x\n)\nLET r0 = (\n\tFOR s IN "
+                                         "n0\n\t\tFOR v, e, p IN 1..1 OUTBOUND s k\n\t\tFILTER "
+                                         "IS_SAME_COLLECTION(\"s\", v)\n\t\tRETURN p\n)\nFOR r in r0\nRETURN r"),
+        "a variable named as a collection: s at offset 171");
+}
+
+// The end entity's conditions of each kind, on the end vertex as its
+// subquery writes them on x.
+TEST(RelationQueries, EndConditionsOnTheVertex) {
+    struct Case {
+        std::string condition;
+        std::string filter;
+    };
+    const Case cases[] = {
+        {R"("Attribute":"name","Value":"Bo","DataType":"text","MatchType":"startswith")", R"(v.name LIKE "Bo%")"},
+        {R"("Attribute":"name","Value":"o","DataType":"text","MatchType":"endswith")", R"(v.name LIKE "%o")"},
+        {R"("Attribute":"name","Value":"5\"","DataType":"text","MatchType":"contains")", R"(v.name LIKE "%5\"%")"},
+        {R"("Attribute":"first name","Value":"Bo","DataType":"text")", R"(v.`first name` == "Bo")"},
+        {R"("Attribute":"a.b","Value":"2.5","DataType":"number","MatchType":"LET")", "v.a.b <= 2.5"},
+        {R"("Attribute":"ok","Value":"true","DataType":"bool","MatchType":"NEQ")", "v.ok != true"},
+        {R"("Attribute":"gone","Value":"null")", "v.gone == null"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc =
+            R"({"Return":{"Relations":[0]},"Entities":[{"Type":"A"},{"Type":"B","Constraints":[{"Attribute":"n",)"
+            R"("Value":"1","DataType":"number","MatchType":"GT"},{)" +
+            c.condition + R"(}]}],"Relations":[{"Type":"E","EntityFrom":0,"EntityTo":1,"Depth":{"Max":2}}]})";
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(relationQueries(doc),
+                  std::vector<std::string>{"WITH A, B\nLET n0 = (\n\tFOR x IN A \n\tRETURN x\n)\n" +
+                                           traversal("r0", "n0", "0..2 OUTBOUND s E", "", "\"B\"",
+                                                     "\t\tFILTER v.n > 1\n\t\tFILTER " + c.filter + "\n")});
+    }
+}
+
+// The direction: OUTBOUND unless the relation names another, in any letter
+// case; a later value over an earlier one, null as no change.
+TEST(RelationQueries, Directions) {
+    struct Case {
+        std::string direction;  // the members that set it
+        std::string word;
+    };
+    const Case cases[] = {
+        {"", "OUTBOUND"},
+        {R"(,"Direction":"OUTBOUND")", "OUTBOUND"},
+        {R"(,"Direction":"INBOUND")", "INBOUND"},
+        {R"(,"Direction":"ANY")", "ANY"},
+        {R"(,"direction":"inbound")", "INBOUND"},
+        {R"(,"DIRECTION":"aNy")", "ANY"},
+        {R"(,"Direction":"Outbound")", "OUTBOUND"},
+        {R"(,"Direction":"\u0041NY")", "ANY"},
+        {R"(,"Direction":null)", "OUTBOUND"},
+        {R"(,"Direction":"ANY","Direction":null)", "ANY"},
+        {R"(,"Direction":"ANY","Direction":"INBOUND")", "INBOUND"},
+        {R"(,"Direction":7,"Direction":"INBOUND")", "INBOUND"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc =
+            document("[0]", R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Depth":{"Max":2})" + c.direction + "}]");
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(relationQueries(doc),
+                  std::vector<std::string>{"WITH Person, City\n" + kPerson +
+                                           traversal("r0", "n0", "0..2 " + c.word + " s livesIn", "", "\"City\"")});
+    }
 }
 
 // Each error at its place: the first failure in Return.Relations' order, and
@@ -218,6 +375,19 @@ TEST(RelationQueries, ErrorsWithTheirCodesAndPlaces) {
         {"[0]", R"([{"Type":"e","Constraints":[{"Attribute":"a","Value":"soon","DataType":"number"}]}])",
          ErrorCode::InvalidValue, R"("soon")",
          R"(invalid value "soon" for attribute "a" (data type "number"): expected a JSON number, true, false or null)"},
+        {"[0]", R"([{"Type":"e","Direction":"UP"}])", ErrorCode::InvalidDirection, R"("UP")",
+         R"(relation 0: Direction "UP" is not OUTBOUND, INBOUND or ANY)"},
+        {"[0]", R"([{"Type":"e","Direction":"INBOUD"}])", ErrorCode::InvalidDirection, R"("INBOUD")",
+         R"(relation 0: Direction "INBOUD" is not OUTBOUND, INBOUND or ANY)"},
+        {"[0]", R"([{"Type":"e","Direction":""}])", ErrorCode::InvalidDirection, R"("")",
+         R"(relation 0: Direction "" is not OUTBOUND, INBOUND or ANY)"},
+        {"[0]", R"([{"Type":"e","Direction":"OUTBOUND","Direction":["ANY"]}])", ErrorCode::InvalidDirection,
+         R"(["ANY"])", "relation 0: Direction is not a string and not OUTBOUND, INBOUND or ANY"},
+        {"[0]", R"([{"Type":"e","Direction":2}])", ErrorCode::InvalidDirection, "2",
+         "relation 0: Direction is not a string and not OUTBOUND, INBOUND or ANY"},
+        // The depth is checked before the direction.
+        {"[0]", R"([{"Type":"e","Direction":"UP","Depth":{"Max":-1}}])", ErrorCode::NegativeDepth, "-1",
+         "relation 0: Depth.Max -1 is negative"},
         // The second relation fails; the first is fine.
         {"[0,1]", R"([{"Type":"e"},{"Type":"f","EntityTo":9}])", ErrorCode::RelationEntityOutOfRange, "9",
          "relation 1: EntityTo 9 is out of range (entity count: 3)"},
@@ -237,6 +407,16 @@ TEST(RelationQueries, ErrorsWithTheirCodesAndPlaces) {
         // Without relations the same document converts.
         EXPECT_TRUE(GenerateQueries(doc)) << doc;
         EXPECT_TRUE(GenerateQueries(doc, QueryOptions{})) << doc;
+    }
+
+    // A near miss of a word has a hint.
+    for (const auto& [direction, hint] :
+         std::vector<std::pair<std::string, std::string>>{{"INBOUD", R"(did you mean Direction "INBOUND"?)"},
+                                                          {"outbond", R"(did you mean Direction "OUTBOUND"?)"},
+                                                          {"AN", ""},
+                                                          {"UP", ""}}) {
+        const std::string doc = document("[0]", R"([{"Type":"e","Direction":")" + direction + "\"}]");
+        EXPECT_EQ(GenerateQueries(doc, kRelations).error().hint, hint) << doc;
     }
 
     // An entity that only a relation uses is checked too.
@@ -300,8 +480,8 @@ TEST(RelationQueries, RelationsAsDecodingLeavesThem) {
     const auto queries = GenerateQueries(repeated, kRelations);
     ASSERT_TRUE(queries);
     ASSERT_EQ(queries->size(), 1U);
-    EXPECT_EQ(queries->front(), "LET n0 = (\n\tFOR x IN A \n\tRETURN x\n)\nLET n1 = (\n\tFOR x IN B \n\tRETURN x\n)\n" +
-                                    traversal("r0", "n0", "1..1 OUTBOUND s a", "", "n1"));
+    EXPECT_EQ(queries->front(), "WITH A, B\nLET n0 = (\n\tFOR x IN A \n\tRETURN x\n)\n" +
+                                    traversal("r0", "n0", "1..1 OUTBOUND s a", "", "\"B\""));
     const std::string shortened = R"({"Return":{"Relations":[1]},"Entities":[{"Type":"A"}],)"
                                   R"("Relations":[{"Type":"a"},{"Type":"b"}],"Relations":[{"Type":"c"}]})";
     EXPECT_EQ(GenerateQueries(shortened, kRelations).error().code, ErrorCode::RelationIndexOutOfRange);
@@ -322,8 +502,116 @@ TEST(RelationQueries, DefaultFormsUnchangedByRelations) {
     EXPECT_EQ(GenerateQueries(with, QueryOptions{}).value(), GenerateQueries(without).value());
     EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(with).value()),
               aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(without).value()));
+    // Nor does a direction, of any kind: the relations form alone reads it.
+    for (const std::string direction : {R"("INBOUND")", R"("UP")", "7", "[1,{}]", R"({"a":null})", "null", "true"}) {
+        const std::string directed =
+            document("[0]", R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Direction":)" + direction + "}]");
+        SCOPED_TRACE(directed);
+        EXPECT_EQ(aqlgen::aql::GenerateAQL(directed).value(), aqlgen::aql::GenerateAQL(without).value());
+        EXPECT_EQ(GenerateQueries(directed).value(), GenerateQueries(without).value());
+        EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(directed).value()),
+                  aqlgen::aql::BoundQueriesJSON(GenerateBoundQueries(without).value()));
+    }
     // A document without relations gives the same with them asked for.
     EXPECT_EQ(GenerateQueries(without, kRelations).value(), GenerateQueries(without).value());
+}
+
+// With the relations' queries asked for, every condition they write is
+// judged as written: a relation's over the edges, an end's over v; value
+// warnings and the written wording for each. Without, as before.
+TEST(RelationQueries, WarningsOfTheConditionsTheyWrite) {
+    const std::string doc =
+        R"({"Return":{"Entities":[],"Relations":[0]},"Entities":[{"Type":"A"},{"Type":"B","Constraints":[)"
+        R"({"Attribute":"n","Value":"5%","DataType":"text","MatchType":"contains"},)"
+        R"({"Attribute":"m","Value":"1","DataType":"number","MatchType":"GTE"}]}],)"
+        R"("Relations":[{"Type":"e","EntityFrom":0,"EntityTo":1,"Constraints":[)"
+        R"({"Attribute":"k","Value":"50%","DataType":"text","MatchType":"contains"},)"
+        R"({"Attribute":"j","Value":"2","DataType":"nmber","MatchType":"GT"}]}]})";
+    const auto shown = [&](bool relations) {
+        std::vector<std::string> lines;
+        for (const aqlgen::aql::Warning& w : aqlgen::aql::DocumentWarnings(doc, {.relations = relations})) {
+            lines.push_back(std::to_string(w.offset) + " " + std::string(aqlgen::aql::Name(w.code)) + " " + w.message);
+        }
+        return lines;
+    };
+    const std::size_t five = doc.find(R"("5%")");
+    const std::size_t gte = doc.find(R"("GTE")");
+    const std::size_t fifty = doc.find(R"("50%")");
+    const std::size_t nmber = doc.find(R"("nmber")");
+    const std::string wildcard =
+        " holds %, which LIKE reads as a wildcard for any run of characters: the condition "
+        "matches other texts than the value";
+    EXPECT_EQ(shown(true),
+              (std::vector<std::string>{
+                  std::to_string(five) + " LikeWildcard Value \"5%\"" + wildcard,
+                  std::to_string(gte) + " NearMissMatchType MatchType \"GTE\" is compared exactly and selects the "
+                                        "default ==; it is written as v.m == 1",
+                  std::to_string(fifty) + " LikeWildcard Value \"50%\"" + wildcard,
+                  std::to_string(nmber) + " NearMissDataType DataType \"nmber\" is neither \"text\" nor \"number\": "
+                                          "it would be p.edges[*].j ALL > 2 with DataType \"number\", and it is "
+                                          "written as p.edges[*].j ALL == 2"}));
+    const std::vector<std::string> without = shown(false);
+    ASSERT_EQ(without.size(), 4U);
+    EXPECT_NE(without[1].find("is no listed MatchType"), std::string::npos) << without[1];
+    // A relation that fails writes nothing: no condition is said to be written.
+    const std::string failing = std::string(doc).replace(doc.find("\"EntityTo\":1"), 12, "\"EntityTo\":9");
+    for (const aqlgen::aql::Warning& w : aqlgen::aql::DocumentWarnings(failing, {.relations = true})) {
+        EXPECT_EQ(w.message.find("it is written as"), std::string::npos) << w.message;
+    }
+}
+
+// A Direction that the relations' queries refuse is a warning in every
+// form, with the error's message and hint; beside that error it is left out.
+TEST(RelationQueries, DirectionWarnings) {
+    struct Case {
+        std::string direction;
+        std::string message;  // empty: no warning
+        std::string hint;
+        std::string at = direction;  // the value the warning is at
+    };
+    const Case cases[] = {
+        {R"("INBOUD")", R"(relation 1: Direction "INBOUD" is not OUTBOUND, INBOUND or ANY)",
+         R"(did you mean Direction "INBOUND"?)"},
+        {R"("sideways")", R"(relation 1: Direction "sideways" is not OUTBOUND, INBOUND or ANY)", ""},
+        {"[]", "relation 1: Direction is not a string and not OUTBOUND, INBOUND or ANY", ""},
+        {R"("UP","Direction":"any")", "", ""},
+        {R"("any","Direction":false)", "relation 1: Direction is not a string and not OUTBOUND, INBOUND or ANY", "",
+         "false"},
+        {R"(7,"Direction":null)", "relation 1: Direction is not a string and not OUTBOUND, INBOUND or ANY", "", "7"},
+        {R"("Inbound")", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = document("[0]", R"([{"Type":"a","EntityFrom":1,"EntityTo":1},)"
+                                                R"({"Type":"b","EntityFrom":1,"EntityTo":1,"Direction":)" +
+                                                    c.direction + "}]");
+        SCOPED_TRACE(doc);
+        for (const bool relations : {false, true}) {
+            const std::vector<aqlgen::aql::Warning> warnings =
+                aqlgen::aql::DocumentWarnings(doc, {.relations = relations});
+            if (c.message.empty()) {
+                EXPECT_TRUE(warnings.empty());
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1U);
+            EXPECT_EQ(warnings[0].code, aqlgen::aql::WarningCode::InvalidDirection);
+            EXPECT_EQ(warnings[0].message, c.message);
+            EXPECT_EQ(warnings[0].hint, c.hint);
+            EXPECT_EQ(warnings[0].offset, doc.rfind(c.at));
+        }
+        // With relation 1 returned, the error says it alone.
+        std::string returned = doc;
+        returned.replace(returned.find("\"Relations\":[0]"), 15, "\"Relations\":[1]");
+        const aqlgen::aql::Conversion failed = aqlgen::aql::Convert(returned, {.relations = true});
+        if (c.message.empty()) {
+            EXPECT_TRUE(failed.output);
+            continue;
+        }
+        ASSERT_FALSE(failed.output);
+        EXPECT_EQ(failed.output.error().code, ErrorCode::InvalidDirection);
+        EXPECT_EQ(failed.output.error().message, c.message);
+        EXPECT_EQ(failed.output.error().hint, c.hint);
+        EXPECT_TRUE(failed.warnings.empty());
+    }
 }
 
 // The relations as the relations' reader keeps them, in the reference
@@ -339,7 +627,8 @@ std::string keptRelations(std::string_view doc) {
     }
     for (const aqlgen::aql::PlacedRelation& r : index.relations()) {
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
-               " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value);
+               " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
+               (r.directionOther ? "other" : r.Direction.text);
         for (const aqlgen::aql::PlacedCondition& c : r.Constraints) {
             out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
         }
@@ -358,7 +647,8 @@ std::string decodedRelations(std::string_view doc) {
     }
     for (const aqlgen::aql::relationStruct& r : decoded->Relations) {
         out += "\n" + r.Type + " " + std::to_string(r.EntityFrom) + " " + std::to_string(r.EntityTo) + " " +
-               std::to_string(r.Depth.Min) + ".." + std::to_string(r.Depth.Max);
+               std::to_string(r.Depth.Min) + ".." + std::to_string(r.Depth.Max) + " " +
+               (r.Direction.other ? "other" : r.Direction.text);
         for (const aqlgen::aql::constraintStruct& c : r.Constraints) {
             out += " [" + c.Attribute + "|" + c.Value + "|" + c.DataType + "|" + c.MatchType + "]";
         }
@@ -374,7 +664,9 @@ TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
     const std::string documents[] = {
         R"({"Return":{"Relations":[1,null,0]},"Relations":[{"Type":"a\u00e9","EntityFrom":1,"Depth":{"Min":2,)"
         R"("Max":3},"Constraints":[{"Attribute":"x","Value":"1"},null,{"value":"v","VALUE":null}]},null,)"
-        R"({"type":"b","Depth":null,"Depth":{"max":4}}]})",
+        R"({"type":"b","Depth":null,"Depth":{"max":4},"Direction":"any","direction":null}]})",
+        R"({"Relations":[{"Direction":"in","Direction":[1,"x"],"Type":"a"},{"Direction":5},)"
+        R"({"DIRECTION":{"a":"b"},"Direction":"o\u0055t"}],"Return":{"Relations":[0]}})",
         R"({"Relations":[{"Type":"a","Constraints":[{"Attribute":"x"},{"Attribute":"y"}]},{"EntityTo":-5}],)"
         R"("Relations":[{"Constraints":[{"Value":"z"}]}],"Return":{"Relations":[0,1],"Relations":[7]},)"
         R"("Entities":[{"Constraints":[{"Attribute":"entity's"}]}]})",

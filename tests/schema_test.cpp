@@ -111,10 +111,14 @@ void expectRecord(const json& schema, const std::string& def) {
                     ASSERT_TRUE(record.at("properties").contains(name)) << name;
                     const json& property = resolved(schema, record.at("properties").at(name));
                     const std::string kind = kindOf<Member>();
-                    // A field of words lists them first and any other text (or null) last.
-                    const json& type =
-                        property.contains("anyOf") ? property.at("anyOf").back().at("type") : property.at("type");
-                    EXPECT_EQ(type, json({kind.empty() ? "object" : kind, "null"})) << name;
+                    if constexpr (std::is_same_v<Member, aqlgen::json::AnyValue>) {
+                        EXPECT_FALSE(property.contains("type")) << name << ": a value of any kind decodes";
+                    } else {
+                        // A field of words lists them first and any other text (or null) last.
+                        const json& type = property.contains("anyOf") ? property.at("anyOf").back().at("type")
+                                                                      : property.at("type");
+                        EXPECT_EQ(type, json({kind.empty() ? "object" : kind, "null"})) << name;
+                    }
                     EXPECT_TRUE(property.contains("description")) << name;
                     const std::string pointer = (def.empty() ? "#" : "#/$defs/" + def) + "/properties/" + name;
                     EXPECT_EQ(record.at("patternProperties").value(foldedPattern(name), json{}),

@@ -119,6 +119,7 @@ enum class WarningCode {
     BlanksInAttribute,        // the Attribute's string
     BareValueOfOtherKind,     // the Value's string
     RelationsNotWritten,      // a note, once: the opening brace of the first relation with conditions
+    InvalidDirection,         // a relation's Direction value that is not OUTBOUND, INBOUND or ANY
 };
 
 // A note tells how the document is read; it is no likely mistake, and a

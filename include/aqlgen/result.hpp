@@ -45,6 +45,7 @@ enum class ErrorCode {
     EmptyEdgeCollection,       // a relation with an empty Type
     NegativeDepth,             // a relation's Depth.Min or Depth.Max below 0
     DepthMinAboveMax,          // a relation's Depth.Min above its Depth.Max
+    InvalidDirection,          // a relation's Direction that is not OUTBOUND, INBOUND or ANY
 };
 
 // message is the error line's text. offset is a byte position in the
@@ -59,7 +60,8 @@ enum class ErrorCode {
 // the EntityFrom or EntityTo number or the Type string (else the opening
 // brace of the object that last filled the relation, or the null that made
 // it); NegativeDepth, the negative number; DepthMinAboveMax, the opening
-// brace of the Depth value that last filled it.
+// brace of the Depth value that last filled it; InvalidDirection, the first
+// byte of the Direction value that last set it.
 //
 // path: for a type mismatch inside the document, where the value stands,
 // with list positions counted from 0, such as
@@ -100,6 +102,8 @@ constexpr std::string_view Name(ErrorCode code) noexcept {
             return "NegativeDepth";
         case ErrorCode::DepthMinAboveMax:
             return "DepthMinAboveMax";
+        case ErrorCode::InvalidDirection:
+            return "InvalidDirection";
     }
     return "";
 }
@@ -126,6 +130,7 @@ constexpr ErrorStage StageOf(ErrorCode code) noexcept {
         case ErrorCode::EmptyEdgeCollection:
         case ErrorCode::NegativeDepth:
         case ErrorCode::DepthMinAboveMax:
+        case ErrorCode::InvalidDirection:
             return ErrorStage::Generation;
     }
     return ErrorStage::Syntax;

@@ -63,8 +63,9 @@ std::string shownOnOneLine(std::string_view text) {
     return shown;
 }
 
-std::string writtenAttribute(std::string_view attribute) {
-    std::string written = "x.";
+std::string writtenAttribute(std::string_view over, std::string_view attribute) {
+    std::string written(over);
+    written.push_back('.');
     appendAttributePath(written, attribute, [](std::string& o, std::string_view part) { appendName(o, part); });
     return written;
 }
@@ -76,9 +77,20 @@ bool writable(const SeenCondition& seen, const Comparison& comparison) {
 }
 
 // x.<attribute> <op> <value>, as the query text holds the condition under
-// comparison, shown on one line.
+// comparison, shown on one line; a relation's over every edge of its path.
 std::string writtenCondition(const SeenCondition& seen, const Comparison& comparison) {
-    std::string written = writtenAttribute(seen.attribute.text);
+    std::string written;
+    if (seen.over == "p") {
+        const bool like = comparison.op == "LIKE";
+        written = writtenAttribute(like ? "p.edges[* RETURN CURRENT" : "p.edges[*]", seen.attribute.text);
+        written.append(like ? " " : " ALL ").append(comparison.op).append(" ");
+        WrittenForms::value(written, seen.value.text, comparison.form);
+        if (like) {
+            written.append("] ALL == true");
+        }
+        return shownOnOneLine(written);
+    }
+    written = writtenAttribute(seen.over, seen.attribute.text);
     written.append(" ").append(comparison.op).append(" ");
     WrittenForms::value(written, seen.value.text, comparison.form);
     return shownOnOneLine(written);

@@ -33,6 +33,9 @@ struct SeenCondition {
     bool cutShort = false;  // closed early before a syntax error: judge nothing it lacks
     bool returned = false;  // it takes part in the query text: its entity is returned
     bool written = false;   // ... and the document converts, so the text is written
+    // The variable it is written over: x (an entity's block or a relation's
+    // start), v (a relation's end vertex), or p: over every edge of a path.
+    std::string_view over = "x";
     SeenText attribute, value, dataType, matchType;
 };
 

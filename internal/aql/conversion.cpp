@@ -29,7 +29,7 @@ using State = PreparedQuery::State;
 
 // Whether a warning of this code, at an error's own place, tells of the
 // fault the error reports (so that only the error is shown): a value with
-// no written form, and the relations' indices and depths. Other warnings
+// no written form, and the relations' indices, depths and directions. Other warnings
 // there tell of something else (a condition's brace is the place of each of
 // its unset fields).
 bool restates(WarningCode warning, ErrorCode error) noexcept {
@@ -42,6 +42,8 @@ bool restates(WarningCode warning, ErrorCode error) noexcept {
             return warning == WarningCode::EntityIndexOutOfRange;
         case ErrorCode::DepthMinAboveMax:
             return warning == WarningCode::DepthMinAboveMax;
+        case ErrorCode::InvalidDirection:
+            return warning == WarningCode::InvalidDirection;
         default:
             return false;
     }

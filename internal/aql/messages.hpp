@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "aql/vocabulary.hpp"
 #include "aqlgen/queries.hpp"
 #include "support/status.hpp"
 
@@ -81,6 +82,20 @@ inline Error depthMinAboveMax(std::int64_t relation, std::int64_t min, std::int6
                  offset,
                  {},
                  {}};
+}
+
+// found: the Direction's text, or nullptr for a value of another kind; with
+// a hint where the text nearly is one of the words. The warning of the
+// default forms says the same.
+inline Error invalidDirection(std::int64_t relation, const std::string* found, std::size_t offset) {
+    const std::string_view near = found != nullptr ? nearDirection(*found) : std::string_view();
+    return Error{"relation " + std::to_string(relation) + ": Direction " +
+                     (found != nullptr ? JSONString(*found) + " is" : std::string("is not a string and")) +
+                     " not OUTBOUND, INBOUND or ANY",
+                 ErrorCode::InvalidDirection,
+                 offset,
+                 {},
+                 near.empty() ? std::string() : "did you mean Direction " + JSONString(near) + "?"};
 }
 
 }  // namespace aqlgen::aql

@@ -102,13 +102,15 @@ struct WrittenForms {
 };
 
 // x.<attribute> <operator> <value>, for a condition that the refusal rule
-// lets pass, its operator and value form chosen as comparison.
+// lets pass, its operator and value form chosen as comparison; a relation's
+// query writes it over another variable (variable: its name and a point).
 template <class Out, class Constraint, class Forms>
-void createQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms) {
+void createQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
+                           std::string_view variable = "x.") {
     const auto write = [&](auto& o) {
         using O = std::remove_cvref_t<decltype(o)>;
         const bool asWritten = holdsNothingToEscape(constraint.Attribute);
-        o.append("x.");
+        o.append(variable);
         appendAttributePath(o, constraint.Attribute,
                             [&](O& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
         o.push_back(' ');
@@ -122,7 +124,8 @@ void createQueryConstraint(Out& out, const Constraint& constraint, const Compari
                       out.room(0);
                       forms.longest(constraint.Attribute, constraint.Value);
                   }) {
-        if (char* at = out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4)) {
+        if (char* at = out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4 +
+                                variable.size())) {
             RoomWriter room(at);
             write(room);
             out.commit(room.end());
@@ -133,8 +136,9 @@ void createQueryConstraint(Out& out, const Constraint& constraint, const Compari
 }
 
 template <class Out, class Constraint, class Forms>
-void createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms) {
-    createQueryConstraint(out, constraint, chooseComparison(constraint.DataType, constraint.MatchType), forms);
+void createQueryConstraint(Out& out, const Constraint& constraint, Forms& forms, std::string_view variable = "x.") {
+    createQueryConstraint(out, constraint, chooseComparison(constraint.DataType, constraint.MatchType), forms,
+                          variable);
 }
 
 // A FILTER line, one condition at a time: "\tFILTER \te1 AND\n\t\te2 AND\n\t\te3"
@@ -167,11 +171,11 @@ private:
 
 // The FILTER line of conditions, each of which the refusal rule lets pass.
 template <class Out, class Constraints, class Forms>
-void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms) {
+void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms, std::string_view variable = "x.") {
     FilterLine line;
     forEachCondition(constraints, [&](const auto& constraint) {
         line.before(out);
-        createQueryConstraint(out, constraint, forms);
+        createQueryConstraint(out, constraint, forms, variable);
         line.after(out);
         return true;
     });

@@ -66,6 +66,9 @@ struct relationStruct {
     std::int64_t EntityTo = 0;
     searchDepthStruct Depth;
     std::vector<constraintStruct> Constraints;
+    // The traversal's direction, read only where the relations' queries are
+    // written; elsewhere a value of any kind is passed over.
+    json::AnyValue Direction;
 };
 
 struct returnStruct {
@@ -110,8 +113,8 @@ struct Describe<aql::relationStruct> {
     using R = aql::relationStruct;
     static constexpr std::string_view name = "relationStruct";
     static constexpr auto fields =
-        std::tuple{field("Type", &R::Type), field("EntityFrom", &R::EntityFrom), field("EntityTo", &R::EntityTo),
-                   field("Depth", &R::Depth), field("Constraints", &R::Constraints)};
+        std::tuple{field("Type", &R::Type),   field("EntityFrom", &R::EntityFrom),   field("EntityTo", &R::EntityTo),
+                   field("Depth", &R::Depth), field("Constraints", &R::Constraints), field("Direction", &R::Direction)};
 };
 
 template <>

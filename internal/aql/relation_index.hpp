@@ -46,6 +46,8 @@ struct PlacedCondition {
 
 struct PlacedRelation {
     PlacedText Type;
+    PlacedText Direction;         // its text, where a string set it
+    bool directionOther = false;  // a value of another kind set it last, at Direction.at
     PlacedInteger EntityFrom;
     PlacedInteger EntityTo;
     PlacedInteger Min;
@@ -124,6 +126,16 @@ public:
                 integer(relation_->EntityTo, value);
             } else if constexpr (I == json::indexOf<relationStruct>("Constraints")) {
                 endList(relation_->Constraints, conditionPosition_, value);
+            } else if constexpr (I == json::indexOf<relationStruct>("Direction")) {
+                if (value.kind == Kind::Mismatch) {
+                    relation_->Direction.text.clear();
+                    relation_->Direction.at = value.at;
+                    relation_->Direction.fromString = false;
+                    relation_->directionOther = true;
+                } else if (value.kind == Kind::String) {
+                    text(relation_->Direction, value);
+                    relation_->directionOther = false;
+                }
             }
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             if (relation_ != nullptr) {

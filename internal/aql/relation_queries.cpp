@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // The relations' queries, where they are asked for (QueryOptions): for each
-// entry of Return.Relations, the subqueries of the relation's two entities,
-// written by the node block's own pieces (query_text.hpp), and a traversal
-// from the first to the second along the relation's edge collection:
+// entry of Return.Relations, the vertex collections declared (a cluster
+// needs them), the start entity's subquery, written by the node block's own
+// pieces (query_text.hpp), and a traversal from each of its documents along
+// the relation's edge collection, its end vertex kept in place where it is
+// a document of the end entity's collection that meets the end entity's
+// conditions, written by the same pieces over v:
 //
+//   WITH Person, City
 //   LET n0 = (
 //   <tab>FOR x IN Person <line feed>
-//   <tab>RETURN x
-//   )
-//   LET n1 = (
-//   <tab>FOR x IN City <line feed>
 //   <tab>RETURN x
 //   )
 //   LET r0 = (
@@ -17,23 +17,30 @@
 //   <tab><tab>FOR v, e, p IN 1..2 OUTBOUND s livesIn
 //   <tab><tab>FILTER p.edges[*].since ALL >= 2000
 //   <tab><tab>FILTER p.edges[* RETURN CURRENT.kind LIKE "home%"] ALL == true
-//   <tab><tab>FILTER v._id IN n1[*]._id
+//   <tab><tab>FILTER IS_SAME_COLLECTION("City", v)
+//   <tab><tab>FILTER v.name == "Bonn"
 //   <tab><tab>RETURN p
 //   )
 //   FOR r in r0
 //   RETURN r
 //
-// A relation's condition holds for every edge of the path: its operator and
-// value as an entity's condition has them, over the attribute of each edge
-// (ALL), and LIKE, which has no ALL form, over the inline projection of
-// each edge's match. The same entity at both ends has one subquery.
+// The start stays a subquery: it is the entity's block as the default forms
+// write it, and the optimiser inlines a subquery that one FOR walks. The end
+// is never materialised: its documents are tested as the traversal reaches
+// them. A relation's condition holds for every edge of the path: its
+// operator and value as an entity's condition has them, over the attribute
+// of each edge (ALL), and LIKE, which has no ALL form, over the inline
+// projection of each edge's match. The direction is the relation's
+// (OUTBOUND unless it says otherwise).
 //
 // Every failure is ruled out before any of these queries is written, in the
 // order of Return.Relations and, for each relation, its Type, EntityFrom,
-// EntityTo, Depth, then the values of the two entities and of its own
+// EntityTo, Depth, Direction, then the values of the two entities and of its own
 // conditions.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +55,7 @@
 #include "aql/relation_index.hpp"
 #include "aql/relation_queries.hpp"
 #include "aql/text_writer.hpp"
+#include "aql/vocabulary.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
 #include "support/decimal_text.hpp"
@@ -63,6 +71,15 @@ std::pair<std::int64_t, std::int64_t> depthOf(const PlacedRelation& relation) no
         return {1, 1};
     }
     return {relation.Min.value, relation.Max.value};
+}
+
+// The traversal's direction word: OUTBOUND where the relation sets none,
+// else the one its Direction names; empty where it names none of them.
+std::string_view directionOf(const PlacedRelation& relation) {
+    if (relation.directionOther) {
+        return {};
+    }
+    return relation.Direction.fromString ? directionWord(relation.Direction.text) : "OUTBOUND";
 }
 
 Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, std::size_t entityCount) {
@@ -82,6 +99,10 @@ Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, st
     if (relation.Min.value > relation.Max.value) {
         return unexpected(depthMinAboveMax(index, relation.Min.value, relation.Max.value, relation.depthAt));
     }
+    if (directionOf(relation).empty()) {
+        const std::string* found = relation.directionOther ? nullptr : &relation.Direction.text;
+        return unexpected(invalidDirection(index, found, relation.Direction.at));
+    }
     return {};
 }
 
@@ -93,9 +114,10 @@ struct TraversalTextForms : WrittenForms {
     }
 };
 
-// The bound form: the entities' collections as @@collection0, @@collection1
-// in writing order, the edge collection as @@edges, the attribute parts and
-// values numbered through the whole query as in an entity's block.
+// The bound form: the vertex collections as @@collection0, @@collection1 in
+// writing order (a name met again takes its number again), the edge
+// collection as @@edges, the attribute parts and values numbered through the
+// whole query as in an entity's block.
 class TraversalBoundForms {
 public:
     TraversalBoundForms(TextBuffer& values, std::vector<ParameterMark>& marks) noexcept
@@ -103,10 +125,18 @@ public:
 
     template <class Out, class Text>
     void collection(Out& out, const Text& type) {
-        const DecimalText number(collections_);
+        const std::string_view name(type);
+        std::size_t number = 0;
+        while (number < collections_.size() && collections_[number] != name) {
+            ++number;
+        }
+        const DecimalText digits(number);
         out.append("@@collection");
-        out.append(number.view());
-        mark('c', collections_++, type);
+        out.append(digits.view());
+        if (number == collections_.size()) {
+            collections_.emplace_back(name);
+            mark('c', number, name);
+        }
     }
     template <class Out>
     void edges(Out& out, std::string_view type) {
@@ -132,19 +162,44 @@ private:
     BoundForms inner_;
     TextBuffer& values_;
     std::vector<ParameterMark>& marks_;
-    std::size_t collections_ = 0;
+    std::vector<std::string> collections_;
 };
 
-// The entity's subquery, as its node block has it, and a line feed.
-template <class Out, class Forms>
-void appendSubquery(Out& out, const EntityRecord& entity, std::int64_t index, Forms& forms) {
-    createSubquery(out, entity, NodeName(index).view(), forms);
-    out.push_back('\n');
-}
+// The query's variables. A collection's name written bare where a variable
+// of that name is in scope is read as the variable, backticks or not, so
+// each variable differs from every collection name the query uses (its two
+// vertex collections and its edge collection): where its usual name is one
+// of them it takes underscores after it until it is none. The usual names
+// differ and end in no underscore, so the chosen ones differ too.
+struct Variables {
+    std::string start;  // the start entity's subquery, n<index>
+    std::string x;      // its documents
+    std::string s, v, e, p;
+    std::string paths;  // r<relation index>
+    std::string r;
+
+    Variables(std::int64_t from, std::int64_t index, const std::string (&names)[3])
+        : start(chosen(NodeName(from).view(), names)),
+          x(chosen("x", names)),
+          s(chosen("s", names)),
+          v(chosen("v", names)),
+          e(chosen("e", names)),
+          p(chosen("p", names)),
+          paths(chosen(DecimalText(index, 'r').view(), names)),
+          r(chosen("r", names)) {}
+
+    static std::string chosen(std::string_view usual, const std::string (&names)[3]) {
+        std::string name(usual);
+        while (std::find(std::begin(names), std::end(names), name) != std::end(names)) {
+            name.push_back('_');
+        }
+        return name;
+    }
+};
 
 // The condition over every edge of the path p.
 template <class Out, class Forms>
-void appendEdgeCondition(Out& out, const PlacedCondition& condition, Forms& forms) {
+void appendEdgeCondition(Out& out, const PlacedCondition& condition, std::string_view p, Forms& forms) {
     const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
     const bool asWritten = holdsNothingToEscape(std::string_view(condition.Attribute));
     const auto path = [&] {
@@ -153,8 +208,9 @@ void appendEdgeCondition(Out& out, const PlacedCondition& condition, Forms& form
     };
     const bool like = comparison.form == ValueForm::Prefix || comparison.form == ValueForm::Suffix ||
                       comparison.form == ValueForm::Substring;
+    out.append(p);
     if (like) {
-        out.append("p.edges[* RETURN CURRENT.");
+        out.append(".edges[* RETURN CURRENT.");
         path();
         out.push_back(' ');
         out.append(comparison.op);
@@ -163,7 +219,7 @@ void appendEdgeCondition(Out& out, const PlacedCondition& condition, Forms& form
         out.append("] ALL == true");
         return;
     }
-    out.append("p.edges[*].");
+    out.append(".edges[*].");
     path();
     out.append(" ALL ");
     out.append(comparison.op);
@@ -171,44 +227,108 @@ void appendEdgeCondition(Out& out, const PlacedCondition& condition, Forms& form
     forms.value(out, condition.Value, comparison.form);
 }
 
+// WITH the start's and the end's collections, once each.
 template <class Out, class Forms>
-void appendTraversal(Out& out, const PlacedRelation& relation, std::int64_t index, Forms& forms) {
-    const DecimalText name(index, 'r');
+void appendWith(Out& out, const std::string& from, const std::string& to, Forms& forms) {
+    out.append("WITH ");
+    forms.collection(out, from);
+    if (to != from) {
+        out.append(", ");
+        forms.collection(out, to);
+    }
+    out.push_back('\n');
+}
+
+// The start entity's subquery, as its node block has it but for the
+// variables' names, and a line feed.
+template <class Out, class Forms>
+void appendStart(Out& out, const EntityRecord& entity, const Variables& names, Forms& forms) {
+    out.append("LET ");
+    out.append(names.start);
+    out.append(" = (\n\tFOR ");
+    out.append(names.x);
+    out.append(" IN ");
+    forms.collection(out, entity.Type);
+    out.append(" \n");
+    if (!entity.Constraints.empty()) {
+        appendFilterLine(out, entity.Constraints, forms, names.x + '.');
+    }
+    out.append("\tRETURN ");
+    out.append(names.x);
+    out.append("\n)\n");
+}
+
+// The traversal from each start document, its end vertex kept where it is
+// a document of the end entity's collection that meets the end entity's
+// conditions.
+template <class Out, class Forms>
+void appendTraversal(Out& out, const PlacedRelation& relation, const EntityRecord& end, const Variables& names,
+                     Forms& forms) {
     const auto [min, max] = depthOf(relation);
     out.append("LET ");
-    out.append(name.view());
-    out.append(" = (\n\tFOR s IN ");
-    out.append(NodeName(relation.EntityFrom.value).view());
-    out.append("\n\t\tFOR v, e, p IN ");
+    out.append(names.paths);
+    out.append(" = (\n\tFOR ");
+    out.append(names.s);
+    out.append(" IN ");
+    out.append(names.start);
+    out.append("\n\t\tFOR ");
+    out.append(names.v);
+    out.append(", ");
+    out.append(names.e);
+    out.append(", ");
+    out.append(names.p);
+    out.append(" IN ");
     out.append(std::to_string(min));
     out.append("..");
     out.append(std::to_string(max));
-    out.append(" OUTBOUND s ");
+    out.push_back(' ');
+    out.append(directionOf(relation));
+    out.push_back(' ');
+    out.append(names.s);
+    out.push_back(' ');
     forms.edges(out, relation.Type);
     out.push_back('\n');
     for (const PlacedCondition& condition : relation.Constraints) {
         out.append("\t\tFILTER ");
-        appendEdgeCondition(out, condition, forms);
+        appendEdgeCondition(out, condition, names.p, forms);
         out.push_back('\n');
     }
-    out.append("\t\tFILTER v._id IN ");
-    out.append(NodeName(relation.EntityTo.value).view());
-    out.append("[*]._id\n\t\tRETURN p\n)\nFOR r in ");
-    out.append(name.view());
-    out.append("\nRETURN r");
+    out.append("\t\tFILTER IS_SAME_COLLECTION(");
+    forms.value(out, end.Type, ValueForm::StringLiteral);
+    out.append(", ");
+    out.append(names.v);
+    out.append(")\n");
+    const std::string v = names.v + '.';
+    forEachCondition(end.Constraints, [&](const auto& condition) {
+        out.append("\t\tFILTER ");
+        createQueryConstraint(out, condition, forms, v);
+        out.push_back('\n');
+        return true;
+    });
+    out.append("\t\tRETURN ");
+    out.append(names.p);
+    out.append("\n)\nFOR ");
+    out.append(names.r);
+    out.append(" in ");
+    out.append(names.paths);
+    out.append("\nRETURN ");
+    out.append(names.r);
 }
 
-// The relation's whole query, of one that checkRelations let pass.
+// The relation's whole query, of one that checkRelations let pass. The
+// entities' records are read one at a time (each read reuses the last's).
 template <class Forms>
 std::string relationQuery(const PlacedRelation& relation, std::int64_t index, IndexedEntities& entities, Forms& forms) {
-    std::string query;
     const std::int64_t from = relation.EntityFrom.value;
-    const std::int64_t to = relation.EntityTo.value;
-    appendSubquery(query, entities.entity(static_cast<std::size_t>(from)), from, forms);
-    if (to != from) {
-        appendSubquery(query, entities.entity(static_cast<std::size_t>(to)), to, forms);
-    }
-    appendTraversal(query, relation, index, forms);
+    const std::string to(std::string_view(entities.entity(static_cast<std::size_t>(relation.EntityTo.value)).Type));
+    const EntityRecord& start = entities.entity(static_cast<std::size_t>(from));
+    const std::string names[3] = {std::string(std::string_view(start.Type)), to, relation.Type.text};
+    const Variables variables(from, index, names);
+    std::string query;
+    appendWith(query, names[0], to, forms);
+    appendStart(query, start, variables, forms);
+    appendTraversal(query, relation, entities.entity(static_cast<std::size_t>(relation.EntityTo.value)), variables,
+                    forms);
     return query;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The relations' queries of a document read with its relations kept
 // (relation_index.hpp): for each entry of Return.Relations, in order, a graph
-// traversal between the subqueries of its two entities (relation_queries.cpp
-// shows the form). Every failure is ruled out by checkRelations before any of
+// traversal from the subquery of its start entity to the documents of its end
+// entity (relation_queries.cpp shows the form). Every failure is ruled out by checkRelations before any of
 // them is written.
 #pragma once
 
@@ -18,7 +18,7 @@ namespace aqlgen::aql {
 
 // The first failure the relations' queries would meet, in the order of
 // Return.Relations: for each relation its Type, EntityFrom, EntityTo, Depth,
-// then the values of its two entities and of its own conditions.
+// Direction, then the values of its two entities and of its own conditions.
 Status checkRelations(const RelationIndex& index, IndexedEntities& entities);
 
 // Each relation query, after those already in queries; of a document that

@@ -112,6 +112,7 @@ struct Relation {
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
     List<Condition> conditions{};
+    Field direction{};
 };
 
 // The condition as its judge reads it, into seen: each field's text decoded

@@ -178,4 +178,43 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return letterEdits(lettersOf(a).text, lettersOf(b).text);
 }
 
+namespace {
+
+constexpr std::string_view kDirections[] = {"OUTBOUND", "INBOUND", "ANY"};
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+}  // namespace
+
+std::string_view directionWord(std::string_view text) {
+    const std::string upper = upperCase(text);
+    for (const std::string_view word : kDirections) {
+        if (upper == word) {
+            return word;
+        }
+    }
+    return {};
+}
+
+std::string_view nearDirection(std::string_view text) {
+    if (text.size() <= 2 || text.size() > 10) {
+        return {};
+    }
+    const std::string upper = upperCase(text);
+    for (const std::string_view word : kDirections) {
+        if (editDistance(upper, word) <= 2) {
+            return word;
+        }
+    }
+    return {};
+}
+
 }  // namespace aqlgen::aql

@@ -253,4 +253,10 @@ Reading readWord(Field field, std::string_view text);
 // a and b, letter case aside, look-alikes read as what they look like.
 std::size_t editDistance(std::string_view a, std::string_view b);
 
+// A relation's Direction as a traversal writes it: OUTBOUND, INBOUND or ANY
+// for the word in any ASCII letter case, else empty; and the word a text
+// at most two edits from one of them nearly is, else empty.
+std::string_view directionWord(std::string_view text);
+std::string_view nearDirection(std::string_view text);
+
 }  // namespace aqlgen::aql

@@ -25,6 +25,7 @@
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
 #include "json/reader.hpp"
+#include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
 
@@ -117,6 +118,13 @@ public:
                 if (value.kind == Kind::Integer) {
                     relation_->ends[I == indexOf<R>("EntityTo") ? 1 : 0] = {value.integer, value.at};
                 }
+            } else if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Direction")) {
+                if (value.kind == Kind::Mismatch) {
+                    relation_->direction = {};  // a later value of any kind replaces the earlier, a null none
+                }
+                if (value.kind != Kind::Null) {
+                    relation_->direction.fill(value);
+                }
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             conditionValue(I, std::get<I>(json::Describe<R>::fields).name, value);
@@ -177,6 +185,9 @@ public:
                              " names no entity (entity count: " + std::to_string(entities_.items.size()) + ")");
                 }
             }
+        }
+        for (std::size_t r = 0; r < relations_.items.size(); ++r) {
+            judgeDirection(r, relations_.items[r].direction);
         }
         for (const seen::Index& index : relationIndices_.items) {
             if (!names(index.value, relations_.items.size())) {
@@ -246,13 +257,25 @@ private:
                 writes = false;  // an index out of range
             }
         }
-        // Judged as written while every returned condition has its written
+        // The variable each entity's conditions are written over, where they
+        // are: x in its block, and with the relations' queries asked for, x
+        // in a start's subquery or v at an end vertex; empty where they are
+        // not written. traversed: the relations whose queries are written.
+        std::vector<std::string_view> over(entities_.items.size());
+        for (std::size_t e = 0; e < over.size(); ++e) {
+            over[e] = returned[e] ? "x" : "";
+        }
+        std::vector<bool> traversed(relations_.items.size());
+        if (options_.relations) {
+            writes = traversals(over, traversed) && writes;
+        }
+        // Judged as written while every written condition has its written
         // form; the first that has none fails the document, and they are
         // judged again as text that is not written.
         const std::size_t first = warnings_.size();
-        if (!judgeEntities(returned, writes) && writes) {
+        if (!judgeWritten(over, traversed, writes) && writes) {
             warnings_.erase(warnings_.begin() + static_cast<std::ptrdiff_t>(first), warnings_.end());
-            judgeEntities(returned, false);
+            judgeWritten(over, traversed, false);
         }
         bool noted = false;
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
@@ -272,13 +295,74 @@ private:
                 warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
                      depthMessage(r, relation.bounds[0], relation.bounds[1]));
             }
-            judgeConditions(relation.conditions, false, false);
+            if (!traversed[r]) {
+                judgeConditions(relation.conditions, "", false);
+            }
         }
     }
 
+    // A Direction that the relations' queries would refuse, with the
+    // error's message and hint.
+    void judgeDirection(std::size_t relation, const seen::Field& direction) {
+        const auto r = static_cast<std::int64_t>(relation);
+        if (direction.state() == seen::State::Other) {
+            Error error = invalidDirection(r, nullptr, direction.at());
+            warnings_.push_back({std::move(error.message), direction.at(), WarningCode::InvalidDirection});
+        } else if (direction.state() == seen::State::String) {
+            std::string text;
+            const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
+            json::decodeStringBody(begin + direction.at() + 1, begin + document_.size(), text);
+            if (directionWord(text).empty()) {
+                Error error = invalidDirection(r, &text, direction.at());
+                warnings_.push_back(
+                    {std::move(error.message), direction.at(), WarningCode::InvalidDirection, std::move(error.hint)});
+            }
+        }
+    }
+
+    // The relations that Return.Relations names, and the entities their
+    // queries write that no block writes (a start over x, else an end over
+    // v). False when a relation's query fails on what is seen here: an index,
+    // an end or a depth out of range.
+    bool traversals(std::vector<std::string_view>& over, std::vector<bool>& traversed) const {
+        bool writes = true;
+        for (const seen::Index& index : relationIndices_.items) {
+            if (!names(index.value, relations_.items.size())) {
+                writes = false;
+                continue;
+            }
+            const seen::Relation& relation = relations_.items[static_cast<std::size_t>(index.value)];
+            traversed[static_cast<std::size_t>(index.value)] = true;
+            const auto [min, max] = relation.bounds;
+            writes = writes && min >= 0 && max >= 0 && min <= max;
+            for (std::size_t e = 0; e < relation.ends.size(); ++e) {
+                const std::int64_t end = relation.ends[e].value;
+                if (!names(end, over.size())) {
+                    writes = false;
+                } else if (std::string_view& variable = over[static_cast<std::size_t>(end)];
+                           variable.empty() || (e == 0 && variable == "v")) {
+                    variable = e == 0 ? "x" : "v";
+                }
+            }
+        }
+        return writes;
+    }
+
+    // The entities and the traversed relations' conditions, where they are
+    // written or not. False when a written condition has no written form.
+    bool judgeWritten(const std::vector<std::string_view>& over, const std::vector<bool>& traversed, bool writes) {
+        bool writable = judgeEntities(over, writes);
+        for (std::size_t r = 0; r < relations_.items.size(); ++r) {
+            if (traversed[r]) {
+                writable = judgeConditions(relations_.items[r].conditions, "p", writes) && writable;
+            }
+        }
+        return writable;
+    }
+
     // The entities and their conditions; writes: the text is written. False
-    // when a returned condition has no written form.
-    bool judgeEntities(const std::vector<bool>& returned, bool writes) {
+    // when a written condition has no written form.
+    bool judgeEntities(const std::vector<std::string_view>& over, bool writes) {
         bool writable = true;
         for (std::size_t e = 0; e < entities_.items.size(); ++e) {
             const seen::Entity& entity = entities_.items[e];
@@ -288,18 +372,22 @@ private:
             if (&entity != entity_ && empty) {
                 warn(WarningCode::EmptyType, type.at() != kNone ? type.at() : entity.brace,
                      "entity " + std::to_string(e) + " has an empty Type" +
-                         (returned[e] && writes ? ": its collection is written as ``" : ""));
+                         (!over[e].empty() && writes ? ": its collection is written as ``" : ""));
             }
-            writable = judgeConditions(entity.conditions, returned[e], writes) && writable;
+            writable = judgeConditions(entity.conditions, over[e], writes) && writable;
         }
         return writable;
     }
 
-    // False when one of them has no written form.
-    bool judgeConditions(const seen::List<seen::Condition>& conditions, bool returned, bool writes) {
+    // over: the variable they are written over (seen::Condition's), or empty
+    // where they are not written. False when one of them is written and has
+    // no written form.
+    bool judgeConditions(const seen::List<seen::Condition>& conditions, std::string_view over, bool writes) {
         bool writable = true;
+        const bool returned = !over.empty();
         for (const seen::Condition& condition : conditions.items) {
             seen::decode(document_, condition, returned, returned && writes, &condition == condition_, judged_);
+            judged_.over = returned ? over : "x";
             writable = writable && (!returned || hasWrittenForm(judged_));
             conditionWarnings(judged_, options_.boundValues, warnings_);
         }
@@ -463,6 +551,8 @@ std::string_view Name(WarningCode code) noexcept {
             return "BareValueOfOtherKind";
         case WarningCode::RelationsNotWritten:
             return "RelationsNotWritten";
+        case WarningCode::InvalidDirection:
+            return "InvalidDirection";
     }
     return "";
 }

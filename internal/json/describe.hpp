@@ -43,6 +43,16 @@ consteval Field<Record, Member> field(std::string_view name, Member Record::*mem
 template <class T>
 struct Describe;
 
+// The type of a field whose value may be of any kind: the reader validates
+// it and tells the consumer what it met (a string with its text, a null, or
+// a value of another kind as Kind::Mismatch), and a value of another kind is
+// no type mismatch. Where a record is filled: a string's text, or other set
+// by a value of another kind; null changes nothing.
+struct AnyValue {
+    std::string text;
+    bool other = false;
+};
+
 template <class T>
 concept Described = requires {
     { Describe<T>::name } -> std::convertible_to<std::string_view>;

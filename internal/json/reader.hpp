@@ -205,6 +205,29 @@ private:
         }
     }
 
+    // A field of any kind: a string or a null as for a text field, any other
+    // value passed over as a member that names no field is, seen as
+    // Kind::Mismatch, and never the document's type mismatch.
+    bool check(Tag<AnyValue> /*any*/, const FieldPath* path, ValueSeen& seen) {
+        if (!atValue()) {
+            return false;
+        }
+        if (*p_ == '"') {
+            return checkStringInFull<C::kSeesValues>(path, seen);
+        }
+        if (*p_ == 'n') {
+            return null(seen);
+        }
+        const unsigned char* start = p_;
+        const unsigned char* at = nullptr;
+        if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
+            return fail(verdict, at);
+        }
+        seen.kind = ValueSeen::Kind::Mismatch;
+        see(seen, ValueSeen::Kind::Mismatch, start);
+        return true;
+    }
+
     bool check(Tag<std::int64_t> /*integer*/, const FieldPath* path, ValueSeen& seen) {
         if (!atValue()) {
             return false;

@@ -36,7 +36,7 @@ export function conditionAt(path) {
 const ENTITY_FILTER = "\tFILTER \t";
 const ENTITY_END = "\n\tRETURN x\n)";
 const RELATION_FILTER = "\t\tFILTER ";
-const RELATION_END = "\n\t\tFILTER v._id IN n0[*]._id\n";
+const RELATION_END = "\n\t\tFILTER IS_SAME_COLLECTION(\"x\", v)\n";
 
 // A FILTER line ends with a blank, after the last condition.
 function trimmed(expression) {

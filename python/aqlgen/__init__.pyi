@@ -24,6 +24,7 @@ ErrorCode: TypeAlias = Literal[
     "EmptyEdgeCollection",
     "NegativeDepth",
     "DepthMinAboveMax",
+    "InvalidDirection",
 ]
 WarningCode: TypeAlias = Literal[
     "UnknownMember",
@@ -44,6 +45,7 @@ WarningCode: TypeAlias = Literal[
     "BlanksInAttribute",
     "BareValueOfOtherKind",
     "RelationsNotWritten",
+    "InvalidDirection",
 ]
 Severity: TypeAlias = Literal["warning", "note"]
 """A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""

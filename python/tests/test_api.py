@@ -358,7 +358,8 @@ def test_relations_are_a_note_until_their_queries_are_asked_for():
     bound = aqlgen.generate_bound_queries(document, relations=True)
     assert [b["bind_vars"] for b in bound] == [
         {"@collection": "Person"},
-        {"@collection0": "Person", "@collection1": "City", "@edges": "livesIn", "a0": "since", "v0": 2000},
+        {"@collection0": "Person", "@collection1": "City", "@edges": "livesIn", "a0": "since", "v0": 2000,
+         "v1": "City"},
     ]
     for call in (aqlgen.generate_aql, aqlgen.generate_queries, aqlgen.generate_bound_queries):
         with pytest.raises(TypeError):

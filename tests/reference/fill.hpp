@@ -71,6 +71,23 @@ public:
         }
     }
 
+    // A value of any kind: a string's text, or a mark of another kind.
+    Status fill(json::AnyValue& target, const FieldPath* path) {
+        switch (cursor_.peekKind()) {
+            case ValueKind::String:
+                target.other = false;
+                return fill(target.text, path);
+            case ValueKind::Null:
+                cursor_.skipValue();
+                return {};
+            default:
+                cursor_.skipValue();
+                target.text.clear();
+                target.other = true;
+                return {};
+        }
+    }
+
     // A located text: where its string stands, once one has set it.
     Status fill(OwnedLocatedText& target, const FieldPath* path) {
         if (cursor_.peekKind() != ValueKind::String) {

@@ -39,7 +39,7 @@ export function report(document: string): string {
       const code:
         | "UnexpectedEnd" | "InvalidCharacter" | "DepthExceeded" | "TypeMismatch" | "InvalidValue" | "IndexOutOfRange"
         | "RelationIndexOutOfRange" | "RelationEntityOutOfRange" | "EmptyEdgeCollection" | "NegativeDepth"
-        | "DepthMinAboveMax" = error.code;
+        | "DepthMinAboveMax" | "InvalidDirection" = error.code;
       return `${code} ${error.line}:${error.column} ${error.offset} ${error.path ?? ""} ${error.hint ?? ""} ${error.message}`;
     }
     throw error;
