@@ -115,8 +115,8 @@ void expectRecord(const json& schema, const std::string& def) {
                         EXPECT_FALSE(property.contains("type")) << name << ": a value of any kind decodes";
                     } else {
                         // A field of words lists them first and any other text (or null) last.
-                        const json& type = property.contains("anyOf") ? property.at("anyOf").back().at("type")
-                                                                      : property.at("type");
+                        const json& type =
+                            property.contains("anyOf") ? property.at("anyOf").back().at("type") : property.at("type");
                         EXPECT_EQ(type, json({kind.empty() ? "object" : kind, "null"})) << name;
                     }
                     EXPECT_TRUE(property.contains("description")) << name;
