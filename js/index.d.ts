@@ -40,7 +40,10 @@ export type WarningCode =
   | "MemberNamedTwice"
   | "BlanksInAttribute"
   | "BareValueOfOtherKind"
-  | "RelationsNotWritten";
+  | "RelationsNotWritten"
+  | "UnknownDataType"
+  | "UnknownMatchType"
+  | "LostNegation";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {

@@ -122,7 +122,7 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
          {WarningCode::OperatorFallsToEquality, "\"contains\"", 0,
           R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text"; )"
           R"(it is written as x.a == 1)"}},
-        {R"("DataType":"date","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
+        {R"("MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
         {R"("MatchType":"endswith")", {WarningCode::OperatorFallsToEquality, "\"endswith\""}},
         // Near misses: letter case and blanks (as before), other spellings, slips.
         {R"("DataType":"number","MatchType":"gt")",
@@ -137,8 +137,6 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
         {R"("DataType":"number","MatchType":">=")", {WarningCode::NearMissMatchType, "\">=\"", 0, "...GET\"?"}},
         {R"("DataType":"number","MatchType":"lte")", {WarningCode::NearMissMatchType, "\"lte\"", 0, "...LET\"?"}},
         {R"("DataType":"number","MatchType":"<")", {WarningCode::NearMissMatchType, "\"<\"", 0, "...\"LT\"?"}},
-        {R"("DataType":"date","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
-        {R"("MatchType":"!=")", {WarningCode::NearMissMatchType, "\"!=\"", 0, "...\"NEQ\"?"}},
         {R"("DataType":"text","MatchType":"startsWith")", {WarningCode::NearMissMatchType, "\"startsWith\""}},
         {R"("DataType":"text","MatchType":"ends_with")", {WarningCode::NearMissMatchType, "\"ends_with\""}},
         {R"("DataType":"text","MatchType":"includes")",
@@ -208,14 +206,12 @@ TEST(Warnings, NearMissesThatStaySilent) {
         R"("DataType":"number","MatchType":"")",
         R"("DataType":"number","MatchType":"Eq ")",
         R"("DataType":"number","MatchType":"equal")",
-        R"("DataType":"number","MatchType":"ON")",
-        R"("DataType":"number","MatchType":"between")",
-        R"("DataType":"date","MatchType":"NEQ")",
+        R"("DataType":"number","MatchType":"is")",
+        R"("DataType":"text","MatchType":"$eq")",
         R"("MatchType":"NEQ")",
         R"("DataType":"Boolean")",
         R"("DataType":"Bool")",
-        R"("DataType":"date")",
-        R"("DataType":"json")",
+        R"("DataType":"bol")",
         R"("DataType":"number","MatchType":"GT")",
         R"("DataType":"number","MatchType":"LET")",
         R"("DataType":"text","MatchType":"contains")",
@@ -224,6 +220,107 @@ TEST(Warnings, NearMissesThatStaySilent) {
     };
     for (const std::string& condition : conditions) {
         expectWarnings(withConditions(R"({"Attribute":"a.b","Value":"1",)" + condition + "}"), {});
+    }
+}
+
+// Every word outside the vocabulary is told: words near none, other
+// builders' operators, and negations, whose hint is the word that gives the
+// negation under the DataType (never the word negated), or none.
+TEST(Warnings, WordsOutsideTheVocabulary) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"("DataType":"number","MatchType":"between")",
+         {WarningCode::UnknownMatchType, "\"between\"", 0,
+          R"(MatchType "between" is no listed MatchType and selects the default ==; it is written as x.a == 1)"}},
+        {R"("DataType":"number","MatchType":"ON")", {WarningCode::UnknownMatchType, "\"ON\""}},
+        {R"("DataType":"text","MatchType":"inn")", {WarningCode::UnknownMatchType, "\"inn\""}},
+        {R"("DataType":"text","MatchType":"$in")", {WarningCode::UnknownMatchType, "\"$in\""}},
+        {R"("DataType":"date")",
+         {WarningCode::UnknownDataType, "\"date\"", 0,
+          R"(DataType "date" is no listed DataType (neither "text" nor "number"): its value is compared bare; it is )"
+          R"(written as x.a == 1)"}},
+        {R"("DataType":"json","MatchType":"NEQ")",
+         {WarningCode::UnknownDataType, "\"json\"", 0, "...; it is written as x.a != 1"}},
+        // Other builders' operators.
+        {R"("DataType":"number","MatchType":"$gte")", {WarningCode::NearMissMatchType, "\"$gte\"", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"$lte")", {WarningCode::NearMissMatchType, "\"$lte\"", 0, "...\"LET\"?"}},
+        {R"("DataType":"number","MatchType":"$gt")", {WarningCode::NearMissMatchType, "\"$gt\"", 0, "...\"GT\"?"}},
+        {R"("DataType":"number","MatchType":"greater than or equal")",
+         {WarningCode::NearMissMatchType, "\"greater", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"less than or equal to")",
+         {WarningCode::NearMissMatchType, "\"less", 0, "...\"LET\"?"}},
+        {R"("DataType":"number","MatchType":"greaterThanOrEqual")",
+         {WarningCode::NearMissMatchType, "\"greaterThan", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"\u2265")",
+         {WarningCode::NearMissMatchType, "\"\\u2265\"", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"\u2264")",
+         {WarningCode::NearMissMatchType, "\"\\u2264\"", 0, "...\"LET\"?"}},
+        // Negations: the hint gives the negation where the DataType has one.
+        {R"("DataType":"text","MatchType":"not contains")",
+         {WarningCode::LostNegation, "\"not contains\"", 0,
+          R"(MatchType "not contains" negates, but no listed MatchType reads it: it selects the default ==, and the )"
+          R"(condition keeps the texts it means to leave out (no MatchType gives its negation with DataType "text"); )"
+          R"(it is written as x.a == "1")"}},
+        {R"("DataType":"text","MatchType":"!contains")",
+         {WarningCode::LostNegation, "\"!contains\"", 0, "...== \"1\""}},
+        {R"("DataType":"text","MatchType":"does not contain")", {WarningCode::LostNegation, "\"does"}},
+        {R"("DataType":"text","MatchType":"doesn't contain")", {WarningCode::LostNegation, "\"doesn"}},
+        {R"("DataType":"text","MatchType":"notcontains")", {WarningCode::LostNegation, "\"notcontains\""}},
+        {R"("DataType":"text","MatchType":"not like")", {WarningCode::LostNegation, "\"not like\""}},
+        {R"("DataType":"text","MatchType":"not in")", {WarningCode::LostNegation, "\"not in\""}},
+        {R"("DataType":"text","MatchType":"$nin")", {WarningCode::LostNegation, "\"$nin\""}},
+        {R"("DataType":"text","MatchType":"not startswith")", {WarningCode::LostNegation, "\"not"}},
+        {R"("DataType":"text","MatchType":"is not")",
+         {WarningCode::LostNegation, "\"is not\"", 0,
+          "...(no MatchType gives its negation with DataType \"text\"); "
+          "it is written as x.a == \"1\""}},
+        {R"("DataType":"text","MatchType":"!=")", {WarningCode::LostNegation, "\"!=\""}},
+        {R"("DataType":"number","MatchType":"$ne")",
+         {WarningCode::LostNegation, "\"$ne\"", 0,
+          "...(no MatchType gives its negation with DataType \"number\"); "
+          "it is written as x.a == 1"}},
+        {R"("DataType":"number","MatchType":"not greater than")",
+         {WarningCode::LostNegation, "\"not", 0, "...it is written as x.a == 1; did you mean \"LET\"?"}},
+        {R"("DataType":"number","MatchType":"not GT")", {WarningCode::LostNegation, "\"not", 0, "...\"LET\"?"}},
+        {R"("DataType":"number","MatchType":"!LT")", {WarningCode::LostNegation, "\"!LT\"", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"not GET")", {WarningCode::LostNegation, "\"not", 0, "...\"LT\"?"}},
+        {R"("DataType":"number","MatchType":"not <=")", {WarningCode::LostNegation, "\"not", 0, "...\"GT\"?"}},
+        {R"("MatchType":"not equal")",
+         {WarningCode::LostNegation, "\"not", 0, "...it is written as x.a == 1; did you mean \"NEQ\"?"}},
+        {R"("MatchType":"<>")", {WarningCode::LostNegation, "\"<>\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"\u2260")", {WarningCode::LostNegation, "\"\\u2260\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"is not")", {WarningCode::LostNegation, "\"is not\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"!=")", {WarningCode::LostNegation, "\"!=\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"not contains")",
+         {WarningCode::LostNegation, "\"not", 0,
+          "...(no MatchType gives its negation with a DataType other than \"text\" and \"number\"); it is written as "
+          "x.a == 1"}},
+        {R"("MatchType":"NE")", {WarningCode::LostNegation, "\"NE\"", 0, "...\"NEQ\"?"}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(R"({"Attribute":"a","Value":"1",)" + c.condition + "}"), {c.warning});
+    }
+    // Of a condition that is not written, only what its words are.
+    expectWarnings(
+        R"({"Return":{"Entities":[]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
+        R"("DataType":"number","MatchType":"not GT"},{"Attribute":"a","Value":"1","MatchType":"between"},)"
+        R"({"Attribute":"a","Value":"x","DataType":"date"}]}]})",
+        {{WarningCode::EmptyReturnList, "[]"},
+         {WarningCode::LostNegation, "\"not GT\"", 0,
+          R"(MatchType "not GT" negates, but no listed MatchType reads it: its negation is lost; did you mean "LET"?)"},
+         {WarningCode::UnknownMatchType, "\"between\"", 0, R"(MatchType "between" is no listed MatchType)"},
+         {WarningCode::UnknownDataType, "\"date\"", 0,
+          R"(DataType "date" is no listed DataType (neither "text" nor "number"): its value is compared bare)"}});
+    // Words that are none of these: negations only where a word follows.
+    for (const char* matchType : {"nothing", "notable", "node", "island", "NEQ"}) {
+        const std::string document = withConditions(R"({"Attribute":"a","Value":"1","DataType":"bool","MatchType":")" +
+                                                    std::string(matchType) + "\"}");
+        for (const Warning& warning : DocumentWarnings(document)) {
+            EXPECT_NE(warning.code, WarningCode::LostNegation) << matchType << ": " << warning.message;
+        }
     }
 }
 
@@ -397,6 +494,27 @@ TEST(Warnings, NoneRestatesTheError) {
          R"({"Return":{"Entities":[0],"Relations":[3]},"Entities":[{"Type":"A"}],"Relations":[]})",
          true,
          ErrorCode::RelationIndexOutOfRange,
+         {}},
+        // Nothing follows from a type mismatch: the field it fills holds no value.
+        {"an Attribute of another kind",
+         withConditions(R"({"Attribute":7,"Value":"x"})"),
+         false,
+         ErrorCode::TypeMismatch,
+         {}},
+        {"a Depth.Min that is no integer",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":1.5}}]})",
+         false,
+         ErrorCode::TypeMismatch,
+         {}},
+        {"a Depth.Max of another kind",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":1,"Max":true}}]})",
+         false,
+         ErrorCode::TypeMismatch,
+         {}},
+        {"a Depth.Max that is no integer, both given",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":3,"Max":1e0}}]})",
+         true,
+         ErrorCode::TypeMismatch,
          {}},
     };
     for (const Case& c : cases) {
@@ -593,7 +711,6 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
         {R"("DataType":"number","MatchType":"greater than")",
          {WarningCode::NearMissMatchType, "\"greater", 0, "...\"GT\"?"}},
         {R"("DataType":"number","MatchType":"less than")", {WarningCode::NearMissMatchType, "\"less", 0, "...\"LT\"?"}},
-        {R"("DataType":"date","MatchType":"not equal")", {WarningCode::NearMissMatchType, "\"not", 0, "...\"NEQ\"?"}},
         {R"("DataType":"text","MatchType":"begins")",
          {WarningCode::NearMissMatchType, "\"begins\"", 0, "...\"startswith\"?"}},
         {R"("DataType":"text","MatchType":"in")", {WarningCode::NearMissMatchType, "\"in\"", 0, "...\"contains\"?"}},
@@ -637,9 +754,7 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
              R"("Attribute":"first name","Value":"Bo","DataType":"text")",
              R"("Attribute":"age","Value":"-1.5e3","DataType":"number","MatchType":"LET")",
              R"("Attribute":"vip","Value":"false","DataType":"boolean","MatchType":"NEQ")",
-             R"("Attribute":"v","Value":"null","DataType":"json")",
-             R"("Attribute":"a","Value":"1","DataType":"number","MatchType":"\u2265")",
-             R"("Attribute":"a","Value":"x","DataType":"text","MatchType":"inn")",
+             R"("Attribute":"v","Value":"null","MatchType":"NEQ")",
              R"("Attribute":"\u0438\u043c\u044f","Value":"x","DataType":"text","MatchType":"equals")",
          }) {
         expectWarnings(withConditions(std::string("{").append(condition).append("}")), {});
@@ -688,6 +803,10 @@ TEST(Warnings, UnknownMembersWithLookAlikes) {
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Tpye":"B"}]})",
                    {{WarningCode::UnknownMember, "\"Tpye\"", 0,
                      "member \"Tpye\" matches no field of entityStruct; did you mean \"Type\"?"}});
+    // An editor's link to the schema is taken silently, at the top only.
+    expectWarnings(R"({"$schema":"./aqlgen.schema.json","Return":{"Entities":[0]},"Entities":[{"Type":"A"}]})", {});
+    expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"$schema":"x","Type":"A"}]})",
+                   {{WarningCode::UnknownMember, "\"$schema\""}});
 }
 
 // Documents people write, and the project's fuzz seeds: every claim of every
@@ -741,7 +860,7 @@ TEST(Warnings, ADocumentOfLikelyMistakes) {
         {2, "\"integer\"", WarningCode::NearMissDataType},      {2, "\"GTE\"", WarningCode::NearMissMatchType},
         {3, "\"GTE\"", WarningCode::NearMissMatchType},         {4, "\"NEQ\"", WarningCode::OperatorFallsToEquality},
         {5, "\"GT\"", WarningCode::OperatorFallsToEquality},    {6, "\"\"", WarningCode::EmptyAttributePath},
-        {7, "\"a.\"", WarningCode::EmptyAttributePath},         {8, "\"NE\"", WarningCode::NearMissMatchType},
+        {7, "\"a.\"", WarningCode::EmptyAttributePath},         {8, "\"NE\"", WarningCode::LostNegation},
         {9, "\"starts_with\"", WarningCode::NearMissMatchType}, {11, "{", WarningCode::NoValue},
     };
     for (const bool bound : {false, true}) {

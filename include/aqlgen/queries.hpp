@@ -77,7 +77,10 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, 
 // named twice in one condition, a DataType or MatchType near a listed one
 // (letter case, blanks, a usual other spelling, a slip of one or two
 // letters, a look-alike letter of another script), a MatchType that asks for
-// an operator its DataType does not have (so it gets ==), a condition whose
+// an operator its DataType does not have (so it gets ==), any other
+// MatchType or DataType word (but the equality words EQ, eq, equals, ==, =,
+// the empty text and their spellings, and bool and boolean), a MatchType
+// that negates (its negation is lost), a condition whose
 // Attribute is missing, has an empty part or blanks around a part, a
 // condition without a Value, a bare value of another kind than its DataType
 // (null under number), a LIKE pattern's value with % _ or \ in it, a bound
@@ -119,6 +122,9 @@ enum class WarningCode {
     BlanksInAttribute,        // the Attribute's string
     BareValueOfOtherKind,     // the Value's string
     RelationsNotWritten,      // a note, once: the opening brace of the first relation with conditions
+    UnknownDataType,          // the DataType's string
+    UnknownMatchType,         // the MatchType's string
+    LostNegation,             // the MatchType's string
 };
 
 // A note tells how the document is read; it is no likely mistake, and a

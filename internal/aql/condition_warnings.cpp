@@ -103,6 +103,20 @@ std::string howItDiffers(const Reading& reading) {
     return reading.closeness == Closeness::LetterCaseOrBlanks ? " is compared exactly and" : "";
 }
 
+// A DataType near no word (not empty): its values are compared bare, with
+// == or NEQ's !=. A returned condition whose value has no bare form is
+// refused, and the error names the DataType: nothing to add.
+void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
+    const SeenText& dataType = seen.dataType;
+    if (dataType.text.empty() ||
+        (seen.returned && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
+        return;
+    }
+    found.push_back({"DataType " + JSONString(dataType.text) + " is no listed DataType (neither " + neitherListed() +
+                         "): its value is compared bare" + writtenTail(seen),
+                     dataType.at, WarningCode::UnknownDataType});
+}
+
 // A DataType near text or number. Returns the DataType the condition most
 // likely means: the listed word for a near miss, else the DataType itself;
 // its MatchType is judged under that one, so that a condition whose two
@@ -114,7 +128,11 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
         return dataType.text;
     }
     const Reading reading = readWord(Field::DataType, dataType.text);
-    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
+    if (reading.word == nullptr) {
+        judgeUnknownDataType(seen, found);
+        return dataType.text;
+    }
+    if (reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
         return dataType.text;
     }
     std::string message =
@@ -134,14 +152,42 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
     return reading.word->text;
 }
 
+// A MatchType that negates, which no listed word reads: it selects ==, so
+// the condition keeps what its author meant to leave out. The hint is the
+// listed word that gives the negation under group, where one does.
+void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group, std::vector<Warning>& found) {
+    const SeenText& matchType = seen.matchType;
+    std::string message = "MatchType " + JSONString(matchType.text) + " negates, but no listed MatchType reads it: ";
+    message.append(seen.written ? "it selects the default ==, and the condition keeps the texts it means to leave out"
+                                : "its negation is lost");
+    const Word* const opposite = negationOf(negation.negated, group);
+    if (opposite == nullptr) {
+        message.append(" (no MatchType gives its negation with ").append(groupPhrase(group)).append(")");
+    }
+    found.push_back({message + writtenTail(seen), matchType.at, WarningCode::LostNegation,
+                     opposite == nullptr ? std::string() : didYouMean(opposite->text)});
+}
+
 // A MatchType that selects == (chosen under group) while it asks for another
 // operator: a listed word of another group, or a near miss of a listed word.
 // Equality words, and words near none, ask for nothing else.
 void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>& found) {
     const SeenText& matchType = seen.matchType;
-    const Reading reading = readWord(Field::MatchType, matchType.text);
-    if (reading.word == nullptr || reading.word->role != Role::Listed) {
+    if (const Negation negation = readNegation(matchType.text); negation.negates) {
+        judgeNegation(seen, negation, group, found);
         return;
+    }
+    const Reading reading = readWord(Field::MatchType, matchType.text);
+    if (reading.word == nullptr) {
+        if (!matchType.text.empty()) {
+            found.push_back({"MatchType " + JSONString(matchType.text) + " is no listed MatchType" +
+                                 (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
+                             matchType.at, WarningCode::UnknownMatchType});
+        }
+        return;
+    }
+    if (reading.word->role != Role::Listed) {
+        return;  // an equality word: it asks for ==
     }
     const Word& meant = *reading.word;
     const std::string only =
@@ -232,7 +278,8 @@ std::string withoutBlanks(std::string_view path) {
 
 void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     const SeenText& attribute = seen.attribute;
-    if (!attribute.present && seen.cutShort) {
+    // An Attribute of another kind than string or null is refused: the error tells.
+    if (!attribute.present && (seen.cutShort || attribute.otherKind)) {
         return;
     }
     if (attribute.present && !hasEmptyPart(attribute.text)) {

@@ -111,6 +111,7 @@ struct Relation {
     std::size_t depthBrace = kNone;
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
+    bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
     List<Condition> conditions{};
 };
 

@@ -7,7 +7,6 @@
 // text, and so is the rest. Before an error of the walk, the warnings of what
 // came before its place.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -149,6 +148,9 @@ public:
 
     template <class R>
     void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
+        if (std::is_same_v<R, parsedJSON> && key == "$schema") {
+            return;  // how editors link a document to its schema
+        }
         const char first = valueAt < document_.size() ? document_[valueAt] : ' ';
         unknown_.push_back({warnings_.size(), valueAt, valueEnd, first == '[' || first == '{'});
         std::string hint;
@@ -268,7 +270,7 @@ private:
                      {},
                      WarningSeverity::Note});
             }
-            if (relation.depthClosed && relation.bounds[0] > relation.bounds[1]) {
+            if (relation.depthClosed && !relation.boundMismatch && relation.bounds[0] > relation.bounds[1]) {
                 warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
                      depthMessage(r, relation.bounds[0], relation.bounds[1]));
             }
@@ -320,16 +322,13 @@ private:
         condition_->fields[field].fill(value);
     }
 
-    // An integer, or the leading digits of a number written otherwise (the
-    // document then fails to convert; its Depth is judged all the same).
+    // An integer; a value of another kind is a type mismatch, and the Depth
+    // is not judged on what the document does not hold.
     void boundValue(std::size_t bound, const ValueSeen& value) {
-        std::int64_t& into = relation_->bounds[bound];
         if (value.kind == Kind::Integer) {
-            into = value.integer;
-        } else if (value.kind == Kind::Mismatch && (document_[value.at] == '-' || json::isDigit(document_[value.at]))) {
-            std::int64_t leading = 0;
-            (void)std::from_chars(document_.data() + value.at, document_.data() + value.end, leading);
-            into = leading;
+            relation_->bounds[bound] = value.integer;
+        } else if (value.kind == Kind::Mismatch) {
+            relation_->boundMismatch = true;
         }
     }
 
@@ -463,6 +462,12 @@ std::string_view Name(WarningCode code) noexcept {
             return "BareValueOfOtherKind";
         case WarningCode::RelationsNotWritten:
             return "RelationsNotWritten";
+        case WarningCode::UnknownDataType:
+            return "UnknownDataType";
+        case WarningCode::UnknownMatchType:
+            return "UnknownMatchType";
+        case WarningCode::LostNegation:
+            return "LostNegation";
     }
     return "";
 }

@@ -38,6 +38,9 @@ WarningCode: TypeAlias = Literal[
     "BlanksInAttribute",
     "BareValueOfOtherKind",
     "RelationsNotWritten",
+    "UnknownDataType",
+    "UnknownMatchType",
+    "LostNegation",
 ]
 Severity: TypeAlias = Literal["warning", "note"]
 """A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""
