@@ -484,7 +484,7 @@ TEST(Warnings, NoneRestatesTheError) {
          relation + R"("Relations":[{"Type":"e","Depth":{"Min":3},"Depth":{"Max":1}}]})",
          true,
          ErrorCode::DepthMinAboveMax,
-         {}},
+         {WarningCode::MemberNamedTwice}},
         {"an end that names no entity",
          relation + R"("Relations":[{"Type":"e","EntityTo":5}]})",
          true,
@@ -537,15 +537,17 @@ TEST(Warnings, NoneRestatesTheError) {
     // Without the relations' queries their faults are no error, and the
     // warnings tell of them.
     const auto depth = DocumentWarnings(cases[3].document);
-    ASSERT_EQ(depth.size(), 1U);
-    EXPECT_EQ(depth[0].code, WarningCode::DepthMinAboveMax);
-    EXPECT_EQ(depth[0].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
+    ASSERT_EQ(depth.size(), 2U);
+    EXPECT_EQ(depth[0].code, WarningCode::MemberNamedTwice);  // the Depth given twice
+    EXPECT_EQ(depth[1].code, WarningCode::DepthMinAboveMax);
+    EXPECT_EQ(depth[1].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
     // The condition that lacks its Value: placed at the later object that
     // filled it, as the error of a refused value would be.
     const std::string twice =
         R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[)"
         R"({"Attribute":"q","DataType":"text"}]}],"Entities":[{"Constraints":[{"Attribute":"a"}]}]})";
-    expectWarnings(twice, {{WarningCode::NoValue, "{\"Attribute\":\"a\"}", 0,
+    expectWarnings(twice, {{WarningCode::MemberNamedTwice, "[{\"Type"},
+                           {WarningCode::NoValue, "{\"Attribute\":\"a\"}", 0,
                             R"(the condition has no Value, so its value is empty: it is written as "")"}});
 }
 
@@ -635,25 +637,32 @@ TEST(Warnings, AsTheConverterDecodesIt) {
         // The second list fills over the first: the condition keeps its Value.
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"x","Value":"5",)"
          R"("DataType":"number"}],"Constraints":[{"Attribute":"age"}]}]})",
-         {}},
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute\":\"x", 0,
+           "member \"Constraints\" is named twice in this entity: the later list is read over this one, element by "
+           "element, and sets its length"}}},
         // ... and its length is the last array's.
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1"},)"
          R"({"Value":"1"}],"Constraints":[{}]}]})",
-         {}},
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute"}}},
         // A null element leaves the condition at its place.
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a.","Value":"1"}],)"
          R"("Constraints":[null]}]})",
-         {{WarningCode::EmptyAttributePath, "\"a.\""}}},
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute"}, {WarningCode::EmptyAttributePath, "\"a.\""}}},
         // Entities given twice: the later object fills over the first one's Type.
-        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Entities":[{"Constraints":[]}]})", {}},
-        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":""}],"Entities":[{"Type":"B"}]})", {}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Entities":[{"Constraints":[]}]})",
+         {{WarningCode::MemberNamedTwice, "[{\"Type", 0,
+           "member \"Entities\" is named twice in the document: the later list is read over this one, element by "
+           "element, and sets its length"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":""}],"Entities":[{"Type":"B"}]})",
+         {{WarningCode::MemberNamedTwice, "[{\"Type"}}},
         // A returned null entity: no collection.
         {R"({"Return":{"Entities":[0]},"Entities":[null]})",
          {{WarningCode::EmptyType, "null", 0, "entity 0 has an empty Type: its collection is written as ``"}}},
         // A return list given twice: the later index replaces the earlier.
         {R"({"Return":{"Entities":[1],"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"","Constraints":[)"
          R"({"Attribute":"a","Value":"1","DataType":"text","MatchType":"GT"}]}]})",
-         {{WarningCode::EmptyType, "\"\"", 0, "entity 1 has an empty Type"},
+         {{WarningCode::MemberNamedTwice, "[1]"},
+          {WarningCode::EmptyType, "\"\"", 0, "entity 1 has an empty Type"},
           {WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
            R"(MatchType "GT": GT gives > only with DataType "number", and the condition has DataType "text")"}}},
         // Named twice: the one dropped is warned of, and the one that holds is judged.
@@ -672,6 +681,60 @@ TEST(Warnings, AsTheConverterDecodesIt) {
     };
     for (const Case& c : cases) {
         expectWarnings(c.document, c.warnings);
+    }
+}
+
+// A member named twice in any record: told where decoding drops it (the
+// earlier value, or a later null that leaves it), by the kind of the later.
+TEST(Warnings, MembersNamedTwiceInEveryRecord) {
+    struct Case {
+        std::string document;
+        std::vector<Expected> warnings;
+    };
+    const std::string top = R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],)";
+    const Case cases[] = {
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"Person ","Type":"Person"}]})",
+         {{WarningCode::MemberNamedTwice, "\"Person \"", 0,
+           "member \"Type\" is named twice in this entity: the later value replaces this one"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","type":null}]})",
+         {{WarningCode::MemberNamedTwice, "null", 0,
+           "member \"Type\" is named twice in this entity: this null leaves the earlier value as it is"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1"}],)"
+         R"("Constraints":null}]})",
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute", 0,
+           "member \"Constraints\" is named twice in this entity: the later null empties this list"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"B"}],"Entities":[{"Type":"C"}]})",
+         {{WarningCode::MemberNamedTwice, "[{", 0,
+           "member \"Entities\" is named twice in the document: the later list is read over this one, element by "
+           "element, and sets its length"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Return":{"Entities":[0]}})",
+         {{WarningCode::MemberNamedTwice, "{\"Entities\":[0]},\"Entities\"", 0,
+           "member \"Return\" is named twice in the document: the later object is read over this one: each member it "
+           "names replaces this one's"}}},
+        {R"({"Return":{"Entities":[0],"Entities":null},"Entities":[{"Type":"A"}]})",
+         {{WarningCode::MemberNamedTwice, "[0]", 0,
+           "member \"Entities\" is named twice in Return: the later null empties this list"},
+          {WarningCode::EmptyReturnList, "null"}}},
+        {top + R"("Relations":[{"Type":"e","EntityFrom":0,"EntityFrom":0}]})",
+         {{WarningCode::MemberNamedTwice, "0,\"EntityFrom\"", 0,
+           "member \"EntityFrom\" is named twice in this relation: the later value replaces this one"}}},
+        {top + R"("Relations":[{"Type":"e","Depth":{"Max":2,"Max":3}}]})",
+         {{WarningCode::MemberNamedTwice, "2,", 0,
+           "member \"Max\" is named twice in Depth: the later value replaces this one"}}},
+        {top + R"("Relations":[{"Type":"e","Constraints":[{"Attribute":"a","attribute":"b","Value":"1"}]}]})",
+         {{WarningCode::RelationsNotWritten, "{\"Type\":\"e"},
+          {WarningCode::MemberNamedTwice, "\"a\"", 0,
+           "member \"Attribute\" is named twice in this condition: the later value replaces this one"}}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(c.document, c.warnings);
+    }
+    // A value of another kind is a type mismatch: the error tells, no warning.
+    for (const std::string document : {std::string(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Type":5}]})"),
+                                       top + R"("Relations":[{"Type":"e","Depth":{"Max":true,"Max":2}}]})"}) {
+        for (const Warning& warning : DocumentWarnings(document)) {
+            EXPECT_NE(warning.code, WarningCode::MemberNamedTwice) << document;
+        }
     }
 }
 

@@ -76,12 +76,12 @@ public:
 
     template <class R>
     void beginRecord(std::size_t brace) {
+        open_.emplace_back();
         if constexpr (std::is_same_v<R, entityStruct>) {
             entity_ = &entities_.object(brace);
             conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             condition_ = &conditions_->object(brace);
-            members_.fill(kNone);
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
@@ -95,6 +95,7 @@ public:
 
     template <class R>
     void endRecord() {
+        open_.pop_back();
         if constexpr (std::is_same_v<R, entityStruct>) {
             entity_ = nullptr;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
@@ -106,6 +107,7 @@ public:
 
     template <class R, std::size_t I>
     void fieldValue(const ValueSeen& value) {
+        memberRead<R>(I, value);
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
             entity_->type.fill(value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
@@ -118,7 +120,7 @@ public:
                 }
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            conditionValue(I, std::get<I>(json::Describe<R>::fields).name, value);
+            condition_->fields[I].fill(value);
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             boundValue(I, value);
         } else if constexpr (std::is_same_v<R, returnStruct>) {
@@ -308,18 +310,68 @@ private:
         return writable;
     }
 
-    // A member of the condition object being read; named twice in it, the
-    // one decoding drops is warned of.
-    void conditionValue(std::size_t field, std::string_view name, const ValueSeen& value) {
-        std::size_t& earlier = members_[field];
-        if (earlier != kNone) {
-            const bool laterNull = value.kind == Kind::Null;
-            warnings_.push_back(memberNamedTwice(name, laterNull ? value.at : earlier, laterNull));
+    // A member of the object being read (of record R); named twice in it,
+    // the one decoding drops is warned of. A value of another kind is a type
+    // mismatch: the error tells, and nothing follows from it.
+    template <class R>
+    void memberRead(std::size_t field, const ValueSeen& value) {
+        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <= kMostFields);
+        ObjectMembers& members = open_.back();
+        std::size_t& earlier = members.at[field];
+        Kind& earlierKind = members.kind[field];
+        if (earlier != kNone && value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
+            const std::string_view name = fieldNames<R>()[field];
+            if constexpr (std::is_same_v<R, constraintStruct>) {
+                warnings_.push_back(memberNamedTwice(name, value.kind == Kind::Null ? value.at : earlier,
+                                                     value.kind == Kind::Null));
+            } else {
+                namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
+            }
         }
-        if (earlier == kNone || value.kind != Kind::Null) {
+        if (earlier == kNone || value.kind != Kind::Null || earlierKind == Kind::List) {
             earlier = value.at;
+            earlierKind = value.kind;
         }
-        condition_->fields[field].fill(value);
+    }
+
+    // How a message names the object a member is in.
+    template <class R>
+    static constexpr std::string_view recordNoun() {
+        if constexpr (std::is_same_v<R, entityStruct>) {
+            return "this entity";
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            return "this relation";
+        } else if constexpr (std::is_same_v<R, returnStruct>) {
+            return "Return";
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            return "Depth";
+        } else {
+            return "the document";
+        }
+    }
+
+    // A member named twice outside a condition, told at what decoding drops
+    // or leaves unread: a later null leaves a text, integer or record as it
+    // is (and is told) and empties a list (the list is told); a later list
+    // is read over the earlier element by element and sets its length; a
+    // later object fills over the earlier; any other later value replaces it.
+    void namedTwice(std::string_view name, std::string_view in, std::size_t earlier, Kind earlierKind,
+                    const ValueSeen& later) {
+        std::string message = "member " + JSONString(name) + " is named twice in " + std::string(in) + ": ";
+        std::size_t at = earlier;
+        if (later.kind == Kind::Null && earlierKind == Kind::List) {
+            message.append("the later null empties this list");
+        } else if (later.kind == Kind::Null) {
+            message.append("this null leaves the earlier value as it is");
+            at = later.at;
+        } else if (later.kind == Kind::List && earlierKind == Kind::List) {
+            message.append("the later list is read over this one, element by element, and sets its length");
+        } else if (later.kind == Kind::Record && earlierKind == Kind::Record) {
+            message.append("the later object is read over this one: each member it names replaces this one's");
+        } else {
+            message.append("the later value replaces this one");
+        }
+        warnings_.push_back({std::move(message), at, WarningCode::MemberNamedTwice});
     }
 
     // An integer; a value of another kind is a type mismatch, and the Depth
@@ -346,7 +398,17 @@ private:
     seen::Relation* relation_ = nullptr;
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
-    std::array<std::size_t, 4> members_{};
+    // The places and kinds of the members read so far of each object open.
+    static constexpr std::size_t kMostFields = 5;  // of any record
+    struct ObjectMembers {
+        ObjectMembers() {
+            at.fill(kNone);
+            kind.fill(Kind::Null);
+        }
+        std::array<std::size_t, kMostFields> at;
+        std::array<Kind, kMostFields> kind;
+    };
+    std::vector<ObjectMembers> open_;
     SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
