@@ -43,7 +43,11 @@ export type WarningCode =
   | "RelationsNotWritten"
   | "UnknownDataType"
   | "UnknownMatchType"
-  | "LostNegation";
+  | "LostNegation"
+  | "BlanksInType"
+  | "MixedScripts"
+  | "LoopVariableInAttribute"
+  | "BracketsInAttribute";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {

@@ -738,6 +738,61 @@ TEST(Warnings, MembersNamedTwiceInEveryRecord) {
     }
 }
 
+// Names that point elsewhere: blanks at a Type's ends, Latin letters mixed
+// with Greek or Cyrillic look-alikes (each named), the loop variable at the
+// start of a path, an index in brackets. A name all of another script, or
+// a blank inside, stays silent.
+TEST(Warnings, NamesThatPointElsewhere) {
+    struct Case {
+        std::string document;
+        std::vector<Expected> warnings;
+    };
+    const auto entity = [](const std::string& type, const std::string& attribute) {
+        return R"({"Return":{"Entities":[0]},"Entities":[{"Type":")" + type + R"(","Constraints":[{"Attribute":")" +
+               attribute + R"(","Value":"30","DataType":"number"}]}]})";
+    };
+    const Case cases[] = {
+        {entity("Person ", "age"),
+         {{WarningCode::BlanksInType, "\"Person \"", 0,
+           R"(Type "Person " has blanks at its ends, which make it name another collection than "Person"; did you )"
+           R"(mean "Person"?)"}}},
+        {entity("\\u00a0Person", "age"), {{WarningCode::BlanksInType, "\"\\u00a0", 0, "...did you mean \"Person\"?"}}},
+        {entity("P\\u0435rson", "age"),
+         {{WarningCode::MixedScripts, "\"P\\u0435", 0,
+           "Type \"P\xD0\xB5rson\" mixes Latin letters with U+0435 CYRILLIC SMALL LETTER IE, drawn like \"e\", so "
+           "that it names another collection than \"Person\"; did you mean \"Person\"?"}}},
+        {entity("Person", "n\\u0430me"),
+         {{WarningCode::MixedScripts, "\"n\\u0430", 0,
+           "Attribute \"n\xD0\xB0me\" mixes Latin letters with U+0430 CYRILLIC SMALL LETTER A, drawn like \"a\", so "
+           "that it names another attribute than \"name\": it is written as x.`n\xD0\xB0me` == 30; did you mean "
+           "\"name\"?"}}},
+        {entity("Person", "address.\\u03a1ostcode"),
+         {{WarningCode::MixedScripts, "\"address", 0, "...did you mean \"address.Postcode\"?"}}},
+        {entity("Person", "x.age"),
+         {{WarningCode::LoopVariableInAttribute, "\"x.age\"", 0,
+           R"(Attribute "x.age" begins with x., which a path does not take for the loop variable: it names an )"
+           R"(attribute "x" of the document: it is written as x.x.age == 30; did you mean "age"?)"}}},
+        {entity("Person", "tags[0]"),
+         {{WarningCode::BracketsInAttribute, "\"tags[0]\"", 0,
+           R"(Attribute "tags[0]" holds [0], which a path does not read as an index: the brackets are part of an )"
+           R"(attribute's name: it is written as x.`tags[0]` == 30)"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"kn\u043ews"}]})",
+         {{WarningCode::MixedScripts, "\"kn", 0,
+           "Type \"kn\xD0\xBEws\" mixes Latin letters with U+043E CYRILLIC SMALL LETTER O, drawn like \"o\", so that "
+           "it names another edge collection than \"knows\"; did you mean \"knows\"?"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":" knows"}]})",
+         {{WarningCode::BlanksInType, "\" knows\"", 0, "...another edge collection than \"knows\"; did you mean \"knows\"?"}}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(c.document, c.warnings);
+    }
+    for (const std::string& document :
+         {entity("\\u041b\\u044e\\u0434\\u0438", "\\u0438\\u043c\\u044f.name"), entity("first name", "first name"),
+          entity("Person", "x"), entity("Person", "xs.age"), entity("Person", "a[b.c]"), entity("Caf\\u00e9", "age")}) {
+        expectWarnings(document, {});
+    }
+}
+
 // Slips judged on letters: look-alikes named, a swap of neighbours one edit,
 // the words people use; and the blanks and bare values that change what a
 // condition matches.

@@ -125,6 +125,10 @@ enum class WarningCode {
     UnknownDataType,          // the DataType's string
     UnknownMatchType,         // the MatchType's string
     LostNegation,             // the MatchType's string
+    BlanksInType,             // the Type's string (of an entity or a relation)
+    MixedScripts,             // the Type's or the Attribute's string
+    LoopVariableInAttribute,  // the Attribute's string
+    BracketsInAttribute,      // the Attribute's string
 };
 
 // A note tells how the document is read; it is no likely mistake, and a

@@ -12,6 +12,7 @@
 #include "aql/double_reading.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
+#include "aql/name_warnings.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
 #include "aql/vocabulary.hpp"
@@ -276,6 +277,53 @@ std::string withoutBlanks(std::string_view path) {
     return changed ? trimmed : std::string();
 }
 
+// An attribute path that names another attribute than it seems to: a part
+// that mixes Latin letters with Greek or Cyrillic look-alikes, a path that
+// begins with the loop variable (x.age is written x.x.age), a part with an
+// index in brackets (tags[0] is the name of one attribute).
+void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string_view path = seen.attribute.text;
+    const std::string quoted = "Attribute " + JSONString(path);
+    std::string latin;
+    MixedScripts first;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t point = std::min(path.find('.', start), path.size());
+        const std::string_view part = path.substr(start, point - start);
+        MixedScripts mixed = mixedScripts(part);
+        if (mixed.letter != 0 && first.letter == 0) {
+            first = mixed;
+        }
+        latin.append(mixed.letter != 0 ? std::string_view(mixed.latin) : part);
+        if (point < path.size()) {
+            latin.push_back('.');
+        }
+        start = point + 1;
+    }
+    if (first.letter != 0) {
+        found.push_back({quoted + " mixes Latin letters with " + unicodeName(first.letter) + ", drawn like \"" +
+                             std::string(1, first.as) + "\", so that it names another attribute than " +
+                             JSONString(latin) + writtenTail(seen, ": "),
+                         seen.attribute.at, WarningCode::MixedScripts, didYouMean(latin)});
+    }
+    if (path.starts_with("x.") && !hasEmptyPart(path.substr(2))) {
+        found.push_back({quoted +
+                             " begins with x., which a path does not take for the loop variable: it names an "
+                             "attribute \"x\" of the document" +
+                             writtenTail(seen, ": "),
+                         seen.attribute.at, WarningCode::LoopVariableInAttribute, didYouMean(path.substr(2))});
+    }
+    if (const std::size_t open = path.find('['); open != std::string_view::npos) {
+        const std::size_t close = path.find(']', open);
+        if (close != std::string_view::npos && path.substr(open, close - open).find('.') == std::string_view::npos) {
+            found.push_back({quoted + " holds " + std::string(path.substr(open, close - open + 1)) +
+                                 ", which a path does not read as an index: the brackets are part of an "
+                                 "attribute's name" +
+                                 writtenTail(seen, ": "),
+                             seen.attribute.at, WarningCode::BracketsInAttribute});
+        }
+    }
+}
+
 void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     const SeenText& attribute = seen.attribute;
     // An Attribute of another kind than string or null is refused: the error tells.
@@ -289,6 +337,7 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
                                  JSONString(trimmed) + writtenTail(seen, ": "),
                              attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
         }
+        judgeNamesElsewhere(seen, found);
         return;
     }
     const std::string tail = writtenTail(seen, ": ");

@@ -107,6 +107,7 @@ struct Entity {
 
 struct Relation {
     std::size_t brace = 0;
+    Field type{};
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
     std::size_t depthBrace = kNone;
     bool depthClosed = false;

@@ -16,6 +16,7 @@
 #include "aql/condition_warnings.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
+#include "aql/name_warnings.hpp"
 #include "aql/records.hpp"
 #include "aql/seen_document.hpp"
 #include "aql/vocabulary.hpp"
@@ -24,6 +25,7 @@
 #include "json/byte_classes.hpp"
 #include "json/consumer.hpp"
 #include "json/reader.hpp"
+#include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
 
@@ -111,7 +113,9 @@ public:
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
             entity_->type.fill(value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
-            if constexpr (I == indexOf<R>("Constraints")) {
+            if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Type")) {
+                relation_->type.fill(value);
+            } else if constexpr (I == indexOf<R>("Constraints")) {
                 conditions_->ended(value);
             } else if constexpr (std::is_same_v<R, relationStruct> &&
                                  (I == indexOf<R>("EntityFrom") || I == indexOf<R>("EntityTo"))) {
@@ -276,7 +280,31 @@ private:
                 warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
                      depthMessage(r, relation.bounds[0], relation.bounds[1]));
             }
+            judgeType(relation.type, "edge collection");
             judgeConditions(relation.conditions, false, false);
+        }
+    }
+
+    // A Type that names another collection than it seems to: blanks at its
+    // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
+    void judgeType(const seen::Field& type, std::string_view collection) {
+        if (type.state() != seen::State::String) {
+            return;
+        }
+        text_.clear();
+        const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
+        json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
+        const std::string quoted = "Type " + JSONString(text_);
+        const std::string other = "another " + std::string(collection) + " than ";
+        if (const std::string trimmed = withoutEndBlanks(text_); !trimmed.empty()) {
+            warnings_.push_back({quoted + " has blanks at its ends, which make it name " + other + JSONString(trimmed),
+                                 type.at(), WarningCode::BlanksInType, "did you mean " + JSONString(trimmed) + "?"});
+        }
+        if (const MixedScripts mixed = mixedScripts(text_); mixed.letter != 0) {
+            warnings_.push_back(
+                {quoted + " mixes Latin letters with " + unicodeName(mixed.letter) + ", drawn like \"" +
+                     std::string(1, mixed.as) + "\", so that it names " + other + JSONString(mixed.latin),
+                 type.at(), WarningCode::MixedScripts, "did you mean " + JSONString(mixed.latin) + "?"});
         }
     }
 
@@ -294,6 +322,7 @@ private:
                      "entity " + std::to_string(e) + " has an empty Type" +
                          (returned[e] && writes ? ": its collection is written as ``" : ""));
             }
+            judgeType(type, "collection");
             writable = judgeConditions(entity.conditions, returned[e], writes) && writable;
         }
         return writable;
@@ -322,8 +351,8 @@ private:
         if (earlier != kNone && value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
             const std::string_view name = fieldNames<R>()[field];
             if constexpr (std::is_same_v<R, constraintStruct>) {
-                warnings_.push_back(memberNamedTwice(name, value.kind == Kind::Null ? value.at : earlier,
-                                                     value.kind == Kind::Null));
+                warnings_.push_back(
+                    memberNamedTwice(name, value.kind == Kind::Null ? value.at : earlier, value.kind == Kind::Null));
             } else {
                 namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
             }
@@ -409,6 +438,7 @@ private:
         std::array<Kind, kMostFields> kind;
     };
     std::vector<ObjectMembers> open_;
+    std::string text_;      // a Type being judged, its memory kept for the next
     SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
@@ -530,6 +560,14 @@ std::string_view Name(WarningCode code) noexcept {
             return "UnknownMatchType";
         case WarningCode::LostNegation:
             return "LostNegation";
+        case WarningCode::BlanksInType:
+            return "BlanksInType";
+        case WarningCode::MixedScripts:
+            return "MixedScripts";
+        case WarningCode::LoopVariableInAttribute:
+            return "LoopVariableInAttribute";
+        case WarningCode::BracketsInAttribute:
+            return "BracketsInAttribute";
     }
     return "";
 }

@@ -41,6 +41,10 @@ WarningCode: TypeAlias = Literal[
     "UnknownDataType",
     "UnknownMatchType",
     "LostNegation",
+    "BlanksInType",
+    "MixedScripts",
+    "LoopVariableInAttribute",
+    "BracketsInAttribute",
 ]
 Severity: TypeAlias = Literal["warning", "note"]
 """A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""
