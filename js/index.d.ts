@@ -47,7 +47,10 @@ export type WarningCode =
   | "BlanksInType"
   | "MixedScripts"
   | "LoopVariableInAttribute"
-  | "BracketsInAttribute";
+  | "BracketsInAttribute"
+  | "PatternMatchesAll"
+  | "ForeignWildcard"
+  | "PlaceholderValue";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {

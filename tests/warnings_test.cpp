@@ -781,7 +781,8 @@ TEST(Warnings, NamesThatPointElsewhere) {
            "Type \"kn\xD0\xBEws\" mixes Latin letters with U+043E CYRILLIC SMALL LETTER O, drawn like \"o\", so that "
            "it names another edge collection than \"knows\"; did you mean \"knows\"?"}}},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":" knows"}]})",
-         {{WarningCode::BlanksInType, "\" knows\"", 0, "...another edge collection than \"knows\"; did you mean \"knows\"?"}}},
+         {{WarningCode::BlanksInType, "\" knows\"", 0,
+           "...another edge collection than \"knows\"; did you mean \"knows\"?"}}},
     };
     for (const Case& c : cases) {
         expectWarnings(c.document, c.warnings);
@@ -789,6 +790,48 @@ TEST(Warnings, NamesThatPointElsewhere) {
     for (const std::string& document :
          {entity("\\u041b\\u044e\\u0434\\u0438", "\\u0438\\u043c\\u044f.name"), entity("first name", "first name"),
           entity("Person", "x"), entity("Person", "xs.age"), entity("Person", "a[b.c]"), entity("Caf\\u00e9", "age")}) {
+        expectWarnings(document, {});
+    }
+}
+
+// Values that match every text or other texts than meant: an empty
+// pattern, another language's wildcards, what serialisers write for no
+// value. Of a returned condition only: they are about the query text.
+TEST(Warnings, ValuesThatMatchEverythingOrNothing) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"("Value":"","DataType":"text","MatchType":"contains")",
+         {WarningCode::PatternMatchesAll, "\"\",", 0,
+          R"(Value "" under MatchType "contains" matches every text: it is written as x.a LIKE "%%")"}},
+        {R"("Value":"","DataType":"text","MatchType":"startswith")",
+         {WarningCode::PatternMatchesAll, "\"\",", 0, "...: it is written as x.a LIKE \"%\""}},
+        {R"("Value":"*mit*","DataType":"text","MatchType":"contains")",
+         {WarningCode::ForeignWildcard, "\"*mit*\"", 0,
+          R"(Value "*mit*" holds *, which LIKE reads as itself, not as a wildcard (LIKE's are % and _): it is )"
+          R"(written as x.a LIKE "%*mit*%")"}},
+        {R"("Value":"Sm?th","DataType":"text","MatchType":"endswith")", {WarningCode::ForeignWildcard, "\"Sm?th\""}},
+        {R"("Value":"undefined","DataType":"text")",
+         {WarningCode::PlaceholderValue, "\"undefined\"", 0,
+          R"(Value "undefined" is what JavaScript writes for a missing value: the condition compares with the text )"
+          R"(itself: it is written as x.a == "undefined")"}},
+        {R"("Value":"null","DataType":"text")",
+         {WarningCode::PlaceholderValue, "\"null\"", 0, "Value \"null\" is null as text..."}},
+        {R"("Value":"NaN","DataType":"text")", {WarningCode::PlaceholderValue, "\"NaN\""}},
+        {R"("Value":"[object Object]","DataType":"text","MatchType":"contains")",
+         {WarningCode::PlaceholderValue, "\"[object", 0, "...: it is written as x.a LIKE \"%[object Object]%\""}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(R"({"Attribute":"a",)" + c.condition + "}"), {c.warning});
+    }
+    // Silent: a wildcard-free pattern, * under equality, a condition not written.
+    for (const std::string& document :
+         {withConditions(R"({"Attribute":"a","Value":"mit","DataType":"text","MatchType":"contains"})"),
+          withConditions(R"({"Attribute":"a","Value":"*","DataType":"text"})"),
+          std::string(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"B","Constraints":[)"
+                      R"({"Attribute":"a","Value":"","DataType":"text","MatchType":"contains"}]}]})")}) {
         expectWarnings(document, {});
     }
 }

@@ -129,6 +129,9 @@ enum class WarningCode {
     MixedScripts,             // the Type's or the Attribute's string
     LoopVariableInAttribute,  // the Attribute's string
     BracketsInAttribute,      // the Attribute's string
+    PatternMatchesAll,        // the Value's string
+    ForeignWildcard,          // the Value's string
+    PlaceholderValue,         // the Value's string
 };
 
 // A note tells how the document is read; it is no likely mistake, and a

@@ -406,6 +406,46 @@ void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
                      value.at, WarningCode::LikeWildcard});
 }
 
+// A pattern that matches every text (an empty search box: LIKE "%%"), or
+// one written with another language's wildcards, which LIKE reads as
+// themselves.
+void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string& text = seen.value.text;
+    const std::string tail = writtenTail(seen, ": ");
+    if (text.empty()) {
+        found.push_back({"Value \"\" under MatchType " + JSONString(seen.matchType.text) + " matches every text" + tail,
+                         seen.value.at, WarningCode::PatternMatchesAll});
+        return;
+    }
+    if (const std::size_t i = text.find_first_of("*?"); i != std::string::npos) {
+        found.push_back({"Value " + JSONString(text) + " holds " + std::string(1, text[i]) +
+                             ", which LIKE reads as itself, not as a wildcard (LIKE's are % and _)" + tail,
+                         seen.value.at, WarningCode::ForeignWildcard});
+    }
+}
+
+// A text value that is what a serialiser writes for no value: JavaScript's
+// undefined, NaN and [object Object], or null as text; the condition
+// compares with that text.
+void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string& text = seen.value.text;
+    std::string_view what;
+    if (text == "undefined") {
+        what = "what JavaScript writes for a missing value";
+    } else if (text == "null") {
+        what = "null as text";
+    } else if (text == "NaN") {
+        what = "what JavaScript writes for a number that failed";
+    } else if (text == "[object Object]") {
+        what = "what JavaScript writes for an object turned into text";
+    } else {
+        return;
+    }
+    found.push_back({"Value " + JSONString(text) + " is " + std::string(what) +
+                         ": the condition compares with the text itself" + writtenTail(seen, ": "),
+                     seen.value.at, WarningCode::PlaceholderValue});
+}
+
 // A bare number that a reader holding numbers as doubles reads as another.
 void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
     const std::string& text = value.text;
@@ -445,6 +485,10 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
         // What the value does is a matter of the query text alone.
     } else if (chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
         judgeLikePattern(seen.value, found);
+        judgePatternMatchesAll(seen, found);
+        judgePlaceholder(seen, found);
+    } else if (chosen.form == ValueForm::StringLiteral) {
+        judgePlaceholder(seen, found);
     } else if (chosen.form == ValueForm::Bare) {
         judgeBareKind(seen, found);
         if (boundValues) {

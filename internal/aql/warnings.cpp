@@ -568,6 +568,12 @@ std::string_view Name(WarningCode code) noexcept {
             return "LoopVariableInAttribute";
         case WarningCode::BracketsInAttribute:
             return "BracketsInAttribute";
+        case WarningCode::PatternMatchesAll:
+            return "PatternMatchesAll";
+        case WarningCode::ForeignWildcard:
+            return "ForeignWildcard";
+        case WarningCode::PlaceholderValue:
+            return "PlaceholderValue";
     }
     return "";
 }

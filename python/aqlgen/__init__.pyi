@@ -45,6 +45,9 @@ WarningCode: TypeAlias = Literal[
     "MixedScripts",
     "LoopVariableInAttribute",
     "BracketsInAttribute",
+    "PatternMatchesAll",
+    "ForeignWildcard",
+    "PlaceholderValue",
 ]
 Severity: TypeAlias = Literal["warning", "note"]
 """A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""
