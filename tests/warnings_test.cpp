@@ -964,6 +964,24 @@ TEST(Warnings, UnknownMembersWithLookAlikes) {
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Tpye":"B"}]})",
                    {{WarningCode::UnknownMember, "\"Tpye\"", 0,
                      "member \"Tpye\" matches no field of entityStruct; did you mean \"Type\"?"}});
+    // The nearest field is the hint, of equally near ones the first.
+    for (const auto& [key, field] : std::vector<std::pair<std::string, std::string>>{{"Mathtype", "MatchType"},
+                                                                                     {"MathType", "MatchType"},
+                                                                                     {"DataTyp", "DataType"},
+                                                                                     {"Atribute", "Attribute"},
+                                                                                     {"Valeu", "Value"},
+                                                                                     {"Vaule", "Value"}}) {
+        const auto warnings = DocumentWarnings(withConditions(R"({"Attribute":"a","Value":"1",")" + key + R"(":"x"})"));
+        ASSERT_EQ(warnings.size(), 1U) << key;
+        EXPECT_EQ(warnings[0].hint, "did you mean \"" + field + "\"?") << key;
+    }
+    for (const auto& [key, field] : std::vector<std::pair<std::string, std::string>>{
+             {"EntitTo", "EntityTo"}, {"EntityFrm", "EntityFrom"}, {"Dept", "Depth"}, {"Typ", "Type"}}) {
+        const auto warnings = DocumentWarnings(
+            R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{")" + key + R"(":0}]})");
+        ASSERT_EQ(warnings.size(), 1U) << key;
+        EXPECT_EQ(warnings[0].hint, "did you mean \"" + field + "\"?") << key;
+    }
     // An editor's link to the schema is taken silently, at the top only.
     expectWarnings(R"({"$schema":"./aqlgen.schema.json","Return":{"Entities":[0]},"Entities":[{"Type":"A"}]})", {});
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"$schema":"x","Type":"A"}]})",

@@ -38,14 +38,20 @@ using seen::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
                                  const std::vector<std::string_view>& fields, std::string& hint) {
+    // The nearest field within two edits; of equally near ones, the first
+    // of the record ("Mathtype" is one edit from MatchType, two from DataType).
+    std::size_t best = 3;
+    const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return (c & 0x80) == 0; });
     for (const std::string_view name : fields) {
         // At least as many edits as letters between their lengths: a field's
         // name is ASCII, each letter of the key at most four bytes.
-        const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return (c & 0x80) == 0; });
         const std::size_t gap = key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
-        if (gap <= (ascii ? 2 : 2 * 4) && editDistance(key, name) <= 2) {
+        if (gap > (ascii ? 2 : 2 * 4)) {
+            continue;
+        }
+        if (const std::size_t edits = editDistance(key, name); edits < best) {
+            best = edits;
             hint = "did you mean " + JSONString(name) + "?";
-            break;
         }
     }
     std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
