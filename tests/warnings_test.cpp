@@ -836,6 +836,30 @@ TEST(Warnings, ValuesThatMatchEverythingOrNothing) {
     }
 }
 
+// A long text is quoted cut after 60 characters; the hint and the written
+// form stay whole. Spaces are named by their Unicode names.
+TEST(Warnings, MessagesThatReadWell) {
+    const std::string longName(70, 'a');
+    const std::string document =
+        withConditions(R"({"Attribute":" )" + longName + R"(","Value":"1","DataType":"number"})");
+    const std::vector<Warning> warnings = DocumentWarnings(document);
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_TRUE(warnings[0].message.starts_with("Attribute \" " + std::string(59, 'a') + "\xE2\x80\xA6\" has blanks"))
+        << warnings[0].message;
+    EXPECT_TRUE(warnings[0].message.ends_with("it is written as x.` " + longName + "` == 1")) << warnings[0].message;
+    EXPECT_EQ(warnings[0].hint, "did you mean \"" + longName + "\"?");
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"number","MatchType":"\u200bGT"})"),
+                   {{WarningCode::NearMissMatchType, "\"\\u200b", 0,
+                     "MatchType \"\xE2\x80\x8BGT\" holds U+200B ZERO WIDTH SPACE and selects the default ==..."}});
+    // Sixty characters (not bytes) are shown whole.
+    const std::string sixty = "\xD0\xB8" + std::string(59, 'b');
+    expectWarnings(withConditions(R"({"Attribute":")" + sixty + R"(","Value":"1","DataType":"date"})"),
+                   {{WarningCode::UnknownDataType, "\"date\""}});
+    const auto blank = DocumentWarnings(withConditions(R"({"Attribute":")" + sixty + R"( ","Value":"1"})"));
+    ASSERT_EQ(blank.size(), 1U);
+    EXPECT_TRUE(blank[0].message.starts_with("Attribute \"" + sixty + "\xE2\x80\xA6\"")) << blank[0].message;
+}
+
 // Slips judged on letters: look-alikes named, a swap of neighbours one edit,
 // the words people use; and the blanks and bare values that change what a
 // condition matches.

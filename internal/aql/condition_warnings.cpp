@@ -42,7 +42,7 @@ std::string groupPhrase(Group group) {
 }
 
 std::string dataTypePhrase(const SeenText& dataType) {
-    return dataType.text.empty() ? "no DataType" : "DataType " + JSONString(dataType.text);
+    return dataType.text.empty() ? "no DataType" : "DataType " + shownQuoted(dataType.text);
 }
 
 std::string didYouMean(std::string_view word) {
@@ -113,7 +113,7 @@ void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found
         (seen.returned && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
         return;
     }
-    found.push_back({"DataType " + JSONString(dataType.text) + " is no listed DataType (neither " + neitherListed() +
+    found.push_back({"DataType " + shownQuoted(dataType.text) + " is no listed DataType (neither " + neitherListed() +
                          "): its value is compared bare" + writtenTail(seen),
                      dataType.at, WarningCode::UnknownDataType});
 }
@@ -137,7 +137,7 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
         return dataType.text;
     }
     std::string message =
-        "DataType " + JSONString(dataType.text) + howItDiffers(reading) + " is neither " + neitherListed();
+        "DataType " + shownQuoted(dataType.text) + howItDiffers(reading) + " is neither " + neitherListed();
     if (const std::string tail = writtenTail(seen, ", and "); !tail.empty()) {
         const Comparison fixed = chooseComparison(reading.word->text, seen.matchType.text);
         const std::string with = " with DataType " + JSONString(reading.word->text);
@@ -158,7 +158,7 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
 // listed word that gives the negation under group, where one does.
 void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group, std::vector<Warning>& found) {
     const SeenText& matchType = seen.matchType;
-    std::string message = "MatchType " + JSONString(matchType.text) + " negates, but no listed MatchType reads it: ";
+    std::string message = "MatchType " + shownQuoted(matchType.text) + " negates, but no listed MatchType reads it: ";
     message.append(seen.written ? "it selects the default ==, and the condition keeps the texts it means to leave out"
                                 : "its negation is lost");
     const Word* const opposite = negationOf(negation.negated, group);
@@ -181,7 +181,7 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
     const Reading reading = readWord(Field::MatchType, matchType.text);
     if (reading.word == nullptr) {
         if (!matchType.text.empty()) {
-            found.push_back({"MatchType " + JSONString(matchType.text) + " is no listed MatchType" +
+            found.push_back({"MatchType " + shownQuoted(matchType.text) + " is no listed MatchType" +
                                  (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
                              matchType.at, WarningCode::UnknownMatchType});
         }
@@ -195,7 +195,7 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
         std::string(meant.text) + " gives " + std::string(meant.gives.op) + " only with " + groupPhrase(meant.group);
     const std::string tail = writtenTail(seen);
     if (reading.closeness == Closeness::Exact) {
-        std::string message = "MatchType " + JSONString(matchType.text);
+        std::string message = "MatchType " + shownQuoted(matchType.text);
         if (seen.written) {
             message.append(" with ").append(dataTypePhrase(seen.dataType)).append(" selects ==: ").append(only);
         } else {
@@ -205,7 +205,7 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
         found.push_back({message + tail, matchType.at, WarningCode::OperatorFallsToEquality});
         return;
     }
-    std::string message = "MatchType " + JSONString(matchType.text) + howItDiffers(reading);
+    std::string message = "MatchType " + shownQuoted(matchType.text) + howItDiffers(reading);
     if (reading.lookAlike == 0 && reading.closeness != Closeness::LetterCaseOrBlanks) {
         message.append(" is compared exactly and");
     }
@@ -283,7 +283,7 @@ std::string withoutBlanks(std::string_view path) {
 // index in brackets (tags[0] is the name of one attribute).
 void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string_view path = seen.attribute.text;
-    const std::string quoted = "Attribute " + JSONString(path);
+    const std::string quoted = "Attribute " + shownQuoted(path);
     std::string latin;
     MixedScripts first;
     for (std::size_t start = 0; start <= path.size();) {
@@ -302,7 +302,7 @@ void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found)
     if (first.letter != 0) {
         found.push_back({quoted + " mixes Latin letters with " + unicodeName(first.letter) + ", drawn like \"" +
                              std::string(1, first.as) + "\", so that it names another attribute than " +
-                             JSONString(latin) + writtenTail(seen, ": "),
+                             shownQuoted(latin) + writtenTail(seen, ": "),
                          seen.attribute.at, WarningCode::MixedScripts, didYouMean(latin)});
     }
     if (path.starts_with("x.") && !hasEmptyPart(path.substr(2))) {
@@ -332,9 +332,9 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     }
     if (attribute.present && !hasEmptyPart(attribute.text)) {
         if (const std::string trimmed = withoutBlanks(attribute.text); !trimmed.empty() && !hasEmptyPart(trimmed)) {
-            found.push_back({"Attribute " + JSONString(attribute.text) +
+            found.push_back({"Attribute " + shownQuoted(attribute.text) +
                                  " has blanks around a part, which make it name another attribute than " +
-                                 JSONString(trimmed) + writtenTail(seen, ": "),
+                                 shownQuoted(trimmed) + writtenTail(seen, ": "),
                              attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
         }
         judgeNamesElsewhere(seen, found);
@@ -347,7 +347,7 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
         return;
     }
     found.push_back(
-        {"Attribute " + JSONString(attribute.text) +
+        {"Attribute " + shownQuoted(attribute.text) +
              (attribute.text.empty() ? " is empty" : " has an empty part (a leading, trailing or doubled point)") +
              tail,
          attribute.at, WarningCode::EmptyAttributePath});
@@ -386,8 +386,9 @@ void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
     } else {
         return;
     }
-    found.push_back({"Value " + JSONString(value) + " is " + kind + ", yet DataType " + JSONString(seen.dataType.text) +
-                         " writes it bare, as " + shownOnOneLine(value) + writtenTail(seen, ": "),
+    found.push_back({"Value " + shownQuoted(value) + " is " + kind + ", yet DataType " +
+                         shownQuoted(seen.dataType.text) + " writes it bare, as " + shownOnOneLine(value) +
+                         writtenTail(seen, ": "),
                      seen.value.at, WarningCode::BareValueOfOtherKind});
 }
 
@@ -401,7 +402,7 @@ void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
     const std::string_view reading = c == '%'   ? "a wildcard for any run of characters"
                                      : c == '_' ? "a wildcard for any one character"
                                                 : "its escape character";
-    found.push_back({"Value " + JSONString(value.text) + " holds " + std::string(1, c) + ", which LIKE reads as " +
+    found.push_back({"Value " + shownQuoted(value.text) + " holds " + std::string(1, c) + ", which LIKE reads as " +
                          std::string(reading) + ": the condition matches other texts than the value",
                      value.at, WarningCode::LikeWildcard});
 }
@@ -413,12 +414,13 @@ void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& fou
     const std::string& text = seen.value.text;
     const std::string tail = writtenTail(seen, ": ");
     if (text.empty()) {
-        found.push_back({"Value \"\" under MatchType " + JSONString(seen.matchType.text) + " matches every text" + tail,
-                         seen.value.at, WarningCode::PatternMatchesAll});
+        found.push_back(
+            {"Value \"\" under MatchType " + shownQuoted(seen.matchType.text) + " matches every text" + tail,
+             seen.value.at, WarningCode::PatternMatchesAll});
         return;
     }
     if (const std::size_t i = text.find_first_of("*?"); i != std::string::npos) {
-        found.push_back({"Value " + JSONString(text) + " holds " + std::string(1, text[i]) +
+        found.push_back({"Value " + shownQuoted(text) + " holds " + std::string(1, text[i]) +
                              ", which LIKE reads as itself, not as a wildcard (LIKE's are % and _)" + tail,
                          seen.value.at, WarningCode::ForeignWildcard});
     }
@@ -441,7 +443,7 @@ void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
     } else {
         return;
     }
-    found.push_back({"Value " + JSONString(text) + " is " + std::string(what) +
+    found.push_back({"Value " + shownQuoted(text) + " is " + std::string(what) +
                          ": the condition compares with the text itself" + writtenTail(seen, ": "),
                      seen.value.at, WarningCode::PlaceholderValue});
 }
@@ -456,7 +458,7 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
     if (bound.empty()) {
         return;
     }
-    found.push_back({"Value " + JSONString(text) + " is a number that a double cannot hold exactly: read as " +
+    found.push_back({"Value " + shownQuoted(text) + " is a number that a double cannot hold exactly: read as " +
                          "a double (JavaScript, most drivers), its bound value is " + bound + ", not the text",
                      value.at, WarningCode::InexactNumber});
 }
@@ -498,6 +500,19 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
     std::stable_sort(found.begin(), found.end(),
                      [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+std::string shownQuoted(std::string_view text) {
+    constexpr std::size_t kShown = 60;  // characters
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kShown) {
+            std::string shown = JSONString(text.substr(0, i));
+            shown.insert(shown.size() - 1, "\u2026");
+            return shown;
+        }
+    }
+    return JSONString(text);
 }
 
 bool hasWrittenForm(const SeenCondition& seen) {

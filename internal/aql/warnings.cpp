@@ -54,7 +54,7 @@ std::string unknownMemberMessage(std::string_view key, std::string_view record,
             hint = "did you mean " + JSONString(name) + "?";
         }
     }
-    std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
+    std::string message = "member " + shownQuoted(key) + " matches no field of " + std::string(record);
     if (const char32_t lookAlike = lettersOf(key).lookAlike; lookAlike != 0 && !hint.empty()) {
         message.append(" (it holds ").append(lookAlikeName(lookAlike)).append(")");
     }
@@ -300,16 +300,16 @@ private:
         text_.clear();
         const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
         json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
-        const std::string quoted = "Type " + JSONString(text_);
+        const std::string quoted = "Type " + shownQuoted(text_);
         const std::string other = "another " + std::string(collection) + " than ";
         if (const std::string trimmed = withoutEndBlanks(text_); !trimmed.empty()) {
-            warnings_.push_back({quoted + " has blanks at its ends, which make it name " + other + JSONString(trimmed),
+            warnings_.push_back({quoted + " has blanks at its ends, which make it name " + other + shownQuoted(trimmed),
                                  type.at(), WarningCode::BlanksInType, "did you mean " + JSONString(trimmed) + "?"});
         }
         if (const MixedScripts mixed = mixedScripts(text_); mixed.letter != 0) {
             warnings_.push_back(
                 {quoted + " mixes Latin letters with " + unicodeName(mixed.letter) + ", drawn like \"" +
-                     std::string(1, mixed.as) + "\", so that it names " + other + JSONString(mixed.latin),
+                     std::string(1, mixed.as) + "\", so that it names " + other + shownQuoted(mixed.latin),
                  type.at(), WarningCode::MixedScripts, "did you mean " + JSONString(mixed.latin) + "?"});
         }
     }
