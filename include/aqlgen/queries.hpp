@@ -80,7 +80,12 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, 
 // an operator its DataType does not have (so it gets ==), any other
 // MatchType or DataType word (but the equality words EQ, eq, equals, ==, =,
 // the empty text and their spellings, and bool and boolean), a MatchType
-// that negates (its negation is lost), a condition whose
+// that negates (its negation is lost), a member named twice in any record,
+// a Type with blanks at its ends, a Type or Attribute that mixes Latin
+// letters with Greek or Cyrillic look-alikes, an Attribute that begins with
+// the loop variable (x.) or holds an index in brackets, an empty LIKE
+// pattern or one with * or ?, undefined, null, NaN or [object Object] as a
+// text value, a condition whose
 // Attribute is missing, has an empty part or blanks around a part, a
 // condition without a Value, a bare value of another kind than its DataType
 // (null under number), a LIKE pattern's value with % _ or \ in it, a bound
