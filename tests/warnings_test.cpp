@@ -730,8 +730,9 @@ TEST(Warnings, MembersNamedTwiceInEveryRecord) {
         expectWarnings(c.document, c.warnings);
     }
     // A value of another kind is a type mismatch: the error tells, no warning.
-    for (const std::string document : {std::string(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Type":5}]})"),
-                                       top + R"("Relations":[{"Type":"e","Depth":{"Max":true,"Max":2}}]})"}) {
+    for (const std::string& document :
+         {std::string(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Type":5}]})"),
+          top + R"("Relations":[{"Type":"e","Depth":{"Max":true,"Max":2}}]})"}) {
         for (const Warning& warning : DocumentWarnings(document)) {
             EXPECT_NE(warning.code, WarningCode::MemberNamedTwice) << document;
         }
