@@ -950,12 +950,13 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
 // Every word against every other: whatever the warnings say of a condition's
 // text, the query holds it, of a returned entity and of one that is not.
 TEST(Warnings, ClaimsHoldForEveryPairOfWords) {
-    const std::string dataTypes[] = {"text",   "number",  "Number", "Text", "tex",        "txet",
-                                     "string", "integer", "bool",   "",     "t\xD0\xB5xt"};
-    const std::string matchTypes[] = {"GT",         "gt",        "NEQ", "contains", "includes",
-                                      "startswith", "G\xD0\xA2", "",    "in",       "not equal"};
-    const std::string values[] = {"1", "x", "a\\\"b", "50%", "null", "true", "-2e3"};
-    const std::string attributes[] = {"a", "a.b", " a", "first name", "`x", "a.", "\\n"};
+    const std::string dataTypes[] = {"text",   "number",  "Number", "Text", "tex",         "txet",
+                                     "string", "integer", "bool",   "",     "t\xD0\xB5xt", "date"};
+    const std::string matchTypes[] = {"GT", "gt", "NEQ",       "contains",     "includes", "startswith", "G\xD0\xA2",
+                                      "",   "in", "not equal", "not contains", "between",  "!GT",        "$gte"};
+    const std::string values[] = {"1", "x", "a\\\"b", "50%", "null", "true", "-2e3", "", "*x*", "undefined"};
+    const std::string attributes[] = {"a",  "a.b", " a",    "first name", "`x",
+                                      "a.", "\\n", "x.age", "tags[0]",    "n\xD0\xB0me"};
     std::size_t claims = 0;
     for (const std::string& dataType : dataTypes) {
         for (const std::string& matchType : matchTypes) {
@@ -978,6 +979,29 @@ TEST(Warnings, ClaimsHoldForEveryPairOfWords) {
         }
     }
     EXPECT_GT(claims, 100U);
+}
+
+// Documents as UI filter builders and scripts write them stay silent.
+TEST(Warnings, RealisticDocumentsStaySilent) {
+    const std::string documents[] = {
+        R"({"$schema":"https://example.com/aqlgen.schema.json","Return":{"Entities":[0]},"Entities":[)"
+        R"({"Type":"Person","Constraints":[{"Attribute":"age","Value":"30","DataType":"number","MatchType":"GET"},)"
+        R"({"Attribute":"name","Value":"Jo","DataType":"text","MatchType":"startswith"},)"
+        R"({"Attribute":"address.city","Value":"Berlin","DataType":"text","MatchType":"EQ"},)"
+        R"({"Attribute":"vip","Value":"true","DataType":"bool","MatchType":"NEQ"}]}]})",
+        R"({"Return":{"Entities":[1,0]},"Entities":[{"Type":"Person"},{"Type":"City","Constraints":[)"
+        R"({"Attribute":"population","Value":"100000","DataType":"number","MatchType":"GT"},)"
+        R"({"Attribute":"name","Value":"","DataType":"text"}]}]})",
+        R"({"Return":{"Entities":[0]},"Entities":[{"Type":"Order","Constraints":[)"
+        R"({"Attribute":"status","Value":"open","DataType":"text","MatchType":"equals"},)"
+        R"({"Attribute":"total","Value":"9.5","DataType":"number","MatchType":"LT"},)"
+        R"({"Attribute":"note","Value":"urgent","DataType":"text","MatchType":"contains"},)"
+        R"({"Attribute":"code","Value":"-7","DataType":"number"},)"
+        R"({"Attribute":"flag","Value":"false","DataType":"boolean","MatchType":""}]}]})",
+    };
+    for (const std::string& document : documents) {
+        expectWarnings(document, {});
+    }
 }
 
 // A key that holds a look-alike letter names it.
