@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "aql/cold.hpp"
 #include "aql/comparison.hpp"
 #include "aql/double_reading.hpp"
 #include "aql/letters.hpp"
@@ -107,7 +108,7 @@ std::string howItDiffers(const Reading& reading) {
 // A DataType near no word (not empty): its values are compared bare, with
 // == or NEQ's !=. A returned condition whose value has no bare form is
 // refused, and the error names the DataType: nothing to add.
-void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
     const SeenText& dataType = seen.dataType;
     if (dataType.text.empty() ||
         (seen.returned && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
@@ -153,10 +154,18 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
     return reading.word->text;
 }
 
+// A MatchType that is no word of the vocabulary and near none: it gets ==.
+AQLGEN_COLD void judgeUnknownMatchType(const SeenCondition& seen, std::vector<Warning>& found) {
+    found.push_back({"MatchType " + shownQuoted(seen.matchType.text) + " is no listed MatchType" +
+                         (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
+                     seen.matchType.at, WarningCode::UnknownMatchType});
+}
+
 // A MatchType that negates, which no listed word reads: it selects ==, so
 // the condition keeps what its author meant to leave out. The hint is the
 // listed word that gives the negation under group, where one does.
-void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group,
+                               std::vector<Warning>& found) {
     const SeenText& matchType = seen.matchType;
     std::string message = "MatchType " + shownQuoted(matchType.text) + " negates, but no listed MatchType reads it: ";
     message.append(seen.written ? "it selects the default ==, and the condition keeps the texts it means to leave out"
@@ -181,9 +190,7 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
     const Reading reading = readWord(Field::MatchType, matchType.text);
     if (reading.word == nullptr) {
         if (!matchType.text.empty()) {
-            found.push_back({"MatchType " + shownQuoted(matchType.text) + " is no listed MatchType" +
-                                 (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
-                             matchType.at, WarningCode::UnknownMatchType});
+            judgeUnknownMatchType(seen, found);
         }
         return;
     }
@@ -281,12 +288,14 @@ std::string withoutBlanks(std::string_view path) {
 // that mixes Latin letters with Greek or Cyrillic look-alikes, a path that
 // begins with the loop variable (x.age is written x.x.age), a part with an
 // index in brackets (tags[0] is the name of one attribute).
-void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string_view path = seen.attribute.text;
-    const std::string quoted = "Attribute " + shownQuoted(path);
+    const auto quoted = [&] { return "Attribute " + shownQuoted(path); };
     std::string latin;
     MixedScripts first;
-    for (std::size_t start = 0; start <= path.size();) {
+    // Only a path with a character beyond ASCII can mix scripts.
+    const bool ascii = std::all_of(path.begin(), path.end(), [](char c) { return (c & 0x80) == 0; });
+    for (std::size_t start = 0; !ascii && start <= path.size();) {
         const std::size_t point = std::min(path.find('.', start), path.size());
         const std::string_view part = path.substr(start, point - start);
         MixedScripts mixed = mixedScripts(part);
@@ -300,13 +309,13 @@ void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found)
         start = point + 1;
     }
     if (first.letter != 0) {
-        found.push_back({quoted + " mixes Latin letters with " + unicodeName(first.letter) + ", drawn like \"" +
+        found.push_back({quoted() + " mixes Latin letters with " + unicodeName(first.letter) + ", drawn like \"" +
                              std::string(1, first.as) + "\", so that it names another attribute than " +
                              shownQuoted(latin) + writtenTail(seen, ": "),
                          seen.attribute.at, WarningCode::MixedScripts, didYouMean(latin)});
     }
     if (path.starts_with("x.") && !hasEmptyPart(path.substr(2))) {
-        found.push_back({quoted +
+        found.push_back({quoted() +
                              " begins with x., which a path does not take for the loop variable: it names an "
                              "attribute \"x\" of the document" +
                              writtenTail(seen, ": "),
@@ -315,13 +324,24 @@ void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found)
     if (const std::size_t open = path.find('['); open != std::string_view::npos) {
         const std::size_t close = path.find(']', open);
         if (close != std::string_view::npos && path.substr(open, close - open).find('.') == std::string_view::npos) {
-            found.push_back({quoted + " holds " + std::string(path.substr(open, close - open + 1)) +
+            found.push_back({quoted() + " holds " + std::string(path.substr(open, close - open + 1)) +
                                  ", which a path does not read as an index: the brackets are part of an "
                                  "attribute's name" +
                                  writtenTail(seen, ": "),
                              seen.attribute.at, WarningCode::BracketsInAttribute});
         }
     }
+}
+
+// Whether judgeNamesElsewhere may find anything (most paths: plain ASCII).
+bool mayNameElsewhere(std::string_view path) {
+    return path.starts_with("x.") ||
+           std::any_of(path.begin(), path.end(), [](char c) { return c == '[' || (c & 0x80) != 0; });
+}
+
+// Whether a value may be one judgePlaceholder tells of, by its length.
+bool mayBePlaceholder(std::string_view value) {
+    return value.size() == 3 || value.size() == 4 || value.size() == 9 || value.size() == 15;
 }
 
 void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
@@ -337,7 +357,9 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
                                  shownQuoted(trimmed) + writtenTail(seen, ": "),
                              attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
         }
-        judgeNamesElsewhere(seen, found);
+        if (mayNameElsewhere(attribute.text)) {
+            judgeNamesElsewhere(seen, found);
+        }
         return;
     }
     const std::string tail = writtenTail(seen, ": ");
@@ -353,7 +375,7 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
          attribute.at, WarningCode::EmptyAttributePath});
 }
 
-void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
     std::string tail;
     if (form == ValueForm::Bare && seen.returned) {
         tail = ", and an empty bare value is refused";
@@ -393,7 +415,7 @@ void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
 }
 
 // % and _ are LIKE's wildcards, \ its escape.
-void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
     const std::size_t i = value.text.find_first_of("%_\\");
     if (i == std::string::npos) {
         return;
@@ -410,18 +432,18 @@ void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
 // A pattern that matches every text (an empty search box: LIKE "%%"), or
 // one written with another language's wildcards, which LIKE reads as
 // themselves.
-void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string& text = seen.value.text;
-    const std::string tail = writtenTail(seen, ": ");
+    const auto tail = [&] { return writtenTail(seen, ": "); };
     if (text.empty()) {
         found.push_back(
-            {"Value \"\" under MatchType " + shownQuoted(seen.matchType.text) + " matches every text" + tail,
+            {"Value \"\" under MatchType " + shownQuoted(seen.matchType.text) + " matches every text" + tail(),
              seen.value.at, WarningCode::PatternMatchesAll});
         return;
     }
     if (const std::size_t i = text.find_first_of("*?"); i != std::string::npos) {
         found.push_back({"Value " + shownQuoted(text) + " holds " + std::string(1, text[i]) +
-                             ", which LIKE reads as itself, not as a wildcard (LIKE's are % and _)" + tail,
+                             ", which LIKE reads as itself, not as a wildcard (LIKE's are % and _)" + tail(),
                          seen.value.at, WarningCode::ForeignWildcard});
     }
 }
@@ -429,7 +451,7 @@ void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& fou
 // A text value that is what a serialiser writes for no value: JavaScript's
 // undefined, NaN and [object Object], or null as text; the condition
 // compares with that text.
-void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string& text = seen.value.text;
     std::string_view what;
     if (text == "undefined") {
@@ -486,11 +508,20 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
     } else if (!seen.returned || !operatorKnown) {
         // What the value does is a matter of the query text alone.
     } else if (chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
-        judgeLikePattern(seen.value, found);
-        judgePatternMatchesAll(seen, found);
-        judgePlaceholder(seen, found);
+        const std::string& value = seen.value.text;
+        if (value.find_first_of("%_\\") != std::string::npos) {
+            judgeLikePattern(seen.value, found);
+        }
+        if (value.empty() || value.find_first_of("*?") != std::string::npos) {
+            judgePatternMatchesAll(seen, found);
+        }
+        if (mayBePlaceholder(value)) {
+            judgePlaceholder(seen, found);
+        }
     } else if (chosen.form == ValueForm::StringLiteral) {
-        judgePlaceholder(seen, found);
+        if (mayBePlaceholder(seen.value.text)) {
+            judgePlaceholder(seen, found);
+        }
     } else if (chosen.form == ValueForm::Bare) {
         judgeBareKind(seen, found);
         if (boundValues) {

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "aql/cold.hpp"
 #include "aql/condition_warnings.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
@@ -293,7 +294,7 @@ private:
 
     // A Type that names another collection than it seems to: blanks at its
     // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
-    void judgeType(const seen::Field& type, std::string_view collection) {
+    AQLGEN_COLD void judgeType(const seen::Field& type, std::string_view collection) {
         if (type.state() != seen::State::String) {
             return;
         }
@@ -390,8 +391,8 @@ private:
     // is (and is told) and empties a list (the list is told); a later list
     // is read over the earlier element by element and sets its length; a
     // later object fills over the earlier; any other later value replaces it.
-    void namedTwice(std::string_view name, std::string_view in, std::size_t earlier, Kind earlierKind,
-                    const ValueSeen& later) {
+    AQLGEN_COLD void namedTwice(std::string_view name, std::string_view in, std::size_t earlier, Kind earlierKind,
+                                const ValueSeen& later) {
         std::string message = "member " + JSONString(name) + " is named twice in " + std::string(in) + ": ";
         std::size_t at = earlier;
         if (later.kind == Kind::Null && earlierKind == Kind::List) {
