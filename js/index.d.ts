@@ -42,7 +42,17 @@ export type WarningCode =
   | "BlanksInAttribute"
   | "BareValueOfOtherKind"
   | "RelationsNotWritten"
-  | "InvalidDirection";
+  | "InvalidDirection"
+  | "UnknownDataType"
+  | "UnknownMatchType"
+  | "LostNegation"
+  | "BlanksInType"
+  | "MixedScripts"
+  | "LoopVariableInAttribute"
+  | "BracketsInAttribute"
+  | "PatternMatchesAll"
+  | "ForeignWildcard"
+  | "PlaceholderValue";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {

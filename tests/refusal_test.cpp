@@ -35,7 +35,7 @@ std::vector<std::string> words(aqlgen::aql::Field field) {
         }
         const std::string text(word.text);
         out.push_back(text);
-        if (!text.empty()) {
+        if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {  // its first character escaped
             out.push_back("\\u00" + std::string(1, "0123456789abcdef"[text[0] >> 4]) +
                           std::string(1, "0123456789abcdef"[text[0] & 0xF]) + text.substr(1));
         }

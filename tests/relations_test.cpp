@@ -586,8 +586,12 @@ TEST(RelationQueries, DirectionWarnings) {
                                                     c.direction + "}]");
         SCOPED_TRACE(doc);
         for (const bool relations : {false, true}) {
-            const std::vector<aqlgen::aql::Warning> warnings =
-                aqlgen::aql::DocumentWarnings(doc, {.relations = relations});
+            // The Direction's own warnings (a Direction given twice is also
+            // named twice, which the member warnings tell of).
+            std::vector<aqlgen::aql::Warning> warnings = aqlgen::aql::DocumentWarnings(doc, {.relations = relations});
+            std::erase_if(warnings, [](const aqlgen::aql::Warning& warning) {
+                return warning.code == aqlgen::aql::WarningCode::MemberNamedTwice;
+            });
             if (c.message.empty()) {
                 EXPECT_TRUE(warnings.empty());
                 continue;

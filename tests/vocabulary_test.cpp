@@ -88,7 +88,7 @@ TEST(Vocabulary, ReadingsOfDataTypesAndMatchTypes) {
         {M, "GT\xC2\xA0", "GT", Closeness::LetterCaseOrBlanks},                // a no-break space
         {M, "G\xC3\x89T", "GET", Closeness::LetterCaseOrBlanks},               // an accented É
         {M, "G\xD0\x95\xD0\xA2", "GET", Closeness::LetterCaseOrBlanks},        // Cyrillic Е and Т
-        {M, "\xE2\x89\xA5", "-", Closeness::Exact},                            // ≥ is no look-alike
+        {M, "\xE2\x89\xA5", "GET", Closeness::OtherSpelling},                  // ≥ is a spelling, no look-alike
         {M, "between", "-", Closeness::Exact},
         {M, "text", "-", Closeness::Exact},  // a DataType word is no MatchType
     };

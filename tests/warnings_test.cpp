@@ -122,7 +122,7 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
          {WarningCode::OperatorFallsToEquality, "\"contains\"", 0,
           R"(MatchType "contains" with DataType "number" selects ==: contains gives LIKE only with DataType "text"; )"
           R"(it is written as x.a == 1)"}},
-        {R"("DataType":"date","MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
+        {R"("MatchType":"startswith")", {WarningCode::OperatorFallsToEquality, "\"startswith\""}},
         {R"("MatchType":"endswith")", {WarningCode::OperatorFallsToEquality, "\"endswith\""}},
         // Near misses: letter case and blanks (as before), other spellings, slips.
         {R"("DataType":"number","MatchType":"gt")",
@@ -137,8 +137,6 @@ TEST(Warnings, OperatorWordsThatSelectEqualityUnlikeWhatTheyAskFor) {
         {R"("DataType":"number","MatchType":">=")", {WarningCode::NearMissMatchType, "\">=\"", 0, "...GET\"?"}},
         {R"("DataType":"number","MatchType":"lte")", {WarningCode::NearMissMatchType, "\"lte\"", 0, "...LET\"?"}},
         {R"("DataType":"number","MatchType":"<")", {WarningCode::NearMissMatchType, "\"<\"", 0, "...\"LT\"?"}},
-        {R"("DataType":"date","MatchType":"<>")", {WarningCode::NearMissMatchType, "\"<>\"", 0, "...\"NEQ\"?"}},
-        {R"("MatchType":"!=")", {WarningCode::NearMissMatchType, "\"!=\"", 0, "...\"NEQ\"?"}},
         {R"("DataType":"text","MatchType":"startsWith")", {WarningCode::NearMissMatchType, "\"startsWith\""}},
         {R"("DataType":"text","MatchType":"ends_with")", {WarningCode::NearMissMatchType, "\"ends_with\""}},
         {R"("DataType":"text","MatchType":"includes")",
@@ -208,14 +206,12 @@ TEST(Warnings, NearMissesThatStaySilent) {
         R"("DataType":"number","MatchType":"")",
         R"("DataType":"number","MatchType":"Eq ")",
         R"("DataType":"number","MatchType":"equal")",
-        R"("DataType":"number","MatchType":"ON")",
-        R"("DataType":"number","MatchType":"between")",
-        R"("DataType":"date","MatchType":"NEQ")",
+        R"("DataType":"number","MatchType":"is")",
+        R"("DataType":"text","MatchType":"$eq")",
         R"("MatchType":"NEQ")",
         R"("DataType":"Boolean")",
         R"("DataType":"Bool")",
-        R"("DataType":"date")",
-        R"("DataType":"json")",
+        R"("DataType":"bol")",
         R"("DataType":"number","MatchType":"GT")",
         R"("DataType":"number","MatchType":"LET")",
         R"("DataType":"text","MatchType":"contains")",
@@ -224,6 +220,107 @@ TEST(Warnings, NearMissesThatStaySilent) {
     };
     for (const std::string& condition : conditions) {
         expectWarnings(withConditions(R"({"Attribute":"a.b","Value":"1",)" + condition + "}"), {});
+    }
+}
+
+// Every word outside the vocabulary is told: words near none, other
+// builders' operators, and negations, whose hint is the word that gives the
+// negation under the DataType (never the word negated), or none.
+TEST(Warnings, WordsOutsideTheVocabulary) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"("DataType":"number","MatchType":"between")",
+         {WarningCode::UnknownMatchType, "\"between\"", 0,
+          R"(MatchType "between" is no listed MatchType and selects the default ==; it is written as x.a == 1)"}},
+        {R"("DataType":"number","MatchType":"ON")", {WarningCode::UnknownMatchType, "\"ON\""}},
+        {R"("DataType":"text","MatchType":"inn")", {WarningCode::UnknownMatchType, "\"inn\""}},
+        {R"("DataType":"text","MatchType":"$in")", {WarningCode::UnknownMatchType, "\"$in\""}},
+        {R"("DataType":"date")",
+         {WarningCode::UnknownDataType, "\"date\"", 0,
+          R"(DataType "date" is no listed DataType (neither "text" nor "number"): its value is compared bare; it is )"
+          R"(written as x.a == 1)"}},
+        {R"("DataType":"json","MatchType":"NEQ")",
+         {WarningCode::UnknownDataType, "\"json\"", 0, "...; it is written as x.a != 1"}},
+        // Other builders' operators.
+        {R"("DataType":"number","MatchType":"$gte")", {WarningCode::NearMissMatchType, "\"$gte\"", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"$lte")", {WarningCode::NearMissMatchType, "\"$lte\"", 0, "...\"LET\"?"}},
+        {R"("DataType":"number","MatchType":"$gt")", {WarningCode::NearMissMatchType, "\"$gt\"", 0, "...\"GT\"?"}},
+        {R"("DataType":"number","MatchType":"greater than or equal")",
+         {WarningCode::NearMissMatchType, "\"greater", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"less than or equal to")",
+         {WarningCode::NearMissMatchType, "\"less", 0, "...\"LET\"?"}},
+        {R"("DataType":"number","MatchType":"greaterThanOrEqual")",
+         {WarningCode::NearMissMatchType, "\"greaterThan", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"\u2265")",
+         {WarningCode::NearMissMatchType, "\"\\u2265\"", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"\u2264")",
+         {WarningCode::NearMissMatchType, "\"\\u2264\"", 0, "...\"LET\"?"}},
+        // Negations: the hint gives the negation where the DataType has one.
+        {R"("DataType":"text","MatchType":"not contains")",
+         {WarningCode::LostNegation, "\"not contains\"", 0,
+          R"(MatchType "not contains" negates, but no listed MatchType reads it: it selects the default ==, and the )"
+          R"(condition keeps the texts it means to leave out (no MatchType gives its negation with DataType "text"); )"
+          R"(it is written as x.a == "1")"}},
+        {R"("DataType":"text","MatchType":"!contains")",
+         {WarningCode::LostNegation, "\"!contains\"", 0, "...== \"1\""}},
+        {R"("DataType":"text","MatchType":"does not contain")", {WarningCode::LostNegation, "\"does"}},
+        {R"("DataType":"text","MatchType":"doesn't contain")", {WarningCode::LostNegation, "\"doesn"}},
+        {R"("DataType":"text","MatchType":"notcontains")", {WarningCode::LostNegation, "\"notcontains\""}},
+        {R"("DataType":"text","MatchType":"not like")", {WarningCode::LostNegation, "\"not like\""}},
+        {R"("DataType":"text","MatchType":"not in")", {WarningCode::LostNegation, "\"not in\""}},
+        {R"("DataType":"text","MatchType":"$nin")", {WarningCode::LostNegation, "\"$nin\""}},
+        {R"("DataType":"text","MatchType":"not startswith")", {WarningCode::LostNegation, "\"not"}},
+        {R"("DataType":"text","MatchType":"is not")",
+         {WarningCode::LostNegation, "\"is not\"", 0,
+          "...(no MatchType gives its negation with DataType \"text\"); "
+          "it is written as x.a == \"1\""}},
+        {R"("DataType":"text","MatchType":"!=")", {WarningCode::LostNegation, "\"!=\""}},
+        {R"("DataType":"number","MatchType":"$ne")",
+         {WarningCode::LostNegation, "\"$ne\"", 0,
+          "...(no MatchType gives its negation with DataType \"number\"); "
+          "it is written as x.a == 1"}},
+        {R"("DataType":"number","MatchType":"not greater than")",
+         {WarningCode::LostNegation, "\"not", 0, "...it is written as x.a == 1; did you mean \"LET\"?"}},
+        {R"("DataType":"number","MatchType":"not GT")", {WarningCode::LostNegation, "\"not", 0, "...\"LET\"?"}},
+        {R"("DataType":"number","MatchType":"!LT")", {WarningCode::LostNegation, "\"!LT\"", 0, "...\"GET\"?"}},
+        {R"("DataType":"number","MatchType":"not GET")", {WarningCode::LostNegation, "\"not", 0, "...\"LT\"?"}},
+        {R"("DataType":"number","MatchType":"not <=")", {WarningCode::LostNegation, "\"not", 0, "...\"GT\"?"}},
+        {R"("MatchType":"not equal")",
+         {WarningCode::LostNegation, "\"not", 0, "...it is written as x.a == 1; did you mean \"NEQ\"?"}},
+        {R"("MatchType":"<>")", {WarningCode::LostNegation, "\"<>\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"\u2260")", {WarningCode::LostNegation, "\"\\u2260\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"is not")", {WarningCode::LostNegation, "\"is not\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"!=")", {WarningCode::LostNegation, "\"!=\"", 0, "...\"NEQ\"?"}},
+        {R"("MatchType":"not contains")",
+         {WarningCode::LostNegation, "\"not", 0,
+          "...(no MatchType gives its negation with a DataType other than \"text\" and \"number\"); it is written as "
+          "x.a == 1"}},
+        {R"("MatchType":"NE")", {WarningCode::LostNegation, "\"NE\"", 0, "...\"NEQ\"?"}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(R"({"Attribute":"a","Value":"1",)" + c.condition + "}"), {c.warning});
+    }
+    // Of a condition that is not written, only what its words are.
+    expectWarnings(
+        R"({"Return":{"Entities":[]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
+        R"("DataType":"number","MatchType":"not GT"},{"Attribute":"a","Value":"1","MatchType":"between"},)"
+        R"({"Attribute":"a","Value":"x","DataType":"date"}]}]})",
+        {{WarningCode::EmptyReturnList, "[]"},
+         {WarningCode::LostNegation, "\"not GT\"", 0,
+          R"(MatchType "not GT" negates, but no listed MatchType reads it: its negation is lost; did you mean "LET"?)"},
+         {WarningCode::UnknownMatchType, "\"between\"", 0, R"(MatchType "between" is no listed MatchType)"},
+         {WarningCode::UnknownDataType, "\"date\"", 0,
+          R"(DataType "date" is no listed DataType (neither "text" nor "number"): its value is compared bare)"}});
+    // Words that are none of these: negations only where a word follows.
+    for (const char* matchType : {"nothing", "notable", "node", "island", "NEQ"}) {
+        const std::string document = withConditions(R"({"Attribute":"a","Value":"1","DataType":"bool","MatchType":")" +
+                                                    std::string(matchType) + "\"}");
+        for (const Warning& warning : DocumentWarnings(document)) {
+            EXPECT_NE(warning.code, WarningCode::LostNegation) << matchType << ": " << warning.message;
+        }
     }
 }
 
@@ -387,7 +484,7 @@ TEST(Warnings, NoneRestatesTheError) {
          relation + R"("Relations":[{"Type":"e","Depth":{"Min":3},"Depth":{"Max":1}}]})",
          true,
          ErrorCode::DepthMinAboveMax,
-         {}},
+         {WarningCode::MemberNamedTwice}},
         {"an end that names no entity",
          relation + R"("Relations":[{"Type":"e","EntityTo":5}]})",
          true,
@@ -397,6 +494,27 @@ TEST(Warnings, NoneRestatesTheError) {
          R"({"Return":{"Entities":[0],"Relations":[3]},"Entities":[{"Type":"A"}],"Relations":[]})",
          true,
          ErrorCode::RelationIndexOutOfRange,
+         {}},
+        // Nothing follows from a type mismatch: the field it fills holds no value.
+        {"an Attribute of another kind",
+         withConditions(R"({"Attribute":7,"Value":"x"})"),
+         false,
+         ErrorCode::TypeMismatch,
+         {}},
+        {"a Depth.Min that is no integer",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":1.5}}]})",
+         false,
+         ErrorCode::TypeMismatch,
+         {}},
+        {"a Depth.Max of another kind",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":1,"Max":true}}]})",
+         false,
+         ErrorCode::TypeMismatch,
+         {}},
+        {"a Depth.Max that is no integer, both given",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":3,"Max":1e0}}]})",
+         true,
+         ErrorCode::TypeMismatch,
          {}},
     };
     for (const Case& c : cases) {
@@ -419,15 +537,17 @@ TEST(Warnings, NoneRestatesTheError) {
     // Without the relations' queries their faults are no error, and the
     // warnings tell of them.
     const auto depth = DocumentWarnings(cases[3].document);
-    ASSERT_EQ(depth.size(), 1U);
-    EXPECT_EQ(depth[0].code, WarningCode::DepthMinAboveMax);
-    EXPECT_EQ(depth[0].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
+    ASSERT_EQ(depth.size(), 2U);
+    EXPECT_EQ(depth[0].code, WarningCode::MemberNamedTwice);  // the Depth given twice
+    EXPECT_EQ(depth[1].code, WarningCode::DepthMinAboveMax);
+    EXPECT_EQ(depth[1].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
     // The condition that lacks its Value: placed at the later object that
     // filled it, as the error of a refused value would be.
     const std::string twice =
         R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[)"
         R"({"Attribute":"q","DataType":"text"}]}],"Entities":[{"Constraints":[{"Attribute":"a"}]}]})";
-    expectWarnings(twice, {{WarningCode::NoValue, "{\"Attribute\":\"a\"}", 0,
+    expectWarnings(twice, {{WarningCode::MemberNamedTwice, "[{\"Type"},
+                           {WarningCode::NoValue, "{\"Attribute\":\"a\"}", 0,
                             R"(the condition has no Value, so its value is empty: it is written as "")"}});
 }
 
@@ -517,25 +637,32 @@ TEST(Warnings, AsTheConverterDecodesIt) {
         // The second list fills over the first: the condition keeps its Value.
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"x","Value":"5",)"
          R"("DataType":"number"}],"Constraints":[{"Attribute":"age"}]}]})",
-         {}},
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute\":\"x", 0,
+           "member \"Constraints\" is named twice in this entity: the later list is read over this one, element by "
+           "element, and sets its length"}}},
         // ... and its length is the last array's.
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1"},)"
          R"({"Value":"1"}],"Constraints":[{}]}]})",
-         {}},
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute"}}},
         // A null element leaves the condition at its place.
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a.","Value":"1"}],)"
          R"("Constraints":[null]}]})",
-         {{WarningCode::EmptyAttributePath, "\"a.\""}}},
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute"}, {WarningCode::EmptyAttributePath, "\"a.\""}}},
         // Entities given twice: the later object fills over the first one's Type.
-        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Entities":[{"Constraints":[]}]})", {}},
-        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":""}],"Entities":[{"Type":"B"}]})", {}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Entities":[{"Constraints":[]}]})",
+         {{WarningCode::MemberNamedTwice, "[{\"Type", 0,
+           "member \"Entities\" is named twice in the document: the later list is read over this one, element by "
+           "element, and sets its length"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":""}],"Entities":[{"Type":"B"}]})",
+         {{WarningCode::MemberNamedTwice, "[{\"Type"}}},
         // A returned null entity: no collection.
         {R"({"Return":{"Entities":[0]},"Entities":[null]})",
          {{WarningCode::EmptyType, "null", 0, "entity 0 has an empty Type: its collection is written as ``"}}},
         // A return list given twice: the later index replaces the earlier.
         {R"({"Return":{"Entities":[1],"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"","Constraints":[)"
          R"({"Attribute":"a","Value":"1","DataType":"text","MatchType":"GT"}]}]})",
-         {{WarningCode::EmptyType, "\"\"", 0, "entity 1 has an empty Type"},
+         {{WarningCode::MemberNamedTwice, "[1]"},
+          {WarningCode::EmptyType, "\"\"", 0, "entity 1 has an empty Type"},
           {WarningCode::OperatorFallsToEquality, "\"GT\"", 0,
            R"(MatchType "GT": GT gives > only with DataType "number", and the condition has DataType "text")"}}},
         // Named twice: the one dropped is warned of, and the one that holds is judged.
@@ -555,6 +682,183 @@ TEST(Warnings, AsTheConverterDecodesIt) {
     for (const Case& c : cases) {
         expectWarnings(c.document, c.warnings);
     }
+}
+
+// A member named twice in any record: told where decoding drops it (the
+// earlier value, or a later null that leaves it), by the kind of the later.
+TEST(Warnings, MembersNamedTwiceInEveryRecord) {
+    struct Case {
+        std::string document;
+        std::vector<Expected> warnings;
+    };
+    const std::string top = R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],)";
+    const Case cases[] = {
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"Person ","Type":"Person"}]})",
+         {{WarningCode::MemberNamedTwice, "\"Person \"", 0,
+           "member \"Type\" is named twice in this entity: the later value replaces this one"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","type":null}]})",
+         {{WarningCode::MemberNamedTwice, "null", 0,
+           "member \"Type\" is named twice in this entity: this null leaves the earlier value as it is"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1"}],)"
+         R"("Constraints":null}]})",
+         {{WarningCode::MemberNamedTwice, "[{\"Attribute", 0,
+           "member \"Constraints\" is named twice in this entity: the later null empties this list"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"B"}],"Entities":[{"Type":"C"}]})",
+         {{WarningCode::MemberNamedTwice, "[{", 0,
+           "member \"Entities\" is named twice in the document: the later list is read over this one, element by "
+           "element, and sets its length"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Return":{"Entities":[0]}})",
+         {{WarningCode::MemberNamedTwice, "{\"Entities\":[0]},\"Entities\"", 0,
+           "member \"Return\" is named twice in the document: the later object is read over this one: each member it "
+           "names replaces this one's"}}},
+        {R"({"Return":{"Entities":[0],"Entities":null},"Entities":[{"Type":"A"}]})",
+         {{WarningCode::MemberNamedTwice, "[0]", 0,
+           "member \"Entities\" is named twice in Return: the later null empties this list"},
+          {WarningCode::EmptyReturnList, "null"}}},
+        {top + R"("Relations":[{"Type":"e","EntityFrom":0,"EntityFrom":0}]})",
+         {{WarningCode::MemberNamedTwice, "0,\"EntityFrom\"", 0,
+           "member \"EntityFrom\" is named twice in this relation: the later value replaces this one"}}},
+        {top + R"("Relations":[{"Type":"e","Depth":{"Max":2,"Max":3}}]})",
+         {{WarningCode::MemberNamedTwice, "2,", 0,
+           "member \"Max\" is named twice in Depth: the later value replaces this one"}}},
+        {top + R"("Relations":[{"Type":"e","Constraints":[{"Attribute":"a","attribute":"b","Value":"1"}]}]})",
+         {{WarningCode::RelationsNotWritten, "{\"Type\":\"e"},
+          {WarningCode::MemberNamedTwice, "\"a\"", 0,
+           "member \"Attribute\" is named twice in this condition: the later value replaces this one"}}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(c.document, c.warnings);
+    }
+    // A value of another kind is a type mismatch: the error tells, no warning.
+    for (const std::string& document :
+         {std::string(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Type":5}]})"),
+          top + R"("Relations":[{"Type":"e","Depth":{"Max":true,"Max":2}}]})"}) {
+        for (const Warning& warning : DocumentWarnings(document)) {
+            EXPECT_NE(warning.code, WarningCode::MemberNamedTwice) << document;
+        }
+    }
+}
+
+// Names that point elsewhere: blanks at a Type's ends, Latin letters mixed
+// with Greek or Cyrillic look-alikes (each named), the loop variable at the
+// start of a path, an index in brackets. A name all of another script, or
+// a blank inside, stays silent.
+TEST(Warnings, NamesThatPointElsewhere) {
+    struct Case {
+        std::string document;
+        std::vector<Expected> warnings;
+    };
+    const auto entity = [](const std::string& type, const std::string& attribute) {
+        return R"({"Return":{"Entities":[0]},"Entities":[{"Type":")" + type + R"(","Constraints":[{"Attribute":")" +
+               attribute + R"(","Value":"30","DataType":"number"}]}]})";
+    };
+    const Case cases[] = {
+        {entity("Person ", "age"),
+         {{WarningCode::BlanksInType, "\"Person \"", 0,
+           R"(Type "Person " has blanks at its ends, which make it name another collection than "Person"; did you )"
+           R"(mean "Person"?)"}}},
+        {entity("\\u00a0Person", "age"), {{WarningCode::BlanksInType, "\"\\u00a0", 0, "...did you mean \"Person\"?"}}},
+        {entity("P\\u0435rson", "age"),
+         {{WarningCode::MixedScripts, "\"P\\u0435", 0,
+           "Type \"P\xD0\xB5rson\" mixes Latin letters with U+0435 CYRILLIC SMALL LETTER IE, drawn like \"e\", so "
+           "that it names another collection than \"Person\"; did you mean \"Person\"?"}}},
+        {entity("Person", "n\\u0430me"),
+         {{WarningCode::MixedScripts, "\"n\\u0430", 0,
+           "Attribute \"n\xD0\xB0me\" mixes Latin letters with U+0430 CYRILLIC SMALL LETTER A, drawn like \"a\", so "
+           "that it names another attribute than \"name\": it is written as x.`n\xD0\xB0me` == 30; did you mean "
+           "\"name\"?"}}},
+        {entity("Person", "address.\\u03a1ostcode"),
+         {{WarningCode::MixedScripts, "\"address", 0, "...did you mean \"address.Postcode\"?"}}},
+        {entity("Person", "x.age"),
+         {{WarningCode::LoopVariableInAttribute, "\"x.age\"", 0,
+           R"(Attribute "x.age" begins with x., which a path does not take for the loop variable: it names an )"
+           R"(attribute "x" of the document: it is written as x.x.age == 30; did you mean "age"?)"}}},
+        {entity("Person", "tags[0]"),
+         {{WarningCode::BracketsInAttribute, "\"tags[0]\"", 0,
+           R"(Attribute "tags[0]" holds [0], which a path does not read as an index: the brackets are part of an )"
+           R"(attribute's name: it is written as x.`tags[0]` == 30)"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"kn\u043ews"}]})",
+         {{WarningCode::MixedScripts, "\"kn", 0,
+           "Type \"kn\xD0\xBEws\" mixes Latin letters with U+043E CYRILLIC SMALL LETTER O, drawn like \"o\", so that "
+           "it names another edge collection than \"knows\"; did you mean \"knows\"?"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":" knows"}]})",
+         {{WarningCode::BlanksInType, "\" knows\"", 0,
+           "...another edge collection than \"knows\"; did you mean \"knows\"?"}}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(c.document, c.warnings);
+    }
+    for (const std::string& document :
+         {entity("\\u041b\\u044e\\u0434\\u0438", "\\u0438\\u043c\\u044f.name"), entity("first name", "first name"),
+          entity("Person", "x"), entity("Person", "xs.age"), entity("Person", "a[b.c]"), entity("Caf\\u00e9", "age")}) {
+        expectWarnings(document, {});
+    }
+}
+
+// Values that match every text or other texts than meant: an empty
+// pattern, another language's wildcards, what serialisers write for no
+// value. Of a returned condition only: they are about the query text.
+TEST(Warnings, ValuesThatMatchEverythingOrNothing) {
+    struct Case {
+        std::string condition;
+        Expected warning;
+    };
+    const Case cases[] = {
+        {R"("Value":"","DataType":"text","MatchType":"contains")",
+         {WarningCode::PatternMatchesAll, "\"\",", 0,
+          R"(Value "" under MatchType "contains" matches every text: it is written as x.a LIKE "%%")"}},
+        {R"("Value":"","DataType":"text","MatchType":"startswith")",
+         {WarningCode::PatternMatchesAll, "\"\",", 0, "...: it is written as x.a LIKE \"%\""}},
+        {R"("Value":"*mit*","DataType":"text","MatchType":"contains")",
+         {WarningCode::ForeignWildcard, "\"*mit*\"", 0,
+          R"(Value "*mit*" holds *, which LIKE reads as itself, not as a wildcard (LIKE's are % and _): it is )"
+          R"(written as x.a LIKE "%*mit*%")"}},
+        {R"("Value":"Sm?th","DataType":"text","MatchType":"endswith")", {WarningCode::ForeignWildcard, "\"Sm?th\""}},
+        {R"("Value":"undefined","DataType":"text")",
+         {WarningCode::PlaceholderValue, "\"undefined\"", 0,
+          R"(Value "undefined" is what JavaScript writes for a missing value: the condition compares with the text )"
+          R"(itself: it is written as x.a == "undefined")"}},
+        {R"("Value":"null","DataType":"text")",
+         {WarningCode::PlaceholderValue, "\"null\"", 0, "Value \"null\" is null as text..."}},
+        {R"("Value":"NaN","DataType":"text")", {WarningCode::PlaceholderValue, "\"NaN\""}},
+        {R"("Value":"[object Object]","DataType":"text","MatchType":"contains")",
+         {WarningCode::PlaceholderValue, "\"[object", 0, "...: it is written as x.a LIKE \"%[object Object]%\""}},
+    };
+    for (const Case& c : cases) {
+        expectWarnings(withConditions(R"({"Attribute":"a",)" + c.condition + "}"), {c.warning});
+    }
+    // Silent: a wildcard-free pattern, * under equality, a condition not written.
+    for (const std::string& document :
+         {withConditions(R"({"Attribute":"a","Value":"mit","DataType":"text","MatchType":"contains"})"),
+          withConditions(R"({"Attribute":"a","Value":"*","DataType":"text"})"),
+          std::string(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"},{"Type":"B","Constraints":[)"
+                      R"({"Attribute":"a","Value":"","DataType":"text","MatchType":"contains"}]}]})")}) {
+        expectWarnings(document, {});
+    }
+}
+
+// A long text is quoted cut after 60 characters; the hint and the written
+// form stay whole. Spaces are named by their Unicode names.
+TEST(Warnings, MessagesThatReadWell) {
+    const std::string longName(70, 'a');
+    const std::string document =
+        withConditions(R"({"Attribute":" )" + longName + R"(","Value":"1","DataType":"number"})");
+    const std::vector<Warning> warnings = DocumentWarnings(document);
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_TRUE(warnings[0].message.starts_with("Attribute \" " + std::string(59, 'a') + "\xE2\x80\xA6\" has blanks"))
+        << warnings[0].message;
+    EXPECT_TRUE(warnings[0].message.ends_with("it is written as x.` " + longName + "` == 1")) << warnings[0].message;
+    EXPECT_EQ(warnings[0].hint, "did you mean \"" + longName + "\"?");
+    expectWarnings(withConditions(R"({"Attribute":"a","Value":"1","DataType":"number","MatchType":"\u200bGT"})"),
+                   {{WarningCode::NearMissMatchType, "\"\\u200b", 0,
+                     "MatchType \"\xE2\x80\x8BGT\" holds U+200B ZERO WIDTH SPACE and selects the default ==..."}});
+    // Sixty characters (not bytes) are shown whole.
+    const std::string sixty = "\xD0\xB8" + std::string(59, 'b');
+    expectWarnings(withConditions(R"({"Attribute":")" + sixty + R"(","Value":"1","DataType":"date"})"),
+                   {{WarningCode::UnknownDataType, "\"date\""}});
+    const auto blank = DocumentWarnings(withConditions(R"({"Attribute":")" + sixty + R"( ","Value":"1"})"));
+    ASSERT_EQ(blank.size(), 1U);
+    EXPECT_TRUE(blank[0].message.starts_with("Attribute \"" + sixty + "\xE2\x80\xA6\"")) << blank[0].message;
 }
 
 // Slips judged on letters: look-alikes named, a swap of neighbours one edit,
@@ -593,7 +897,6 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
         {R"("DataType":"number","MatchType":"greater than")",
          {WarningCode::NearMissMatchType, "\"greater", 0, "...\"GT\"?"}},
         {R"("DataType":"number","MatchType":"less than")", {WarningCode::NearMissMatchType, "\"less", 0, "...\"LT\"?"}},
-        {R"("DataType":"date","MatchType":"not equal")", {WarningCode::NearMissMatchType, "\"not", 0, "...\"NEQ\"?"}},
         {R"("DataType":"text","MatchType":"begins")",
          {WarningCode::NearMissMatchType, "\"begins\"", 0, "...\"startswith\"?"}},
         {R"("DataType":"text","MatchType":"in")", {WarningCode::NearMissMatchType, "\"in\"", 0, "...\"contains\"?"}},
@@ -637,9 +940,7 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
              R"("Attribute":"first name","Value":"Bo","DataType":"text")",
              R"("Attribute":"age","Value":"-1.5e3","DataType":"number","MatchType":"LET")",
              R"("Attribute":"vip","Value":"false","DataType":"boolean","MatchType":"NEQ")",
-             R"("Attribute":"v","Value":"null","DataType":"json")",
-             R"("Attribute":"a","Value":"1","DataType":"number","MatchType":"\u2265")",
-             R"("Attribute":"a","Value":"x","DataType":"text","MatchType":"inn")",
+             R"("Attribute":"v","Value":"null","MatchType":"NEQ")",
              R"("Attribute":"\u0438\u043c\u044f","Value":"x","DataType":"text","MatchType":"equals")",
          }) {
         expectWarnings(withConditions(std::string("{").append(condition).append("}")), {});
@@ -649,12 +950,13 @@ TEST(Warnings, LettersWordsAndSilentChanges) {
 // Every word against every other: whatever the warnings say of a condition's
 // text, the query holds it, of a returned entity and of one that is not.
 TEST(Warnings, ClaimsHoldForEveryPairOfWords) {
-    const std::string dataTypes[] = {"text",   "number",  "Number", "Text", "tex",        "txet",
-                                     "string", "integer", "bool",   "",     "t\xD0\xB5xt"};
-    const std::string matchTypes[] = {"GT",         "gt",        "NEQ", "contains", "includes",
-                                      "startswith", "G\xD0\xA2", "",    "in",       "not equal"};
-    const std::string values[] = {"1", "x", "a\\\"b", "50%", "null", "true", "-2e3"};
-    const std::string attributes[] = {"a", "a.b", " a", "first name", "`x", "a.", "\\n"};
+    const std::string dataTypes[] = {"text",   "number",  "Number", "Text", "tex",         "txet",
+                                     "string", "integer", "bool",   "",     "t\xD0\xB5xt", "date"};
+    const std::string matchTypes[] = {"GT", "gt", "NEQ",       "contains",     "includes", "startswith", "G\xD0\xA2",
+                                      "",   "in", "not equal", "not contains", "between",  "!GT",        "$gte"};
+    const std::string values[] = {"1", "x", "a\\\"b", "50%", "null", "true", "-2e3", "", "*x*", "undefined"};
+    const std::string attributes[] = {"a",  "a.b", " a",    "first name", "`x",
+                                      "a.", "\\n", "x.age", "tags[0]",    "n\xD0\xB0me"};
     std::size_t claims = 0;
     for (const std::string& dataType : dataTypes) {
         for (const std::string& matchType : matchTypes) {
@@ -679,6 +981,29 @@ TEST(Warnings, ClaimsHoldForEveryPairOfWords) {
     EXPECT_GT(claims, 100U);
 }
 
+// Documents as UI filter builders and scripts write them stay silent.
+TEST(Warnings, RealisticDocumentsStaySilent) {
+    const std::string documents[] = {
+        R"({"$schema":"https://example.com/aqlgen.schema.json","Return":{"Entities":[0]},"Entities":[)"
+        R"({"Type":"Person","Constraints":[{"Attribute":"age","Value":"30","DataType":"number","MatchType":"GET"},)"
+        R"({"Attribute":"name","Value":"Jo","DataType":"text","MatchType":"startswith"},)"
+        R"({"Attribute":"address.city","Value":"Berlin","DataType":"text","MatchType":"EQ"},)"
+        R"({"Attribute":"vip","Value":"true","DataType":"bool","MatchType":"NEQ"}]}]})",
+        R"({"Return":{"Entities":[1,0]},"Entities":[{"Type":"Person"},{"Type":"City","Constraints":[)"
+        R"({"Attribute":"population","Value":"100000","DataType":"number","MatchType":"GT"},)"
+        R"({"Attribute":"name","Value":"","DataType":"text"}]}]})",
+        R"({"Return":{"Entities":[0]},"Entities":[{"Type":"Order","Constraints":[)"
+        R"({"Attribute":"status","Value":"open","DataType":"text","MatchType":"equals"},)"
+        R"({"Attribute":"total","Value":"9.5","DataType":"number","MatchType":"LT"},)"
+        R"({"Attribute":"note","Value":"urgent","DataType":"text","MatchType":"contains"},)"
+        R"({"Attribute":"code","Value":"-7","DataType":"number"},)"
+        R"({"Attribute":"flag","Value":"false","DataType":"boolean","MatchType":""}]}]})",
+    };
+    for (const std::string& document : documents) {
+        expectWarnings(document, {});
+    }
+}
+
 // A key that holds a look-alike letter names it.
 TEST(Warnings, UnknownMembersWithLookAlikes) {
     expectWarnings("{\"Return\":{\"Entities\":[0]},\"Entiti\xD0\xB5s\":[],\"Entities\":[{\"Type\":\"A\"}]}",
@@ -688,6 +1013,28 @@ TEST(Warnings, UnknownMembersWithLookAlikes) {
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A","Tpye":"B"}]})",
                    {{WarningCode::UnknownMember, "\"Tpye\"", 0,
                      "member \"Tpye\" matches no field of entityStruct; did you mean \"Type\"?"}});
+    // The nearest field is the hint, of equally near ones the first.
+    for (const auto& [key, field] : std::vector<std::pair<std::string, std::string>>{{"Mathtype", "MatchType"},
+                                                                                     {"MathType", "MatchType"},
+                                                                                     {"DataTyp", "DataType"},
+                                                                                     {"Atribute", "Attribute"},
+                                                                                     {"Valeu", "Value"},
+                                                                                     {"Vaule", "Value"}}) {
+        const auto warnings = DocumentWarnings(withConditions(R"({"Attribute":"a","Value":"1",")" + key + R"(":"x"})"));
+        ASSERT_EQ(warnings.size(), 1U) << key;
+        EXPECT_EQ(warnings[0].hint, "did you mean \"" + field + "\"?") << key;
+    }
+    for (const auto& [key, field] : std::vector<std::pair<std::string, std::string>>{
+             {"EntitTo", "EntityTo"}, {"EntityFrm", "EntityFrom"}, {"Dept", "Depth"}, {"Typ", "Type"}}) {
+        const auto warnings = DocumentWarnings(
+            R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{")" + key + R"(":0}]})");
+        ASSERT_EQ(warnings.size(), 1U) << key;
+        EXPECT_EQ(warnings[0].hint, "did you mean \"" + field + "\"?") << key;
+    }
+    // An editor's link to the schema is taken silently, at the top only.
+    expectWarnings(R"({"$schema":"./aqlgen.schema.json","Return":{"Entities":[0]},"Entities":[{"Type":"A"}]})", {});
+    expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"$schema":"x","Type":"A"}]})",
+                   {{WarningCode::UnknownMember, "\"$schema\""}});
 }
 
 // Documents people write, and the project's fuzz seeds: every claim of every
@@ -741,7 +1088,7 @@ TEST(Warnings, ADocumentOfLikelyMistakes) {
         {2, "\"integer\"", WarningCode::NearMissDataType},      {2, "\"GTE\"", WarningCode::NearMissMatchType},
         {3, "\"GTE\"", WarningCode::NearMissMatchType},         {4, "\"NEQ\"", WarningCode::OperatorFallsToEquality},
         {5, "\"GT\"", WarningCode::OperatorFallsToEquality},    {6, "\"\"", WarningCode::EmptyAttributePath},
-        {7, "\"a.\"", WarningCode::EmptyAttributePath},         {8, "\"NE\"", WarningCode::NearMissMatchType},
+        {7, "\"a.\"", WarningCode::EmptyAttributePath},         {8, "\"NE\"", WarningCode::LostNegation},
         {9, "\"starts_with\"", WarningCode::NearMissMatchType}, {11, "{", WarningCode::NoValue},
     };
     for (const bool bound : {false, true}) {

@@ -77,7 +77,15 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, 
 // named twice in one condition, a DataType or MatchType near a listed one
 // (letter case, blanks, a usual other spelling, a slip of one or two
 // letters, a look-alike letter of another script), a MatchType that asks for
-// an operator its DataType does not have (so it gets ==), a condition whose
+// an operator its DataType does not have (so it gets ==), any other
+// MatchType or DataType word (but the equality words EQ, eq, equals, ==, =,
+// the empty text and their spellings, and bool and boolean), a MatchType
+// that negates (its negation is lost), a member named twice in any record,
+// a Type with blanks at its ends, a Type or Attribute that mixes Latin
+// letters with Greek or Cyrillic look-alikes, an Attribute that begins with
+// the loop variable (x.) or holds an index in brackets, an empty LIKE
+// pattern or one with * or ?, undefined, null, NaN or [object Object] as a
+// text value, a condition whose
 // Attribute is missing, has an empty part or blanks around a part, a
 // condition without a Value, a bare value of another kind than its DataType
 // (null under number), a LIKE pattern's value with % _ or \ in it, a bound
@@ -120,6 +128,16 @@ enum class WarningCode {
     BareValueOfOtherKind,     // the Value's string
     RelationsNotWritten,      // a note, once: the opening brace of the first relation with conditions
     InvalidDirection,         // a relation's Direction value that is not OUTBOUND, INBOUND or ANY
+    UnknownDataType,          // the DataType's string
+    UnknownMatchType,         // the MatchType's string
+    LostNegation,             // the MatchType's string
+    BlanksInType,             // the Type's string (of an entity or a relation)
+    MixedScripts,             // the Type's or the Attribute's string
+    LoopVariableInAttribute,  // the Attribute's string
+    BracketsInAttribute,      // the Attribute's string
+    PatternMatchesAll,        // the Value's string
+    ForeignWildcard,          // the Value's string
+    PlaceholderValue,         // the Value's string
 };
 
 // A note tells how the document is read; it is no likely mistake, and a

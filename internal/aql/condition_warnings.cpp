@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "aql/cold.hpp"
 #include "aql/comparison.hpp"
 #include "aql/double_reading.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
+#include "aql/name_warnings.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
 #include "aql/vocabulary.hpp"
@@ -41,7 +43,7 @@ std::string groupPhrase(Group group) {
 }
 
 std::string dataTypePhrase(const SeenText& dataType) {
-    return dataType.text.empty() ? "no DataType" : "DataType " + JSONString(dataType.text);
+    return dataType.text.empty() ? "no DataType" : "DataType " + shownQuoted(dataType.text);
 }
 
 std::string didYouMean(std::string_view word) {
@@ -115,6 +117,20 @@ std::string howItDiffers(const Reading& reading) {
     return reading.closeness == Closeness::LetterCaseOrBlanks ? " is compared exactly and" : "";
 }
 
+// A DataType near no word (not empty): its values are compared bare, with
+// == or NEQ's !=. A returned condition whose value has no bare form is
+// refused, and the error names the DataType: nothing to add.
+AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
+    const SeenText& dataType = seen.dataType;
+    if (dataType.text.empty() ||
+        (seen.returned && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
+        return;
+    }
+    found.push_back({"DataType " + shownQuoted(dataType.text) + " is no listed DataType (neither " + neitherListed() +
+                         "): its value is compared bare" + writtenTail(seen),
+                     dataType.at, WarningCode::UnknownDataType});
+}
+
 // A DataType near text or number. Returns the DataType the condition most
 // likely means: the listed word for a near miss, else the DataType itself;
 // its MatchType is judged under that one, so that a condition whose two
@@ -126,11 +142,15 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
         return dataType.text;
     }
     const Reading reading = readWord(Field::DataType, dataType.text);
-    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
+    if (reading.word == nullptr) {
+        judgeUnknownDataType(seen, found);
+        return dataType.text;
+    }
+    if (reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
         return dataType.text;
     }
     std::string message =
-        "DataType " + JSONString(dataType.text) + howItDiffers(reading) + " is neither " + neitherListed();
+        "DataType " + shownQuoted(dataType.text) + howItDiffers(reading) + " is neither " + neitherListed();
     if (const std::string tail = writtenTail(seen, ", and "); !tail.empty()) {
         const Comparison fixed = chooseComparison(reading.word->text, seen.matchType.text);
         const std::string with = " with DataType " + JSONString(reading.word->text);
@@ -146,21 +166,55 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
     return reading.word->text;
 }
 
+// A MatchType that is no word of the vocabulary and near none: it gets ==.
+AQLGEN_COLD void judgeUnknownMatchType(const SeenCondition& seen, std::vector<Warning>& found) {
+    found.push_back({"MatchType " + shownQuoted(seen.matchType.text) + " is no listed MatchType" +
+                         (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
+                     seen.matchType.at, WarningCode::UnknownMatchType});
+}
+
+// A MatchType that negates, which no listed word reads: it selects ==, so
+// the condition keeps what its author meant to leave out. The hint is the
+// listed word that gives the negation under group, where one does.
+AQLGEN_COLD void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group,
+                               std::vector<Warning>& found) {
+    const SeenText& matchType = seen.matchType;
+    std::string message = "MatchType " + shownQuoted(matchType.text) + " negates, but no listed MatchType reads it: ";
+    message.append(seen.written ? "it selects the default ==, and the condition keeps the texts it means to leave out"
+                                : "its negation is lost");
+    const Word* const opposite = negationOf(negation.negated, group);
+    if (opposite == nullptr) {
+        message.append(" (no MatchType gives its negation with ").append(groupPhrase(group)).append(")");
+    }
+    found.push_back({message + writtenTail(seen), matchType.at, WarningCode::LostNegation,
+                     opposite == nullptr ? std::string() : didYouMean(opposite->text)});
+}
+
 // A MatchType that selects == (chosen under group) while it asks for another
 // operator: a listed word of another group, or a near miss of a listed word.
 // Equality words, and words near none, ask for nothing else.
 void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>& found) {
     const SeenText& matchType = seen.matchType;
-    const Reading reading = readWord(Field::MatchType, matchType.text);
-    if (reading.word == nullptr || reading.word->role != Role::Listed) {
+    if (const Negation negation = readNegation(matchType.text); negation.negates) {
+        judgeNegation(seen, negation, group, found);
         return;
+    }
+    const Reading reading = readWord(Field::MatchType, matchType.text);
+    if (reading.word == nullptr) {
+        if (!matchType.text.empty()) {
+            judgeUnknownMatchType(seen, found);
+        }
+        return;
+    }
+    if (reading.word->role != Role::Listed) {
+        return;  // an equality word: it asks for ==
     }
     const Word& meant = *reading.word;
     const std::string only =
         std::string(meant.text) + " gives " + std::string(meant.gives.op) + " only with " + groupPhrase(meant.group);
     const std::string tail = writtenTail(seen);
     if (reading.closeness == Closeness::Exact) {
-        std::string message = "MatchType " + JSONString(matchType.text);
+        std::string message = "MatchType " + shownQuoted(matchType.text);
         if (seen.written) {
             message.append(" with ").append(dataTypePhrase(seen.dataType)).append(" selects ==: ").append(only);
         } else {
@@ -170,7 +224,7 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
         found.push_back({message + tail, matchType.at, WarningCode::OperatorFallsToEquality});
         return;
     }
-    std::string message = "MatchType " + JSONString(matchType.text) + howItDiffers(reading);
+    std::string message = "MatchType " + shownQuoted(matchType.text) + howItDiffers(reading);
     if (reading.lookAlike == 0 && reading.closeness != Closeness::LetterCaseOrBlanks) {
         message.append(" is compared exactly and");
     }
@@ -242,17 +296,81 @@ std::string withoutBlanks(std::string_view path) {
     return changed ? trimmed : std::string();
 }
 
+// An attribute path that names another attribute than it seems to: a part
+// that mixes Latin letters with Greek or Cyrillic look-alikes, a path that
+// begins with the loop variable (x.age is written x.x.age), a part with an
+// index in brackets (tags[0] is the name of one attribute).
+AQLGEN_COLD void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string_view path = seen.attribute.text;
+    const auto quoted = [&] { return "Attribute " + shownQuoted(path); };
+    std::string latin;
+    MixedScripts first;
+    // Only a path with a character beyond ASCII can mix scripts.
+    const bool ascii = std::all_of(path.begin(), path.end(), [](char c) { return (c & 0x80) == 0; });
+    for (std::size_t start = 0; !ascii && start <= path.size();) {
+        const std::size_t point = std::min(path.find('.', start), path.size());
+        const std::string_view part = path.substr(start, point - start);
+        MixedScripts mixed = mixedScripts(part);
+        if (mixed.letter != 0 && first.letter == 0) {
+            first = mixed;
+        }
+        latin.append(mixed.letter != 0 ? std::string_view(mixed.latin) : part);
+        if (point < path.size()) {
+            latin.push_back('.');
+        }
+        start = point + 1;
+    }
+    if (first.letter != 0) {
+        found.push_back({quoted() + " mixes Latin letters with " + unicodeName(first.letter) + ", drawn like \"" +
+                             std::string(1, first.as) + "\", so that it names another attribute than " +
+                             shownQuoted(latin) + writtenTail(seen, ": "),
+                         seen.attribute.at, WarningCode::MixedScripts, didYouMean(latin)});
+    }
+    if (path.starts_with("x.") && !hasEmptyPart(path.substr(2))) {
+        found.push_back({quoted() +
+                             " begins with x., which a path does not take for the loop variable: it names an "
+                             "attribute \"x\" of the document" +
+                             writtenTail(seen, ": "),
+                         seen.attribute.at, WarningCode::LoopVariableInAttribute, didYouMean(path.substr(2))});
+    }
+    if (const std::size_t open = path.find('['); open != std::string_view::npos) {
+        const std::size_t close = path.find(']', open);
+        if (close != std::string_view::npos && path.substr(open, close - open).find('.') == std::string_view::npos) {
+            found.push_back({quoted() + " holds " + std::string(path.substr(open, close - open + 1)) +
+                                 ", which a path does not read as an index: the brackets are part of an "
+                                 "attribute's name" +
+                                 writtenTail(seen, ": "),
+                             seen.attribute.at, WarningCode::BracketsInAttribute});
+        }
+    }
+}
+
+// Whether judgeNamesElsewhere may find anything (most paths: plain ASCII).
+bool mayNameElsewhere(std::string_view path) {
+    return path.starts_with("x.") ||
+           std::any_of(path.begin(), path.end(), [](char c) { return c == '[' || (c & 0x80) != 0; });
+}
+
+// Whether a value may be one judgePlaceholder tells of, by its length.
+bool mayBePlaceholder(std::string_view value) {
+    return value.size() == 3 || value.size() == 4 || value.size() == 9 || value.size() == 15;
+}
+
 void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
     const SeenText& attribute = seen.attribute;
-    if (!attribute.present && seen.cutShort) {
+    // An Attribute of another kind than string or null is refused: the error tells.
+    if (!attribute.present && (seen.cutShort || attribute.otherKind)) {
         return;
     }
     if (attribute.present && !hasEmptyPart(attribute.text)) {
         if (const std::string trimmed = withoutBlanks(attribute.text); !trimmed.empty() && !hasEmptyPart(trimmed)) {
-            found.push_back({"Attribute " + JSONString(attribute.text) +
+            found.push_back({"Attribute " + shownQuoted(attribute.text) +
                                  " has blanks around a part, which make it name another attribute than " +
-                                 JSONString(trimmed) + writtenTail(seen, ": "),
+                                 shownQuoted(trimmed) + writtenTail(seen, ": "),
                              attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
+        }
+        if (mayNameElsewhere(attribute.text)) {
+            judgeNamesElsewhere(seen, found);
         }
         return;
     }
@@ -263,13 +381,13 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
         return;
     }
     found.push_back(
-        {"Attribute " + JSONString(attribute.text) +
+        {"Attribute " + shownQuoted(attribute.text) +
              (attribute.text.empty() ? " is empty" : " has an empty part (a leading, trailing or doubled point)") +
              tail,
          attribute.at, WarningCode::EmptyAttributePath});
 }
 
-void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
     std::string tail;
     if (form == ValueForm::Bare && seen.returned) {
         tail = ", and an empty bare value is refused";
@@ -302,13 +420,14 @@ void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
     } else {
         return;
     }
-    found.push_back({"Value " + JSONString(value) + " is " + kind + ", yet DataType " + JSONString(seen.dataType.text) +
-                         " writes it bare, as " + shownOnOneLine(value) + writtenTail(seen, ": "),
+    found.push_back({"Value " + shownQuoted(value) + " is " + kind + ", yet DataType " +
+                         shownQuoted(seen.dataType.text) + " writes it bare, as " + shownOnOneLine(value) +
+                         writtenTail(seen, ": "),
                      seen.value.at, WarningCode::BareValueOfOtherKind});
 }
 
 // % and _ are LIKE's wildcards, \ its escape.
-void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
     const std::size_t i = value.text.find_first_of("%_\\");
     if (i == std::string::npos) {
         return;
@@ -317,9 +436,50 @@ void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
     const std::string_view reading = c == '%'   ? "a wildcard for any run of characters"
                                      : c == '_' ? "a wildcard for any one character"
                                                 : "its escape character";
-    found.push_back({"Value " + JSONString(value.text) + " holds " + std::string(1, c) + ", which LIKE reads as " +
+    found.push_back({"Value " + shownQuoted(value.text) + " holds " + std::string(1, c) + ", which LIKE reads as " +
                          std::string(reading) + ": the condition matches other texts than the value",
                      value.at, WarningCode::LikeWildcard});
+}
+
+// A pattern that matches every text (an empty search box: LIKE "%%"), or
+// one written with another language's wildcards, which LIKE reads as
+// themselves.
+AQLGEN_COLD void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string& text = seen.value.text;
+    const auto tail = [&] { return writtenTail(seen, ": "); };
+    if (text.empty()) {
+        found.push_back(
+            {"Value \"\" under MatchType " + shownQuoted(seen.matchType.text) + " matches every text" + tail(),
+             seen.value.at, WarningCode::PatternMatchesAll});
+        return;
+    }
+    if (const std::size_t i = text.find_first_of("*?"); i != std::string::npos) {
+        found.push_back({"Value " + shownQuoted(text) + " holds " + std::string(1, text[i]) +
+                             ", which LIKE reads as itself, not as a wildcard (LIKE's are % and _)" + tail(),
+                         seen.value.at, WarningCode::ForeignWildcard});
+    }
+}
+
+// A text value that is what a serialiser writes for no value: JavaScript's
+// undefined, NaN and [object Object], or null as text; the condition
+// compares with that text.
+AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
+    const std::string& text = seen.value.text;
+    std::string_view what;
+    if (text == "undefined") {
+        what = "what JavaScript writes for a missing value";
+    } else if (text == "null") {
+        what = "null as text";
+    } else if (text == "NaN") {
+        what = "what JavaScript writes for a number that failed";
+    } else if (text == "[object Object]") {
+        what = "what JavaScript writes for an object turned into text";
+    } else {
+        return;
+    }
+    found.push_back({"Value " + shownQuoted(text) + " is " + std::string(what) +
+                         ": the condition compares with the text itself" + writtenTail(seen, ": "),
+                     seen.value.at, WarningCode::PlaceholderValue});
 }
 
 // A bare number that a reader holding numbers as doubles reads as another.
@@ -332,7 +492,7 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
     if (bound.empty()) {
         return;
     }
-    found.push_back({"Value " + JSONString(text) + " is a number that a double cannot hold exactly: read as " +
+    found.push_back({"Value " + shownQuoted(text) + " is a number that a double cannot hold exactly: read as " +
                          "a double (JavaScript, most drivers), its bound value is " + bound + ", not the text",
                      value.at, WarningCode::InexactNumber});
 }
@@ -360,7 +520,20 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
     } else if (!seen.returned || !operatorKnown) {
         // What the value does is a matter of the query text alone.
     } else if (chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
-        judgeLikePattern(seen.value, found);
+        const std::string& value = seen.value.text;
+        if (value.find_first_of("%_\\") != std::string::npos) {
+            judgeLikePattern(seen.value, found);
+        }
+        if (value.empty() || value.find_first_of("*?") != std::string::npos) {
+            judgePatternMatchesAll(seen, found);
+        }
+        if (mayBePlaceholder(value)) {
+            judgePlaceholder(seen, found);
+        }
+    } else if (chosen.form == ValueForm::StringLiteral) {
+        if (mayBePlaceholder(seen.value.text)) {
+            judgePlaceholder(seen, found);
+        }
     } else if (chosen.form == ValueForm::Bare) {
         judgeBareKind(seen, found);
         if (boundValues) {
@@ -370,6 +543,19 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
     std::stable_sort(found.begin(), found.end(),
                      [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+std::string shownQuoted(std::string_view text) {
+    constexpr std::size_t kShown = 60;  // characters
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kShown) {
+            std::string shown = JSONString(text.substr(0, i));
+            shown.insert(shown.size() - 1, "\u2026");
+            return shown;
+        }
+    }
+    return JSONString(text);
 }
 
 bool hasWrittenForm(const SeenCondition& seen) {

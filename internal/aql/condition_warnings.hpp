@@ -39,6 +39,11 @@ struct SeenCondition {
     SeenText attribute, value, dataType, matchType;
 };
 
+// A text of the document as a message quotes it: a JSON string, cut after
+// 60 characters with … before its closing quote (the warning's place tells
+// where it stands whole). Hints and written forms are never cut.
+std::string shownQuoted(std::string_view text);
+
 // Appends the condition's warnings to out, in document order of their
 // places. boundValues: the values go out as bind parameters, read by JSON
 // readers that may hold numbers as doubles.

@@ -15,18 +15,59 @@ namespace {
 struct LookAlike {
     char32_t c;
     char as;
+    std::string_view name;  // its Unicode name
 };
 
 // Greek and Cyrillic letters drawn like Latin ones in common fonts, by code
 // point (searched by halves).
 constexpr std::array kLetters = std::to_array<LookAlike>({
-    {0x0391, 'A'}, {0x0392, 'B'}, {0x0395, 'E'}, {0x0396, 'Z'}, {0x0397, 'H'}, {0x0399, 'I'}, {0x039A, 'K'},
-    {0x039C, 'M'}, {0x039D, 'N'}, {0x039F, 'O'}, {0x03A1, 'P'}, {0x03A4, 'T'}, {0x03A5, 'Y'}, {0x03A7, 'X'},
-    {0x03B9, 'i'}, {0x03BA, 'k'}, {0x03BD, 'v'}, {0x03BF, 'o'}, {0x03C1, 'p'}, {0x03C5, 'u'}, {0x0405, 'S'},
-    {0x0406, 'I'}, {0x0408, 'J'}, {0x0410, 'A'}, {0x0412, 'B'}, {0x0415, 'E'}, {0x041A, 'K'}, {0x041C, 'M'},
-    {0x041D, 'H'}, {0x041E, 'O'}, {0x0420, 'P'}, {0x0421, 'C'}, {0x0422, 'T'}, {0x0425, 'X'}, {0x0430, 'a'},
-    {0x0435, 'e'}, {0x043E, 'o'}, {0x0440, 'p'}, {0x0441, 'c'}, {0x0443, 'y'}, {0x0445, 'x'}, {0x0455, 's'},
-    {0x0456, 'i'}, {0x0458, 'j'}, {0x04BB, 'h'}, {0x051B, 'q'}, {0x051D, 'w'},
+    {0x0391, 'A', "GREEK CAPITAL LETTER ALPHA"},
+    {0x0392, 'B', "GREEK CAPITAL LETTER BETA"},
+    {0x0395, 'E', "GREEK CAPITAL LETTER EPSILON"},
+    {0x0396, 'Z', "GREEK CAPITAL LETTER ZETA"},
+    {0x0397, 'H', "GREEK CAPITAL LETTER ETA"},
+    {0x0399, 'I', "GREEK CAPITAL LETTER IOTA"},
+    {0x039A, 'K', "GREEK CAPITAL LETTER KAPPA"},
+    {0x039C, 'M', "GREEK CAPITAL LETTER MU"},
+    {0x039D, 'N', "GREEK CAPITAL LETTER NU"},
+    {0x039F, 'O', "GREEK CAPITAL LETTER OMICRON"},
+    {0x03A1, 'P', "GREEK CAPITAL LETTER RHO"},
+    {0x03A4, 'T', "GREEK CAPITAL LETTER TAU"},
+    {0x03A5, 'Y', "GREEK CAPITAL LETTER UPSILON"},
+    {0x03A7, 'X', "GREEK CAPITAL LETTER CHI"},
+    {0x03B9, 'i', "GREEK SMALL LETTER IOTA"},
+    {0x03BA, 'k', "GREEK SMALL LETTER KAPPA"},
+    {0x03BD, 'v', "GREEK SMALL LETTER NU"},
+    {0x03BF, 'o', "GREEK SMALL LETTER OMICRON"},
+    {0x03C1, 'p', "GREEK SMALL LETTER RHO"},
+    {0x03C5, 'u', "GREEK SMALL LETTER UPSILON"},
+    {0x0405, 'S', "CYRILLIC CAPITAL LETTER DZE"},
+    {0x0406, 'I', "CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I"},
+    {0x0408, 'J', "CYRILLIC CAPITAL LETTER JE"},
+    {0x0410, 'A', "CYRILLIC CAPITAL LETTER A"},
+    {0x0412, 'B', "CYRILLIC CAPITAL LETTER VE"},
+    {0x0415, 'E', "CYRILLIC CAPITAL LETTER IE"},
+    {0x041A, 'K', "CYRILLIC CAPITAL LETTER KA"},
+    {0x041C, 'M', "CYRILLIC CAPITAL LETTER EM"},
+    {0x041D, 'H', "CYRILLIC CAPITAL LETTER EN"},
+    {0x041E, 'O', "CYRILLIC CAPITAL LETTER O"},
+    {0x0420, 'P', "CYRILLIC CAPITAL LETTER ER"},
+    {0x0421, 'C', "CYRILLIC CAPITAL LETTER ES"},
+    {0x0422, 'T', "CYRILLIC CAPITAL LETTER TE"},
+    {0x0425, 'X', "CYRILLIC CAPITAL LETTER HA"},
+    {0x0430, 'a', "CYRILLIC SMALL LETTER A"},
+    {0x0435, 'e', "CYRILLIC SMALL LETTER IE"},
+    {0x043E, 'o', "CYRILLIC SMALL LETTER O"},
+    {0x0440, 'p', "CYRILLIC SMALL LETTER ER"},
+    {0x0441, 'c', "CYRILLIC SMALL LETTER ES"},
+    {0x0443, 'y', "CYRILLIC SMALL LETTER U"},
+    {0x0445, 'x', "CYRILLIC SMALL LETTER HA"},
+    {0x0455, 's', "CYRILLIC SMALL LETTER DZE"},
+    {0x0456, 'i', "CYRILLIC SMALL LETTER BYELORUSSIAN-UKRAINIAN I"},
+    {0x0458, 'j', "CYRILLIC SMALL LETTER JE"},
+    {0x04BB, 'h', "CYRILLIC SMALL LETTER SHHA"},
+    {0x051B, 'q', "CYRILLIC SMALL LETTER QA"},
+    {0x051D, 'w', "CYRILLIC SMALL LETTER WE"},
 });
 static_assert(std::is_sorted(kLetters.begin(), kLetters.end(),
                              [](const LookAlike& a, const LookAlike& b) { return a.c < b.c; }));
@@ -36,9 +77,35 @@ static_assert(std::is_sorted(kLetters.begin(), kLetters.end(),
 constexpr char kAccented[] = "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
 static_assert(sizeof kAccented - 1 == 0x100 - 0xC0);
 
-constexpr bool isUnicodeSpace(char32_t c) noexcept {
-    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000 ||
-           c == 0xFEFF;
+// The Unicode spaces, read as a blank, by code point.
+constexpr std::array kSpaces = std::to_array<LookAlike>({
+    {0x00A0, ' ', "NO-BREAK SPACE"},
+    {0x1680, ' ', "OGHAM SPACE MARK"},
+    {0x2000, ' ', "EN QUAD"},
+    {0x2001, ' ', "EM QUAD"},
+    {0x2002, ' ', "EN SPACE"},
+    {0x2003, ' ', "EM SPACE"},
+    {0x2004, ' ', "THREE-PER-EM SPACE"},
+    {0x2005, ' ', "FOUR-PER-EM SPACE"},
+    {0x2006, ' ', "SIX-PER-EM SPACE"},
+    {0x2007, ' ', "FIGURE SPACE"},
+    {0x2008, ' ', "PUNCTUATION SPACE"},
+    {0x2009, ' ', "THIN SPACE"},
+    {0x200A, ' ', "HAIR SPACE"},
+    {0x200B, ' ', "ZERO WIDTH SPACE"},
+    {0x202F, ' ', "NARROW NO-BREAK SPACE"},
+    {0x205F, ' ', "MEDIUM MATHEMATICAL SPACE"},
+    {0x3000, ' ', "IDEOGRAPHIC SPACE"},
+    {0xFEFF, ' ', "ZERO WIDTH NO-BREAK SPACE"},
+});
+
+const LookAlike* findIn(const LookAlike* begin, const LookAlike* end, char32_t c) noexcept {
+    const auto* it = std::lower_bound(begin, end, c, [](const LookAlike& a, char32_t b) { return a.c < b; });
+    return it != end && it->c == c ? it : nullptr;
+}
+
+bool isUnicodeSpace(char32_t c) noexcept {
+    return findIn(kSpaces.data(), kSpaces.data() + kSpaces.size(), c) != nullptr;
 }
 
 constexpr bool isFullWidth(char32_t c) noexcept {
@@ -59,9 +126,8 @@ char lookingLike(char32_t c) noexcept {
     if (c >= 0xC0 && c < 0x100) {
         return kAccented[c - 0xC0];
     }
-    const auto* it =
-        std::lower_bound(kLetters.begin(), kLetters.end(), c, [](const LookAlike& a, char32_t b) { return a.c < b; });
-    return it != kLetters.end() && it->c == c ? it->as : char{0};
+    const LookAlike* letter = findIn(kLetters.data(), kLetters.data() + kLetters.size(), c);
+    return letter != nullptr ? letter->as : char{0};
 }
 
 // The character of a well-formed sequence of length bytes at p.
@@ -117,7 +183,7 @@ std::string lookAlikeName(char32_t c) {
         return std::string("a no-break space ") + code;
     }
     if (isUnicodeSpace(c)) {
-        return std::string("the Unicode space ") + code;
+        return unicodeName(c);
     }
     if (isFullWidth(c)) {
         return "the full-width form " + utf8(c) + " " + code;
@@ -126,6 +192,24 @@ std::string lookAlikeName(char32_t c) {
                                     : c < 0x0400 ? "the Greek letter "
                                                  : "the Cyrillic letter ";
     return std::string(script) + utf8(c) + " " + code;
+}
+
+bool isSpaceLookAlike(char32_t c) noexcept {
+    return isUnicodeSpace(c);
+}
+
+bool isGreekOrCyrillicLookAlike(char32_t c) noexcept {
+    return findIn(kLetters.data(), kLetters.data() + kLetters.size(), c) != nullptr;
+}
+
+std::string unicodeName(char32_t c) {
+    char code[16];
+    (void)std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    const LookAlike* known = findIn(kLetters.data(), kLetters.data() + kLetters.size(), c);
+    if (known == nullptr) {
+        known = findIn(kSpaces.data(), kSpaces.data() + kSpaces.size(), c);
+    }
+    return known == nullptr ? std::string(code) : std::string(code) + " " + std::string(known->name);
 }
 
 }  // namespace aqlgen::aql

@@ -27,7 +27,18 @@ Letters lettersOf(std::string_view text);
 using LetterView = std::span<const char32_t>;
 
 // How a message names a look-alike: `the Cyrillic letter Т (U+0422)`,
-// `the full-width form Ｔ (U+FF34)`, `a no-break space (U+00A0)`.
+// `the full-width form Ｔ (U+FF34)`, `a no-break space (U+00A0)`, another
+// space by its Unicode name (`U+200B ZERO WIDTH SPACE`).
 std::string lookAlikeName(char32_t c);
+
+// A no-break or other Unicode space, read as a blank.
+bool isSpaceLookAlike(char32_t c) noexcept;
+
+// A Greek or Cyrillic letter drawn like a Latin one.
+bool isGreekOrCyrillicLookAlike(char32_t c) noexcept;
+
+// `U+0435 CYRILLIC SMALL LETTER IE`: the code point, and its Unicode name
+// where it is a look-alike or a space (else the code point alone).
+std::string unicodeName(char32_t c);
 
 }  // namespace aqlgen::aql

@@ -107,10 +107,12 @@ struct Entity {
 
 struct Relation {
     std::size_t brace = 0;
+    Field type{};
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
     std::size_t depthBrace = kNone;
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
+    bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
     List<Condition> conditions{};
     Field direction{};
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "aql/letters.hpp"
@@ -146,7 +147,112 @@ Reading readLetters(Field field, LetterView letters) {
     return {};
 }
 
+// Whether text begins with word (ASCII, lower case), letter case aside;
+// if so, text is moved past it.
+bool takeFolded(LetterView& text, std::string_view word) noexcept {
+    if (text.size() < word.size() || !equalAsideCase(text.first(word.size()), word)) {
+        return false;
+    }
+    text = text.subspan(word.size());
+    return true;
+}
+
+// Blanks, _ and - between the words of a MatchType; whether any were taken.
+bool takeSeparators(LetterView& text) noexcept {
+    bool any = false;
+    while (!text.empty() && (isBlank(text.front()) || text.front() == '_' || text.front() == '-')) {
+        text = text.subspan(1);
+        any = true;
+    }
+    return any;
+}
+
+// The negation a text begins with ("does not", "isn't", "not", "!", "$not",
+// the "$n" of $nin, the "n" of nin); text is moved past it and the
+// separators after it. glued: a word of letters with no separator after it
+// (then what follows must be a word for the text to negate: "notcontains",
+// not "notable").
+bool takeNegation(LetterView& text, bool& glued) noexcept {
+    LetterView rest = text;
+    bool taken = false;
+    for (const std::string_view auxiliary : {"does", "do", "is"}) {
+        LetterView after = rest;
+        if (takeFolded(after, auxiliary)) {
+            takeSeparators(after);
+            if (takeFolded(after, "not") || takeFolded(after, "n't") || takeFolded(after, "nt")) {
+                rest = after;
+                taken = true;
+                break;
+            }
+        }
+    }
+    bool letters = true;
+    if (!taken && !takeFolded(rest, "not") && !takeFolded(rest, "$not")) {
+        if (takeFolded(rest, "!")) {
+            letters = false;
+        } else {
+            LetterView in = rest;
+            if (!(takeFolded(in, "$n") || takeFolded(in, "n")) || !equalAsideCase(in, "in")) {
+                return false;
+            }
+            rest = in;
+        }
+    }
+    glued = !takeSeparators(rest) && letters;
+    text = rest;
+    return true;
+}
+
 }  // namespace
+
+Negation readNegation(std::string_view matchType) {
+    if (const std::size_t row = vocabulary::find(Field::MatchType, matchType);
+        row < kVocabularySize && kVocabulary[row].role == Role::Listed) {
+        return {};
+    }
+    if (const Reading whole = readWord(Field::MatchType, matchType);
+        whole.word != nullptr && whole.word->role == Role::Listed && whole.word->gives.op == "!=") {
+        return {true, nullptr, true};  // NE, !=, <>, not equal, a slip of NEQ ...
+    }
+    const Letters letters = lettersOf(matchType);
+    LetterView text = trimmed(letters.text);
+    bool glued = false;
+    if (!takeNegation(text, glued)) {
+        return {};
+    }
+    if (text.empty()) {
+        return {true, nullptr, true};
+    }
+    const Reading rest = readLetters(Field::MatchType, text);
+    if (rest.word == nullptr) {
+        return glued ? Negation{} : Negation{true, nullptr, false};
+    }
+    if (rest.word->role == Role::Equality) {
+        return {true, nullptr, true};
+    }
+    if (rest.word->gives.op == "!=") {
+        return {};  // a negated negation
+    }
+    return {true, rest.word, false};
+}
+
+const Word* negationOf(const Word* negated, Group group) noexcept {
+    // Each operator and its negation (LIKE has none).
+    constexpr std::pair<std::string_view, std::string_view> kOpposites[] = {
+        {"==", "!="}, {">", "<="}, {"<", ">="}, {">=", "<"}, {"<=", ">"}};
+    const std::string_view op = negated == nullptr ? std::string_view("==") : negated->gives.op;
+    std::string_view opposite;
+    for (const auto& [of, is] : kOpposites) {
+        opposite = of == op ? is : opposite;
+    }
+    for (const Word& word : kVocabulary) {
+        if (word.field == Field::MatchType && word.role == Role::Listed && word.group == group && !opposite.empty() &&
+            word.gives.op == opposite) {
+            return &word;
+        }
+    }
+    return nullptr;
+}
 
 Group dataTypeGroup(std::string_view dataType) noexcept {
     for (const Word& word : kVocabulary) {

@@ -154,6 +154,21 @@ inline constexpr Word kVocabulary[] = {
     vocabulary::spelling(vocabulary::M, "=<", "LET"),
     vocabulary::spelling(vocabulary::M, "less_or_equal", "LET"),
     vocabulary::spelling(vocabulary::M, "less or equal", "LET"),
+    vocabulary::spelling(vocabulary::M, "$gt", "GT"),
+    vocabulary::spelling(vocabulary::M, "$lt", "LT"),
+    vocabulary::spelling(vocabulary::M, "$gte", "GET"),
+    vocabulary::spelling(vocabulary::M, "$lte", "LET"),
+    vocabulary::spelling(vocabulary::M, "\u2265", "GET"),  // ≥
+    vocabulary::spelling(vocabulary::M, "\u2264", "LET"),  // ≤
+    vocabulary::spelling(vocabulary::M, "greaterthanorequal", "GET"),
+    vocabulary::spelling(vocabulary::M, "greater_than_or_equal", "GET"),
+    vocabulary::spelling(vocabulary::M, "greater than or equal", "GET"),
+    vocabulary::spelling(vocabulary::M, "greater than or equal to", "GET"),
+    vocabulary::spelling(vocabulary::M, "lessthanorequal", "LET"),
+    vocabulary::spelling(vocabulary::M, "less_than_or_equal", "LET"),
+    vocabulary::spelling(vocabulary::M, "less than or equal", "LET"),
+    vocabulary::spelling(vocabulary::M, "less than or equal to", "LET"),
+    vocabulary::spelling(vocabulary::M, "$regex", "contains"),
     vocabulary::spelling(vocabulary::M, "NE", "NEQ"),
     vocabulary::spelling(vocabulary::M, "!=", "NEQ"),
     vocabulary::spelling(vocabulary::M, "<>", "NEQ"),
@@ -163,10 +178,14 @@ inline constexpr Word kVocabulary[] = {
     vocabulary::spelling(vocabulary::M, "notequal", "NEQ"),
     vocabulary::spelling(vocabulary::M, "not_equal", "NEQ"),
     vocabulary::spelling(vocabulary::M, "not equal", "NEQ"),
+    vocabulary::spelling(vocabulary::M, "$ne", "NEQ"),
+    vocabulary::spelling(vocabulary::M, "\u2260", "NEQ"),  // ≠
     vocabulary::spelling(vocabulary::M, "equal", "EQ"),
     vocabulary::spelling(vocabulary::M, "equal_to", "EQ"),
     vocabulary::spelling(vocabulary::M, "is", "EQ"),
     vocabulary::spelling(vocabulary::M, "===", "EQ"),
+    vocabulary::spelling(vocabulary::M, "$eq", "EQ"),
+    vocabulary::spelling(vocabulary::M, "equal to", "EQ"),
 };
 
 inline constexpr std::size_t kVocabularySize = sizeof kVocabulary / sizeof kVocabulary[0];
@@ -248,6 +267,23 @@ struct Reading {
 };
 
 Reading readWord(Field field, std::string_view text);
+
+// A MatchType that negates (not contains, does not contain, !contains, is
+// not, $nin, NE, !=, <>, ≠ ...): the word it negates, read as readWord reads
+// it (nullptr: it negates equality, or a word near none). negates is false
+// for every other text, and for a listed word (NEQ is read by the operator
+// choice).
+struct Negation {
+    bool negates = false;
+    const Word* negated = nullptr;  // a Listed row, or nullptr for equality (or a word near none)
+    bool equality = false;          // it negates equality (==)
+};
+
+Negation readNegation(std::string_view matchType);
+
+// The listed MatchType that gives the opposite of what negated gives (of
+// equality when negated is nullptr) under group, or nullptr when none does.
+const Word* negationOf(const Word* negated, Group group) noexcept;
 
 // Edits (insert, delete, replace a character, swap two neighbours) between
 // a and b, letter case aside, look-alikes read as what they look like.

@@ -7,16 +7,17 @@
 // text, and so is the rest. Before an error of the walk, the warnings of what
 // came before its place.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "aql/cold.hpp"
 #include "aql/condition_warnings.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
+#include "aql/name_warnings.hpp"
 #include "aql/records.hpp"
 #include "aql/seen_document.hpp"
 #include "aql/vocabulary.hpp"
@@ -38,17 +39,23 @@ using seen::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
                                  const std::vector<std::string_view>& fields, std::string& hint) {
+    // The nearest field within two edits; of equally near ones, the first
+    // of the record ("Mathtype" is one edit from MatchType, two from DataType).
+    std::size_t best = 3;
+    const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return (c & 0x80) == 0; });
     for (const std::string_view name : fields) {
         // At least as many edits as letters between their lengths: a field's
         // name is ASCII, each letter of the key at most four bytes.
-        const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return (c & 0x80) == 0; });
         const std::size_t gap = key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
-        if (gap <= (ascii ? 2 : 2 * 4) && editDistance(key, name) <= 2) {
+        if (gap > (ascii ? 2 : 2 * 4)) {
+            continue;
+        }
+        if (const std::size_t edits = editDistance(key, name); edits < best) {
+            best = edits;
             hint = "did you mean " + JSONString(name) + "?";
-            break;
         }
     }
-    std::string message = "member " + JSONString(key) + " matches no field of " + std::string(record);
+    std::string message = "member " + shownQuoted(key) + " matches no field of " + std::string(record);
     if (const char32_t lookAlike = lettersOf(key).lookAlike; lookAlike != 0 && !hint.empty()) {
         message.append(" (it holds ").append(lookAlikeName(lookAlike)).append(")");
     }
@@ -78,12 +85,12 @@ public:
 
     template <class R>
     void beginRecord(std::size_t brace) {
+        open_.emplace_back();
         if constexpr (std::is_same_v<R, entityStruct>) {
             entity_ = &entities_.object(brace);
             conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             condition_ = &conditions_->object(brace);
-            members_.fill(kNone);
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
@@ -97,6 +104,7 @@ public:
 
     template <class R>
     void endRecord() {
+        open_.pop_back();
         if constexpr (std::is_same_v<R, entityStruct>) {
             entity_ = nullptr;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
@@ -108,10 +116,13 @@ public:
 
     template <class R, std::size_t I>
     void fieldValue(const ValueSeen& value) {
+        memberRead<R>(I, value);
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
             entity_->type.fill(value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
-            if constexpr (I == indexOf<R>("Constraints")) {
+            if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Type")) {
+                relation_->type.fill(value);
+            } else if constexpr (I == indexOf<R>("Constraints")) {
                 conditions_->ended(value);
             } else if constexpr (std::is_same_v<R, relationStruct> &&
                                  (I == indexOf<R>("EntityFrom") || I == indexOf<R>("EntityTo"))) {
@@ -127,7 +138,7 @@ public:
                 }
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            conditionValue(I, std::get<I>(json::Describe<R>::fields).name, value);
+            condition_->fields[I].fill(value);
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             boundValue(I, value);
         } else if constexpr (std::is_same_v<R, returnStruct>) {
@@ -157,6 +168,9 @@ public:
 
     template <class R>
     void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
+        if (std::is_same_v<R, parsedJSON> && key == "$schema") {
+            return;  // how editors link a document to its schema
+        }
         const char first = valueAt < document_.size() ? document_[valueAt] : ' ';
         unknown_.push_back({warnings_.size(), valueAt, valueEnd, first == '[' || first == '{'});
         std::string hint;
@@ -291,10 +305,11 @@ private:
                      {},
                      WarningSeverity::Note});
             }
-            if (relation.depthClosed && relation.bounds[0] > relation.bounds[1]) {
+            if (relation.depthClosed && !relation.boundMismatch && relation.bounds[0] > relation.bounds[1]) {
                 warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
                      depthMessage(r, relation.bounds[0], relation.bounds[1]));
             }
+            judgeType(relation.type, "edge collection");
             if (!traversed[r]) {
                 judgeConditions(relation.conditions, "", false);
             }
@@ -360,6 +375,30 @@ private:
         return writable;
     }
 
+
+    // A Type that names another collection than it seems to: blanks at its
+    // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
+    AQLGEN_COLD void judgeType(const seen::Field& type, std::string_view collection) {
+        if (type.state() != seen::State::String) {
+            return;
+        }
+        text_.clear();
+        const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
+        json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
+        const std::string quoted = "Type " + shownQuoted(text_);
+        const std::string other = "another " + std::string(collection) + " than ";
+        if (const std::string trimmed = withoutEndBlanks(text_); !trimmed.empty()) {
+            warnings_.push_back({quoted + " has blanks at its ends, which make it name " + other + shownQuoted(trimmed),
+                                 type.at(), WarningCode::BlanksInType, "did you mean " + JSONString(trimmed) + "?"});
+        }
+        if (const MixedScripts mixed = mixedScripts(text_); mixed.letter != 0) {
+            warnings_.push_back(
+                {quoted + " mixes Latin letters with " + unicodeName(mixed.letter) + ", drawn like \"" +
+                     std::string(1, mixed.as) + "\", so that it names " + other + shownQuoted(mixed.latin),
+                 type.at(), WarningCode::MixedScripts, "did you mean " + JSONString(mixed.latin) + "?"});
+        }
+    }
+
     // The entities and their conditions; writes: the text is written. False
     // when a written condition has no written form.
     bool judgeEntities(const std::vector<std::string_view>& over, bool writes) {
@@ -374,6 +413,7 @@ private:
                      "entity " + std::to_string(e) + " has an empty Type" +
                          (!over[e].empty() && writes ? ": its collection is written as ``" : ""));
             }
+            judgeType(type, "collection");
             writable = judgeConditions(entity.conditions, over[e], writes) && writable;
         }
         return writable;
@@ -394,30 +434,77 @@ private:
         return writable;
     }
 
-    // A member of the condition object being read; named twice in it, the
-    // one decoding drops is warned of.
-    void conditionValue(std::size_t field, std::string_view name, const ValueSeen& value) {
-        std::size_t& earlier = members_[field];
-        if (earlier != kNone) {
-            const bool laterNull = value.kind == Kind::Null;
-            warnings_.push_back(memberNamedTwice(name, laterNull ? value.at : earlier, laterNull));
+    // A member of the object being read (of record R); named twice in it,
+    // the one decoding drops is warned of. A value of another kind is a type
+    // mismatch: the error tells, and nothing follows from it.
+    template <class R>
+    void memberRead(std::size_t field, const ValueSeen& value) {
+        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <= kMostFields);
+        ObjectMembers& members = open_.back();
+        std::size_t& earlier = members.at[field];
+        Kind& earlierKind = members.kind[field];
+        if (earlier != kNone && value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
+            const std::string_view name = fieldNames<R>()[field];
+            if constexpr (std::is_same_v<R, constraintStruct>) {
+                warnings_.push_back(
+                    memberNamedTwice(name, value.kind == Kind::Null ? value.at : earlier, value.kind == Kind::Null));
+            } else {
+                namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
+            }
         }
-        if (earlier == kNone || value.kind != Kind::Null) {
+        if (earlier == kNone || value.kind != Kind::Null || earlierKind == Kind::List) {
             earlier = value.at;
+            earlierKind = value.kind;
         }
-        condition_->fields[field].fill(value);
     }
 
-    // An integer, or the leading digits of a number written otherwise (the
-    // document then fails to convert; its Depth is judged all the same).
+    // How a message names the object a member is in.
+    template <class R>
+    static constexpr std::string_view recordNoun() {
+        if constexpr (std::is_same_v<R, entityStruct>) {
+            return "this entity";
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            return "this relation";
+        } else if constexpr (std::is_same_v<R, returnStruct>) {
+            return "Return";
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            return "Depth";
+        } else {
+            return "the document";
+        }
+    }
+
+    // A member named twice outside a condition, told at what decoding drops
+    // or leaves unread: a later null leaves a text, integer or record as it
+    // is (and is told) and empties a list (the list is told); a later list
+    // is read over the earlier element by element and sets its length; a
+    // later object fills over the earlier; any other later value replaces it.
+    AQLGEN_COLD void namedTwice(std::string_view name, std::string_view in, std::size_t earlier, Kind earlierKind,
+                                const ValueSeen& later) {
+        std::string message = "member " + JSONString(name) + " is named twice in " + std::string(in) + ": ";
+        std::size_t at = earlier;
+        if (later.kind == Kind::Null && earlierKind == Kind::List) {
+            message.append("the later null empties this list");
+        } else if (later.kind == Kind::Null) {
+            message.append("this null leaves the earlier value as it is");
+            at = later.at;
+        } else if (later.kind == Kind::List && earlierKind == Kind::List) {
+            message.append("the later list is read over this one, element by element, and sets its length");
+        } else if (later.kind == Kind::Record && earlierKind == Kind::Record) {
+            message.append("the later object is read over this one: each member it names replaces this one's");
+        } else {
+            message.append("the later value replaces this one");
+        }
+        warnings_.push_back({std::move(message), at, WarningCode::MemberNamedTwice});
+    }
+
+    // An integer; a value of another kind is a type mismatch, and the Depth
+    // is not judged on what the document does not hold.
     void boundValue(std::size_t bound, const ValueSeen& value) {
-        std::int64_t& into = relation_->bounds[bound];
         if (value.kind == Kind::Integer) {
-            into = value.integer;
-        } else if (value.kind == Kind::Mismatch && (document_[value.at] == '-' || json::isDigit(document_[value.at]))) {
-            std::int64_t leading = 0;
-            (void)std::from_chars(document_.data() + value.at, document_.data() + value.end, leading);
-            into = leading;
+            relation_->bounds[bound] = value.integer;
+        } else if (value.kind == Kind::Mismatch) {
+            relation_->boundMismatch = true;
         }
     }
 
@@ -435,7 +522,18 @@ private:
     seen::Relation* relation_ = nullptr;
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
-    std::array<std::size_t, 4> members_{};
+    // The places and kinds of the members read so far of each object open.
+    static constexpr std::size_t kMostFields = 6;  // of any record
+    struct ObjectMembers {
+        ObjectMembers() {
+            at.fill(kNone);
+            kind.fill(Kind::Null);
+        }
+        std::array<std::size_t, kMostFields> at;
+        std::array<Kind, kMostFields> kind;
+    };
+    std::vector<ObjectMembers> open_;
+    std::string text_;      // a Type being judged, its memory kept for the next
     SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
@@ -553,6 +651,26 @@ std::string_view Name(WarningCode code) noexcept {
             return "RelationsNotWritten";
         case WarningCode::InvalidDirection:
             return "InvalidDirection";
+        case WarningCode::UnknownDataType:
+            return "UnknownDataType";
+        case WarningCode::UnknownMatchType:
+            return "UnknownMatchType";
+        case WarningCode::LostNegation:
+            return "LostNegation";
+        case WarningCode::BlanksInType:
+            return "BlanksInType";
+        case WarningCode::MixedScripts:
+            return "MixedScripts";
+        case WarningCode::LoopVariableInAttribute:
+            return "LoopVariableInAttribute";
+        case WarningCode::BracketsInAttribute:
+            return "BracketsInAttribute";
+        case WarningCode::PatternMatchesAll:
+            return "PatternMatchesAll";
+        case WarningCode::ForeignWildcard:
+            return "ForeignWildcard";
+        case WarningCode::PlaceholderValue:
+            return "PlaceholderValue";
     }
     return "";
 }

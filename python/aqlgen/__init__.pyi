@@ -46,6 +46,16 @@ WarningCode: TypeAlias = Literal[
     "BareValueOfOtherKind",
     "RelationsNotWritten",
     "InvalidDirection",
+    "UnknownDataType",
+    "UnknownMatchType",
+    "LostNegation",
+    "BlanksInType",
+    "MixedScripts",
+    "LoopVariableInAttribute",
+    "BracketsInAttribute",
+    "PatternMatchesAll",
+    "ForeignWildcard",
+    "PlaceholderValue",
 ]
 Severity: TypeAlias = Literal["warning", "note"]
 """A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""
