@@ -375,7 +375,6 @@ private:
         return writable;
     }
 
-
     // A Type that names another collection than it seems to: blanks at its
     // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
     AQLGEN_COLD void judgeType(const seen::Field& type, std::string_view collection) {
