@@ -316,8 +316,12 @@ async function timeKeystrokes(page, count) {
     await page.keyboard.type("t");
     await page.waitForTimeout(40);
   }
+  // Settled when the result on show is that of the last edit (the word typed
+  // into stays a word outside the vocabulary, warned of all along).
   const started = Date.now();
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes(" 4999 warnings"));
+  await page.waitForFunction(
+    () => document.documentElement.dataset.revision === document.documentElement.dataset.typed,
+  );
   return { keystrokes: await page.evaluate(() => window.keystrokes), settled: Date.now() - started };
 }
 

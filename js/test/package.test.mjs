@@ -67,9 +67,11 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   // the relations' reader of their own (about 19 KB of it), the playground's
   // code for long documents with the schema's checks of values and indices
   // (about 8 KB packed), the language server, lsp/, and its README section
-  // (about 15 KB packed), and the relations' Direction and end conditions in
-  // the schema and the WebAssembly (about 11 KB packed).
-  assert.ok(tarball <= 190 * 1024, `the tarball is ${tarball} bytes`);
+  // (about 15 KB packed), the relations' Direction and end conditions in
+  // the schema and the WebAssembly (about 11 KB packed), and the warnings of
+  // every word outside the vocabulary, of names that point elsewhere and of
+  // values that match everything (about 9 KB of the WebAssembly, packed).
+  assert.ok(tarball <= 198 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
