@@ -65,6 +65,10 @@ std::string withoutEndBlanks(std::string_view name) {
 }
 
 MixedScripts mixedScripts(std::string_view name) {
+    // A look-alike is no ASCII character: an ASCII name mixes no scripts.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+        return {};
+    }
     MixedScripts mixed;
     bool latin = false;
     std::string read;

@@ -206,8 +206,9 @@ bool takeNegation(LetterView& text, bool& glued) noexcept {
 }  // namespace
 
 Negation readNegation(std::string_view matchType) {
+    // A listed word, and a word that asks for == on purpose, negate nothing.
     if (const std::size_t row = vocabulary::find(Field::MatchType, matchType);
-        row < kVocabularySize && kVocabulary[row].role == Role::Listed) {
+        row < kVocabularySize && (kVocabulary[row].role == Role::Listed || kVocabulary[row].role == Role::Equality)) {
         return {};
     }
     if (const Reading whole = readWord(Field::MatchType, matchType);
