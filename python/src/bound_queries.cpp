@@ -14,13 +14,6 @@ namespace lib = aqlgen::aql;
 
 namespace {
 
-py::object owned(PyObject* object) {
-    if (object == nullptr) {
-        throw py::error_already_set();
-    }
-    return py::reinterpret_steal<py::object>(object);
-}
-
 void put(PyObject* dict, PyObject* key, PyObject* value) {
     if (PyDict_SetItem(dict, key, value) != 0) {
         throw py::error_already_set();

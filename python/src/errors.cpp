@@ -15,13 +15,6 @@ namespace lib = aqlgen::aql;
 
 namespace {
 
-py::object owned(PyObject* object) {
-    if (object == nullptr) {
-        throw py::error_already_set();
-    }
-    return py::reinterpret_steal<py::object>(object);
-}
-
 // "Entities[1].Constraints[0].Value" as ("Entities", 1, "Constraints", 0, "Value").
 py::object pathOf(const lib::Error& error) {
     if (error.path.empty() && error.code != lib::ErrorCode::TypeMismatch) {

@@ -13,16 +13,12 @@ namespace aqlgen::python {
 
 namespace py = pybind11;
 
-namespace {
-
 py::object owned(PyObject* object) {
     if (object == nullptr) {
         throw py::error_already_set();
     }
     return py::reinterpret_steal<py::object>(object);
 }
-
-}  // namespace
 
 bool hasEscapes(std::string_view literal) noexcept {
     return literal.find('\\') != std::string_view::npos;

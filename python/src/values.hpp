@@ -42,6 +42,10 @@ struct ReadValue {
     };
 };
 
+// A new reference that the C API gave, owned; a null one (the API failed,
+// its error set) raised as that error.
+pybind11::object owned(PyObject* object);
+
 // Whether a string literal has escapes: its characters are then the
 // library's JSONStringText(literal), else the literal's own without the quotes.
 bool hasEscapes(std::string_view literal) noexcept;
