@@ -42,11 +42,6 @@ std::string_view severityName(Severity severity) {
     return "error";
 }
 
-// The message, and the hint after "; " where there is one.
-std::string withHint(const Diagnostic& diagnostic) {
-    return diagnostic.hint.empty() ? diagnostic.message : diagnostic.message + "; " + diagnostic.hint;
-}
-
 // text with every byte that begins no well-formed UTF-8 sequence replaced by
 // U+FFFD, so that the JSON written is UTF-8 whatever a file name holds.
 std::string wellFormed(std::string_view text) {
@@ -108,7 +103,8 @@ void appendTextLine(OutputBuffer& out, std::string_view name, aql::Position at, 
 }
 
 // {"file":..,"line":..,"column":..,"offset":..,"severity":..,"code":..,"message":..,"path":..,"hint":..}
-// (the message with its hint, as the text line has it; the hint alone too)
+// (the message alone, as the library, the package and the module give it;
+// the text line shows the hint after it)
 void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, std::size_t fileOffset,
                     const Diagnostic& diagnostic) {
     appendMember(out, "file", name, true);
@@ -117,7 +113,7 @@ void appendJsonLine(OutputBuffer& out, std::string_view name, aql::Position at, 
     appendNumber(out, "offset", fileOffset);
     appendMember(out, "severity", severityName(diagnostic.severity));
     appendMember(out, "code", diagnostic.code);
-    appendMember(out, "message", withHint(diagnostic));
+    appendMember(out, "message", diagnostic.message);
     if (!diagnostic.path.empty()) {
         appendMember(out, "path", diagnostic.path);
     }

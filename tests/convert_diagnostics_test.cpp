@@ -135,15 +135,17 @@ TEST(ConvertDiagnostics, JsonLinesSayWhatTheTextLinesSay) {
         std::string rebuilt = object["file"].get<std::string>() + ":" + std::to_string(object["line"].get<int>()) +
                               ":" + std::to_string(object["column"].get<int>()) + ": " +
                               object["severity"].get<std::string>() + ": " + object["message"].get<std::string>();
+        // The hint stands apart (the message is the library's alone); the text
+        // line shows it after the message.
+        if (object.contains("hint")) {
+            EXPECT_FALSE(object["message"].get<std::string>().ends_with(object["hint"].get<std::string>()))
+                << jsonLines[i];
+            rebuilt += "; " + object["hint"].get<std::string>();
+        }
         if (object.contains("path")) {
             rebuilt += " (at " + object["path"].get<std::string>() + ")";
         }
         EXPECT_EQ(rebuilt, textLines[i]);
-        // The hint, where there is one, stands alone too (the message ends with it, as the text line does).
-        if (object.contains("hint")) {
-            EXPECT_TRUE(object["message"].get<std::string>().ends_with("; " + object["hint"].get<std::string>()))
-                << jsonLines[i];
-        }
         // Of the lines the document is sure to give, each at its place.
         for (const Expected& e : expected) {
             if (object["code"] != e.code) {

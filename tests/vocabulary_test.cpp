@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "aql/comparison.hpp"
 #include "aql/vocabulary.hpp"
@@ -162,6 +163,13 @@ std::map<std::string, std::set<std::string>> manPageSpellings() {
         const std::size_t tab = line.find('\t');
         if (line.substr(0, tab) != "\\^") {
             word = line.substr(0, tab);
+        }
+        // The page spells the characters groff would not take raw as its escapes.
+        for (const auto& [escape, character] :
+             {std::pair<std::string, std::string>{"\\(!=", "\u2260"}, {"\\(>=", "\u2265"}, {"\\(<=", "\u2264"}}) {
+            for (std::size_t at = line.find(escape); at != std::string::npos; at = line.find(escape, at)) {
+                line.replace(at, escape.size(), character);
+            }
         }
         std::stringstream spellings(line.substr(tab + 1));
         std::string spelling;

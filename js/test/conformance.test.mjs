@@ -30,10 +30,9 @@ function outcome(fn) {
 }
 
 // A diagnostic as aqlgen-convert's JSON line has it, without the file's
-// name: the hint after the message, and alone where there is one.
+// name: the message, and the hint apart where there is one.
 function shown(d, severity) {
-  const line = { line: d.line, column: d.column, offset: d.offset, severity, code: d.code,
-    message: d.hint ? `${d.message}; ${d.hint}` : d.message };
+  const line = { line: d.line, column: d.column, offset: d.offset, severity, code: d.code, message: d.message };
   if (d.path) line.path = d.path;
   if (d.hint) line.hint = d.hint;
   return line;

@@ -40,7 +40,7 @@ function converted(text) {
   const bytes = Buffer.from(text);
   return run.stderr.split("\n").filter(Boolean).map((line) => JSON.parse(line)).map((d) => {
     const lineStart = bytes.lastIndexOf(0x0a, d.offset - 1) + 1;
-    return { lnum: d.line - 1, col: d.offset - lineStart, code: d.code, message: d.message, severity: { error: 1, warning: 2, note: 3 }[d.severity] };
+    return { lnum: d.line - 1, col: d.offset - lineStart, code: d.code, message: d.hint ? `${d.message}; ${d.hint}` : d.message, severity: { error: 1, warning: 2, note: 3 }[d.severity] };
   });
 }
 

@@ -65,7 +65,7 @@ test("diagnostics are aqlgen-convert's, under each setting and position encoding
         const got = await client.diagnostics(uris[i]);
         const want = expected[i];
         assert.deepEqual(got.map((d) => [d.message, d.code, d.severity, d.source]),
-          want.map((d) => [d.message, d.code, Severity[d.severity], "aqlgen"]), what);
+          want.map((d) => [d.hint ? `${d.message}; ${d.hint}` : d.message, d.code, Severity[d.severity], "aqlgen"]), what);
         // The places: the byte offset, and the line and column where the
         // encoding counts as the program does (code points; lines end at line
         // feeds only in a text without a carriage return).

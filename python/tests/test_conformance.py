@@ -35,9 +35,9 @@ def path_text(path):
 
 def shown(d, severity):
     """A warning or an error as aqlgen-convert's JSON line has it, without
-    the file's name: the hint after the message, and alone where there is one."""
+    the file's name: the message, and the hint apart where there is one."""
     line = {"line": d.line, "column": d.column, "offset": d.offset, "severity": severity, "code": d.code,
-            "message": f"{d.message}; {d.hint}" if d.hint else d.message}
+            "message": d.message}
     if getattr(d, "path", None):
         line["path"] = path_text(d.path)
     if d.hint:
