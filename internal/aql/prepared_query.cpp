@@ -30,6 +30,25 @@ Status checkOutput(PreparedQuery::State& state) {
     return {};
 }
 
+namespace {
+
+// After the entities' blocks, the relations' queries where the state writes
+// them, each led in as a block is.
+template <class Out>
+void appendRelations(PreparedQuery::State& state, Out& out) {
+    if (!state.writesRelations()) {
+        return;
+    }
+    std::vector<std::string> relations;
+    appendRelationQueries(state.relations, state.workspace->entities, relations);
+    for (const std::string& query : relations) {
+        out.append(kBlockLeadIn);
+        out.append(query);
+    }
+}
+
+}  // namespace
+
 PreparedQuery::PreparedQuery(std::unique_ptr<PreparedQuery::State> state) noexcept : state_(std::move(state)) {}
 PreparedQuery::PreparedQuery(PreparedQuery&&) noexcept = default;
 PreparedQuery& PreparedQuery::operator=(PreparedQuery&&) noexcept = default;
@@ -40,13 +59,7 @@ std::string PreparedQuery::text() {
     TextSink sink;
     writeEntries(state_->entries(), blocks, sink);
     std::string text = sink.take();
-    if (state_->writesRelations()) {
-        std::vector<std::string> relations;
-        appendRelationQueries(state_->relations, state_->workspace->entities, relations);
-        for (const std::string& query : relations) {
-            text.append(kBlockLeadIn).append(query);
-        }
-    }
+    appendRelations(*state_, text);
     return text;
 }
 
@@ -55,14 +68,7 @@ int PreparedQuery::write(int fd, std::string_view after) {
     TapeBlocks blocks = state_->workspace->tapeBlocks();
     StreamSink<OutputBuffer> sink(*out);
     writeEntries(state_->entries(), blocks, sink);
-    if (state_->writesRelations()) {
-        std::vector<std::string> relations;
-        appendRelationQueries(state_->relations, state_->workspace->entities, relations);
-        for (const std::string& query : relations) {
-            out->append(kBlockLeadIn);
-            out->append(query);
-        }
-    }
+    appendRelations(*state_, *out);
     out->append(after);
     return out->finish() ? 0 : out->error();
 }
