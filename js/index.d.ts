@@ -52,7 +52,9 @@ export type WarningCode =
   | "BracketsInAttribute"
   | "PatternMatchesAll"
   | "ForeignWildcard"
-  | "PlaceholderValue";
+  | "PlaceholderValue"
+  | "NegativeDepth"
+  | "InvalidValue";
 
 /** A place in a document: line and column counted from 1, a character (not a byte, nor a UTF-16 unit) counting once. */
 export interface Position {

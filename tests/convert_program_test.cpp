@@ -139,10 +139,21 @@ TEST(ConvertProgram, WarningsAndTheirPlaces) {
         {R"({"Return":{"Entities":[0]},"Entities":[{}]})", "{}", 0, "entity 0 has an empty Type"},
         {R"({"Entities":[{"Type":"A"}]})", "{", 0, "the document has no Return"},
         {R"({"Return":{"Entities":[]},"Entities":[{"Type":"A"}]})", "[]", 0, "Return.Entities is empty"},
-        {"{" + ok + R"(,"Relations":[{"EntityFrom":0,"EntityTo":2}]})", "2}", 0,
+        {"{" + ok + R"(,"Relations":[{"Type":"e","EntityFrom":0,"EntityTo":2}]})", "2}", 0,
          "relation 0: EntityTo 2 names no entity (entity count: 1)"},
-        {"{" + ok + R"(,"Relations":[{"Depth":{"Min":2,"Max":1}}]})", "{\"Min\"", 0,
+        {"{" + ok + R"(,"Relations":[{"Type":"e","Depth":{"Min":2,"Max":1}}]})", "{\"Min\"", 0,
          "relation 0: Depth.Min 2 exceeds Depth.Max 1"},
+        // What the relations' queries would refuse.
+        {"{" + ok + R"(,"Relations":[{"Type":"e","Depth":{"Min":-1}}]})", "-1", 0,
+         "relation 0: Depth.Min -1 is negative"},
+        {"{" + ok + R"(,"Relations":[{"EntityTo":0}]})", "{\"EntityTo\"", 0,
+         "relation 0 has an empty Type: its traversal needs an edge collection"},
+        {"{" + ok +
+             R"(,"Relations":[{"Type":"e","Constraints":[{"Attribute":"a","Value":"1,5","DataType":"number"}]}]})",
+         "\"1,5\"", 0,
+         "invalid value \"1,5\" for attribute \"a\" (data type \"number\"): expected a JSON number, true, false or "
+         "null; "
+         "did you mean \"1.5\"?"},
         {R"({"Return":{"Entities":[0],"Relations":[1]},"Entities":[{"Type":"A"}],"Relations":[{}]})", "1]", 0,
          "relation index 1 in Return.Relations names no relation (relation count: 1)"},
     };
@@ -153,17 +164,20 @@ TEST(ConvertProgram, WarningsAndTheirPlaces) {
         ASSERT_NE(offset, std::string::npos) << c.document;
         const std::string place = "in.json:1:" + std::to_string(offset + 1) + ": ";
 
+        // Of a document with relations, after the note at the first relation.
+        const auto line = [](const std::string& err, const std::string& start) {
+            const std::size_t at = ("\n" + err).find("\n" + start);
+            return at == std::string::npos ? std::string() : err.substr(at, start.size());
+        };
         const ProgramRun run = convert({"in.json"}, dir.path());
-        EXPECT_EQ(run.err.substr(0, place.size() + 9 + c.warning.size()), place + "warning: " + c.warning)
-            << c.document << "\n"
-            << run.err;
+        EXPECT_EQ(line(run.err, place + "warning: " + c.warning), place + "warning: " + c.warning) << c.document << "\n"
+                                                                                                   << run.err;
         EXPECT_EQ(run.status, 0) << c.document;
         EXPECT_FALSE(run.out.empty()) << c.document;
 
         const ProgramRun strict = convert({"--strict", "in.json"}, dir.path());
-        EXPECT_EQ(strict.err.substr(0, place.size() + 7 + c.warning.size()), place + "error: " + c.warning)
-            << c.document << "\n"
-            << strict.err;
+        EXPECT_EQ(line(strict.err, place + "error: " + c.warning), place + "error: " + c.warning) << c.document << "\n"
+                                                                                                  << strict.err;
         EXPECT_EQ(strict.status, 1) << c.document;
         EXPECT_EQ(strict.out, "") << c.document;
     }
@@ -173,22 +187,21 @@ TEST(ConvertProgram, WarningsAndTheirPlaces) {
 // document converts.
 TEST(ConvertProgram, NotesAreNoWarnings) {
     TempDir dir;
-    dir.write("in.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)"
-                         R"({"Attribute":"a","Value":"1","DataType":"number","MatchType":"gt"}]}]})");
+    dir.write("in.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"e",)"
+                         R"("Constraints":[{"Attribute":"a","Value":"1","DataType":"number","MatchType":"gt"}]}]})");
     for (const std::string strict : {"", "--strict"}) {
         const ProgramRun run =
             convert(strict.empty() ? std::vector<std::string>{"in.json"} : std::vector<std::string>{strict, "in.json"},
                     dir.path());
         const std::string severity = strict.empty() ? "warning" : "error";
         EXPECT_EQ(run.err,
-                  "in.json:1:67: note: relations take no part in the query text: their conditions are checked, never "
-                  "written\nin.json:1:144: " +
+                  "in.json:1:67: note: relations take no part in the query text: they are checked, never "
+                  "written\nin.json:1:155: " +
                       severity +
                       ": MatchType \"gt\" is compared exactly and is no listed MatchType; did you mean \"GT\"?\n");
         EXPECT_EQ(run.status, strict.empty() ? 0 : 1);
     }
-    dir.write("note.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[)"
-                           R"({"Attribute":"a","Value":"1"}]}]})");
+    dir.write("note.json", R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"e"}]})");
     const ProgramRun note = convert({"--strict", "--diagnostics=json", "note.json"}, dir.path());
     EXPECT_EQ(note.status, 0);
     EXPECT_NE(note.err.find("\"severity\":\"note\",\"code\":\"RelationsNotWritten\""), std::string::npos) << note.err;

@@ -114,7 +114,8 @@ TEST(ConvertRelations, NoWarningOfAnEmptyTextThatIsNot) {
     EXPECT_EQ(with.err, "");
     EXPECT_NE(with.out.find("LET r0 = ("), std::string::npos);
     EXPECT_EQ(convert({"doc.json"}, dir.path()).err,
-              "doc.json:1:23: warning: Return.Entities is empty: the query text is empty\n");
+              "doc.json:1:23: warning: Return.Entities is empty: the query text is empty\n"
+              "doc.json:1:82: note: relations take no part in the query text: they are checked, never written\n");
 }
 
 TEST(ConvertRelations, HelpNamesTheOptions) {

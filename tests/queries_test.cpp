@@ -77,15 +77,20 @@ TEST(Queries, AJSONStringsTextIsWhatItWasMadeOf) {
 TEST(Queries, WarningsHaveCodesAndComeInDocumentOrder) {
     const std::string document = R"({"Entities":[{"Typ":"A"}],"Relations":[{"EntityTo":9}]})";
     const std::vector<aqlgen::aql::Warning> warnings = aqlgen::aql::DocumentWarnings(document);
-    ASSERT_EQ(warnings.size(), 4U);
+    ASSERT_EQ(warnings.size(), 6U);
     EXPECT_EQ(warnings[0].code, WarningCode::NoReturn);
     EXPECT_EQ(warnings[0].offset, 0U);
     EXPECT_EQ(warnings[1].code, WarningCode::EmptyType);
     EXPECT_EQ(warnings[1].offset, document.find("{\"Typ\""));
     EXPECT_EQ(warnings[2].code, WarningCode::UnknownMember);
     EXPECT_EQ(warnings[2].offset, document.find("\"Typ\""));
-    EXPECT_EQ(warnings[3].code, WarningCode::EntityIndexOutOfRange);
-    EXPECT_EQ(warnings[3].offset, document.find('9'));
+    // The note, then the relation's own: it has no Type, and its end names no entity.
+    EXPECT_EQ(warnings[3].code, WarningCode::RelationsNotWritten);
+    EXPECT_EQ(warnings[3].offset, document.find("{\"EntityTo\""));
+    EXPECT_EQ(warnings[4].code, WarningCode::EmptyType);
+    EXPECT_EQ(warnings[4].offset, document.find("{\"EntityTo\""));
+    EXPECT_EQ(warnings[5].code, WarningCode::EntityIndexOutOfRange);
+    EXPECT_EQ(warnings[5].offset, document.find('9'));
     EXPECT_TRUE(aqlgen::aql::DocumentWarnings("{\"Typo\"").empty());  // no warnings without a valid text
 }
 

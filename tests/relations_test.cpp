@@ -587,10 +587,12 @@ TEST(RelationQueries, DirectionWarnings) {
         SCOPED_TRACE(doc);
         for (const bool relations : {false, true}) {
             // The Direction's own warnings (a Direction given twice is also
-            // named twice, which the member warnings tell of).
+            // named twice, which the member warnings tell of; without the
+            // relations' queries, the note says they are not written).
             std::vector<aqlgen::aql::Warning> warnings = aqlgen::aql::DocumentWarnings(doc, {.relations = relations});
             std::erase_if(warnings, [](const aqlgen::aql::Warning& warning) {
-                return warning.code == aqlgen::aql::WarningCode::MemberNamedTwice;
+                return warning.code == aqlgen::aql::WarningCode::MemberNamedTwice ||
+                       warning.code == aqlgen::aql::WarningCode::RelationsNotWritten;
             });
             if (c.message.empty()) {
                 EXPECT_TRUE(warnings.empty());

@@ -5,6 +5,7 @@
 // for each and no other. The hints on errors follow the same reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "aqlgen/aql.hpp"
+#include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
 
 namespace {
@@ -307,12 +309,14 @@ TEST(Warnings, WordsOutsideTheVocabulary) {
     expectWarnings(
         R"({"Return":{"Entities":[]},"Entities":[{"Type":"A","Constraints":[{"Attribute":"a","Value":"1",)"
         R"("DataType":"number","MatchType":"not GT"},{"Attribute":"a","Value":"1","MatchType":"between"},)"
-        R"({"Attribute":"a","Value":"x","DataType":"date"}]}]})",
+        R"({"Attribute":"a","Value":"x","DataType":"date"},{"Attribute":"b","Value":"1","DataType":"date"}]}]})",
         {{WarningCode::EmptyReturnList, "[]"},
          {WarningCode::LostNegation, "\"not GT\"", 0,
           R"(MatchType "not GT" negates, but no listed MatchType reads it: its negation is lost; did you mean "LET"?)"},
          {WarningCode::UnknownMatchType, "\"between\"", 0, R"(MatchType "between" is no listed MatchType)"},
-         {WarningCode::UnknownDataType, "\"date\"", 0,
+         // A value the DataType refuses: the InvalidValue warning names the DataType.
+         {WarningCode::InvalidValue, "\"x\""},
+         {WarningCode::UnknownDataType, "\"date\"}]", 0,
           R"(DataType "date" is no listed DataType (neither "text" nor "number"): its value is compared bare)"}});
     // Words that are none of these: negations only where a word follows.
     for (const char* matchType : {"nothing", "notable", "node", "island", "NEQ"}) {
@@ -444,7 +448,9 @@ TEST(Warnings, RelationsConditionsAndTheReturnListsPlace) {
     expectWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"EntityFrom":0,"EntityTo":0,)"
                    R"("Constraints":[{"Attribute":"a","Value":"x","DataType":"text","MatchType":"NEQ"}]}]})",
                    {{WarningCode::RelationsNotWritten, "{\"EntityFrom\"", 0,
-                     "relations take no part in the query text: their conditions are checked, never written"},
+                     "relations take no part in the query text: they are checked, never written"},
+                    {WarningCode::EmptyType, "{\"EntityFrom\"", 0,
+                     "relation 0 has an empty Type: its traversal needs an edge collection"},
                     {WarningCode::OperatorFallsToEquality, "\"NEQ\"", 0,
                      R"(MatchType "NEQ": NEQ gives != only with a DataType other than "text" and "number", and the )"
                      R"(condition has DataType "text")"}});
@@ -495,6 +501,32 @@ TEST(Warnings, NoneRestatesTheError) {
          true,
          ErrorCode::RelationIndexOutOfRange,
          {}},
+        {"a relation without Type",
+         relation + R"("Relations":[{"EntityTo":0}]})",
+         true,
+         ErrorCode::EmptyEdgeCollection,
+         {}},
+        {"a relation with an empty Type",
+         relation + R"("Relations":[{"Type":""}]})",
+         true,
+         ErrorCode::EmptyEdgeCollection,
+         {}},
+        {"a negative Depth.Max, and so Min above it",
+         relation + R"("Relations":[{"Type":"e","Depth":{"Min":1,"Max":-1}}]})",
+         true,
+         ErrorCode::NegativeDepth,
+         {}},
+        {"a relation's value without a written form",
+         relation + R"("Relations":[{"Type":"e","Constraints":[{"Attribute":"a","Value":"ja","DataType":"bool"}]}]})",
+         true,
+         ErrorCode::InvalidValue,
+         {}},
+        {"an end's value without a written form, its entity not returned",
+         R"({"Return":{"Entities":[0],"Relations":[0]},"Entities":[{"Type":"A"},{"Type":"B","Constraints":[)"
+         R"({"Attribute":"a","Value":"x"}]}],"Relations":[{"Type":"e","EntityTo":1}]})",
+         true,
+         ErrorCode::InvalidValue,
+         {}},
         // Nothing follows from a type mismatch: the field it fills holds no value.
         {"an Attribute of another kind",
          withConditions(R"({"Attribute":7,"Value":"x"})"),
@@ -505,12 +537,12 @@ TEST(Warnings, NoneRestatesTheError) {
          relation + R"("Relations":[{"Type":"e","Depth":{"Min":1.5}}]})",
          false,
          ErrorCode::TypeMismatch,
-         {}},
+         {WarningCode::RelationsNotWritten}},
         {"a Depth.Max of another kind",
          relation + R"("Relations":[{"Type":"e","Depth":{"Min":1,"Max":true}}]})",
          false,
          ErrorCode::TypeMismatch,
-         {}},
+         {WarningCode::RelationsNotWritten}},
         {"a Depth.Max that is no integer, both given",
          relation + R"("Relations":[{"Type":"e","Depth":{"Min":3,"Max":1e0}}]})",
          true,
@@ -534,13 +566,37 @@ TEST(Warnings, NoneRestatesTheError) {
         }
         EXPECT_EQ(codes, expected) << c.what;
     }
-    // Without the relations' queries their faults are no error, and the
-    // warnings tell of them.
+    // Without the relations' queries their faults are no error, and a
+    // warning tells of each at the error's place (the new ones in the
+    // error's words, with its hint).
+    for (const Case& c : cases) {
+        if (!c.relations || c.error == ErrorCode::TypeMismatch) {
+            continue;
+        }
+        const auto error = aqlgen::aql::GenerateQueries(c.document, {.relations = true}).error();
+        const std::vector<Warning> warnings = DocumentWarnings(c.document);
+        const auto told = std::find_if(warnings.begin(), warnings.end(), [&](const Warning& w) {
+            return w.offset == error.offset && w.severity == aqlgen::aql::WarningSeverity::Warning &&
+                   w.code != WarningCode::MemberNamedTwice;
+        });
+        ASSERT_NE(told, warnings.end()) << c.what;
+        if (c.error == ErrorCode::EmptyEdgeCollection || c.error == ErrorCode::NegativeDepth ||
+            c.error == ErrorCode::InvalidValue || c.error == ErrorCode::DepthMinAboveMax) {
+            EXPECT_EQ(told->message, error.message) << c.what;
+            EXPECT_EQ(told->hint, error.hint) << c.what;
+        }
+        // Min above a negative Max follows from it: told once.
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const Warning& w) { return w.code == WarningCode::DepthMinAboveMax; }),
+                  c.error == ErrorCode::DepthMinAboveMax ? 1 : 0)
+            << c.what;
+    }
     const auto depth = DocumentWarnings(cases[3].document);
-    ASSERT_EQ(depth.size(), 2U);
-    EXPECT_EQ(depth[0].code, WarningCode::MemberNamedTwice);  // the Depth given twice
-    EXPECT_EQ(depth[1].code, WarningCode::DepthMinAboveMax);
-    EXPECT_EQ(depth[1].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
+    ASSERT_EQ(depth.size(), 3U);
+    EXPECT_EQ(depth[0].code, WarningCode::RelationsNotWritten);
+    EXPECT_EQ(depth[1].code, WarningCode::MemberNamedTwice);  // the Depth given twice
+    EXPECT_EQ(depth[2].code, WarningCode::DepthMinAboveMax);
+    EXPECT_EQ(depth[2].offset, cases[3].document.find("{\"Max\""));  // the Depth that last filled it
     // The condition that lacks its Value: placed at the later object that
     // filled it, as the error of a refused value would be.
     const std::string twice =
@@ -599,10 +655,12 @@ TEST(Warnings, WhatTheWrittenQueryDoes) {
         // Of a relation and of an entity that is not returned: their words alone.
         {relation + R"({"Attribute":"a","DataType":"number"}]}]})",
          {{WarningCode::RelationsNotWritten, "{\"Constraints\"", 0,
-           "relations take no part in the query text: their conditions are checked, never written"},
+           "relations take no part in the query text: they are checked, never written"},
+          {WarningCode::EmptyType, "{\"Constraints\""},
           {WarningCode::NoValue, "{\"Attribute\"", 0, "the condition has no Value"}}},
         {relation + R"({"Value":"1","DataType":"text","MatchType":"gt"}]}]})",
          {{WarningCode::RelationsNotWritten, "{\"Constraints\""},
+          {WarningCode::EmptyType, "{\"Constraints\""},
           {WarningCode::EmptyAttributePath, "{\"Value\"", 0, "the condition has no Attribute"},
           {WarningCode::NearMissMatchType, "\"gt\"", 0,
            R"(MatchType "gt" is compared exactly and is no listed MatchType (GT gives > only with DataType )"
@@ -716,10 +774,12 @@ TEST(Warnings, MembersNamedTwiceInEveryRecord) {
            "member \"Entities\" is named twice in Return: the later null empties this list"},
           {WarningCode::EmptyReturnList, "null"}}},
         {top + R"("Relations":[{"Type":"e","EntityFrom":0,"EntityFrom":0}]})",
-         {{WarningCode::MemberNamedTwice, "0,\"EntityFrom\"", 0,
+         {{WarningCode::RelationsNotWritten, "{\"Type\":\"e"},
+          {WarningCode::MemberNamedTwice, "0,\"EntityFrom\"", 0,
            "member \"EntityFrom\" is named twice in this relation: the later value replaces this one"}}},
         {top + R"("Relations":[{"Type":"e","Depth":{"Max":2,"Max":3}}]})",
-         {{WarningCode::MemberNamedTwice, "2,", 0,
+         {{WarningCode::RelationsNotWritten, "{\"Type\":\"e"},
+          {WarningCode::MemberNamedTwice, "2,", 0,
            "member \"Max\" is named twice in Depth: the later value replaces this one"}}},
         {top + R"("Relations":[{"Type":"e","Constraints":[{"Attribute":"a","attribute":"b","Value":"1"}]}]})",
          {{WarningCode::RelationsNotWritten, "{\"Type\":\"e"},
@@ -778,11 +838,13 @@ TEST(Warnings, NamesThatPointElsewhere) {
            R"(Attribute "tags[0]" holds [0], which a path does not read as an index: the brackets are part of an )"
            R"(attribute's name: it is written as x.`tags[0]` == 30)"}}},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":"kn\u043ews"}]})",
-         {{WarningCode::MixedScripts, "\"kn", 0,
+         {{WarningCode::RelationsNotWritten, "{\"Type\":\"kn"},
+          {WarningCode::MixedScripts, "\"kn", 0,
            "Type \"kn\xD0\xBEws\" mixes Latin letters with U+043E CYRILLIC SMALL LETTER O, drawn like \"o\", so that "
            "it names another edge collection than \"knows\"; did you mean \"knows\"?"}}},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Type":" knows"}]})",
-         {{WarningCode::BlanksInType, "\" knows\"", 0,
+         {{WarningCode::RelationsNotWritten, "{\"Type\":\" knows"},
+          {WarningCode::BlanksInType, "\" knows\"", 0,
            "...another edge collection than \"knows\"; did you mean \"knows\"?"}}},
     };
     for (const Case& c : cases) {
@@ -1026,8 +1088,10 @@ TEST(Warnings, UnknownMembersWithLookAlikes) {
     }
     for (const auto& [key, field] : std::vector<std::pair<std::string, std::string>>{
              {"EntitTo", "EntityTo"}, {"EntityFrm", "EntityFrom"}, {"Dept", "Depth"}, {"Typ", "Type"}}) {
-        const auto warnings = DocumentWarnings(
-            R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{")" + key + R"(":0}]})");
+        auto warnings = DocumentWarnings(R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{")" +
+                                         key + R"(":0}]})");
+        // Beside the note and what the relation lacks.
+        std::erase_if(warnings, [](const Warning& w) { return w.code != WarningCode::UnknownMember; });
         ASSERT_EQ(warnings.size(), 1U) << key;
         EXPECT_EQ(warnings[0].hint, "did you mean \"" + field + "\"?") << key;
     }
@@ -1124,6 +1188,82 @@ TEST(Hints, ARefusedBareValueUnderADataTypeNearText) {
         const auto bound = aqlgen::aql::GenerateBoundQueries(document);
         ASSERT_FALSE(bound);
         EXPECT_EQ(bound.error().hint, text.error().hint);
+    }
+}
+
+// A refused value whose fix is plain hints at it: the number a decimal
+// comma, other digits, leading zeros or a plus sign stand for; true or false
+// under a truth-value DataType; DataType "text" for a date. Where the fix is
+// a guess, no hint.
+TEST(Hints, PlainFixesOfRefusedValues) {
+    struct Case {
+        std::string value;
+        std::string dataType;
+        std::string hint;  // empty: none
+    };
+    const std::string text = R"(did you mean DataType "text"?)";
+    const Case cases[] = {
+        {"1,5", "number", R"(did you mean "1.5"?)"},
+        {"-0,25", "number", R"(did you mean "-0.25"?)"},
+        {"3,14159", "float", R"(did you mean "3.14159"?)"},
+        {"1,000", "number", ""},  // a thousands separator, or a decimal comma
+        {"1.000,5", "number", ""},
+        {"\xEF\xBC\x93\xEF\xBC\x90", "number", R"(did you mean "30"?)"},                            // ３０
+        {"\xD9\xA4\xD9\xA2", "number", R"(did you mean "42"?)"},                                    // ٤٢ Arabic-Indic
+        {"\xE0\xA5\xA7\xE0\xA5\xA8", "integer", R"(did you mean "12"?)"},                           // १२ Devanagari
+        {"\xEF\xBC\x8D\xEF\xBC\x97\xEF\xBC\x8E\xEF\xBC\x95", "number", R"(did you mean "-7.5"?)"},  // －７．５
+        {"007", "number", R"(did you mean "7"?)"},
+        {"-00.5", "number", R"(did you mean "-0.5"?)"},
+        {"000", "number", R"(did you mean "0"?)"},
+        {"+5", "number", R"(did you mean "5"?)"},
+        {" 30 ", "number", R"(did you mean "30"?)"},
+        {"0x1F", "number", ""},
+        {"30 kg", "number", ""},
+        {"1/2", "number", ""},
+        {"True", "bool", R"(did you mean "true"?)"},
+        {"FALSE", "boolean", R"(did you mean "false"?)"},
+        {"yes", "bool", R"(did you mean "true"?)"},
+        {"No", "Bool", R"(did you mean "false"?)"},
+        {"True", "number", ""},  // true under number is no number either
+        {"1,5", "bool", ""},
+        {"maybe", "bool", ""},
+        {"2024-01-31", "number", text},
+        {"2024-01-31T10:00:00Z", "number", text},
+        {"31.01.2024", "number", text},
+        {"1/31/2024", "int", text},
+        {"2024-01-31", "date", text},
+        {"2024/1/5 10:00", "datetime", text},
+        {"2024-01-31", "", text},
+        {"2024-13-31", "number", ""},
+        {"2024-01", "number", ""},
+        {"20240131", "date", ""},  // a number as it stands: not refused
+        {"007", "zip", ""},        // a DataType that is no word: the number is a guess
+        {"yes", "flag", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string document = withConditions(R"({"Attribute":"a","Value":)" + aqlgen::aql::JSONString(c.value) +
+                                                    R"(,"DataType":")" + c.dataType + "\"}");
+        const auto failed = aqlgen::aql::GenerateAQL(document);
+        if (c.value == "20240131") {
+            EXPECT_TRUE(failed) << c.value;
+            continue;
+        }
+        ASSERT_FALSE(failed) << c.value;
+        EXPECT_EQ(failed.error().code, ErrorCode::InvalidValue) << c.value;
+        EXPECT_EQ(failed.error().hint, c.hint) << c.value << " under " << c.dataType;
+        // The message is the error's as it was; the hint apart.
+        EXPECT_EQ(failed.error().message.find("did you mean"), std::string::npos) << failed.error().message;
+        // Every hinted number is one the DataType takes.
+        if (c.hint.starts_with("did you mean \"")) {
+            const std::string fixed = c.hint.substr(14, c.hint.size() - 16);
+            EXPECT_TRUE(aqlgen::aql::GenerateAQL(
+                withConditions(R"({"Attribute":"a","Value":")" + fixed + R"(","DataType":")" + c.dataType + "\"}")))
+                << fixed;
+        }
+        // The package's and the module's calls give the same error.
+        const aqlgen::aql::Conversion converted = aqlgen::aql::Convert(document, {});
+        ASSERT_FALSE(converted.output);
+        EXPECT_EQ(converted.output.error().hint, c.hint);
     }
 }
 

@@ -90,10 +90,14 @@ Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, 
 // condition without a Value, a bare value of another kind than its DataType
 // (null under number), a LIKE pattern's value with % _ or \ in it, a bound
 // number that a double cannot hold exactly, an entity with an empty Type, no
-// Return or an empty return list, a relation's index that names no entity or
-// a Depth.Min above its Max, a Return.Relations index that names no
-// relation; and, as a note, once, that relations take no part in the query
-// text (when one holds conditions).
+// Return or an empty return list; what the relations' queries would refuse
+// (a relation with an empty Type or none, an index that names no entity, a
+// negative Depth bound or a Depth.Min above its Max, a Direction that is not
+// OUTBOUND, INBOUND or ANY, a Return.Relations index that names no
+// relation), and a value without a written form in a condition that is not
+// written (of a relation, or of an entity no entry returns); and, as a note,
+// once, that relations take no part in the query text (when the document
+// holds one and their queries are not asked for).
 // The document is judged as decoding reads it (a later string wins, a null
 // leaves a field as it is, a list given twice is filled over itself). A
 // warning tells what the query text holds only of a condition that takes
@@ -112,7 +116,8 @@ enum class WarningCode {
     UnknownMember,            // the place: the member's key
     NearMissDataType,         // the DataType's string
     NearMissMatchType,        // the MatchType's string
-    EmptyType,                // the Type member's value, or the entity's opening brace (or the null entity)
+    EmptyType,                // the Type member's value, or the entity's opening brace (or the null entity);
+                              // of a relation, its string, or the relation's opening brace (or the null relation)
     NoReturn,                 // the top-level value's first byte
     EmptyReturnList,          // the first byte of Return's Entities value, [ or null (or Return's brace)
     EntityIndexOutOfRange,    // a relation's EntityFrom or EntityTo number
@@ -126,7 +131,7 @@ enum class WarningCode {
     MemberNamedTwice,         // the value decoding drops: the earlier string, or a later null
     BlanksInAttribute,        // the Attribute's string
     BareValueOfOtherKind,     // the Value's string
-    RelationsNotWritten,      // a note, once: the opening brace of the first relation with conditions
+    RelationsNotWritten,      // a note, once: the opening brace of the first relation
     InvalidDirection,         // a relation's Direction value that is not OUTBOUND, INBOUND or ANY
     UnknownDataType,          // the DataType's string
     UnknownMatchType,         // the MatchType's string
@@ -138,6 +143,8 @@ enum class WarningCode {
     PatternMatchesAll,        // the Value's string
     ForeignWildcard,          // the Value's string
     PlaceholderValue,         // the Value's string
+    NegativeDepth,            // a relation's Depth.Min or Depth.Max number
+    InvalidValue,             // the Value's string, of a condition that is not written
 };
 
 // A note tells how the document is read; it is no likely mistake, and a

@@ -119,11 +119,13 @@ std::string howItDiffers(const Reading& reading) {
 
 // A DataType near no word (not empty): its values are compared bare, with
 // == or NEQ's !=. A returned condition whose value has no bare form is
-// refused, and the error names the DataType: nothing to add.
+// refused, and the error names the DataType: nothing to add; nor where the
+// condition is not written and its value, whole, has none (the warning
+// InvalidValue names it).
 AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
     const SeenText& dataType = seen.dataType;
-    if (dataType.text.empty() ||
-        (seen.returned && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
+    const bool told = seen.returned || (seen.value.present && !seen.cutShort);
+    if (dataType.text.empty() || (told && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
         return;
     }
     found.push_back({"DataType " + shownQuoted(dataType.text) + " is no listed DataType (neither " + neitherListed() +

@@ -29,17 +29,22 @@ using State = PreparedQuery::State;
 
 // Whether a warning of this code, at an error's own place, tells of the
 // fault the error reports (so that only the error is shown): a value with
-// no written form, and the relations' indices, depths and directions. Other warnings
+// no written form, and the relations' Types, indices, depths and directions. Other warnings
 // there tell of something else (a condition's brace is the place of each of
 // its unset fields).
 bool restates(WarningCode warning, ErrorCode error) noexcept {
     switch (error) {
         case ErrorCode::InvalidValue:
-            return warning == WarningCode::NoValue || warning == WarningCode::BareValueOfOtherKind;
+            return warning == WarningCode::NoValue || warning == WarningCode::BareValueOfOtherKind ||
+                   warning == WarningCode::InvalidValue;
         case ErrorCode::RelationIndexOutOfRange:
             return warning == WarningCode::RelationIndexOutOfRange;
         case ErrorCode::RelationEntityOutOfRange:
             return warning == WarningCode::EntityIndexOutOfRange;
+        case ErrorCode::EmptyEdgeCollection:
+            return warning == WarningCode::EmptyType;
+        case ErrorCode::NegativeDepth:
+            return warning == WarningCode::NegativeDepth;
         case ErrorCode::DepthMinAboveMax:
             return warning == WarningCode::DepthMinAboveMax;
         case ErrorCode::InvalidDirection:

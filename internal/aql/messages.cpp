@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "aql/messages.hpp"
 
+#include "aql/value_hints.hpp"
 #include "aqlgen/queries.hpp"
-
-#include "aql/vocabulary.hpp"
-#include "aql/written_forms.hpp"
 
 namespace aqlgen::aql {
 
-std::string textDataTypeHint(std::string_view dataType) {
-    const Reading reading = readWord(Field::DataType, dataType);
-    if (reading.word == nullptr || reading.word->role != Role::Listed || reading.word->group != Group::Text ||
-        reading.closeness == Closeness::Exact) {
-        return {};
-    }
-    return "did you mean DataType " + JSONString(reading.word->text) + "?";
+Error invalidValue(std::string_view value, std::string_view attribute, std::string_view dataType, std::size_t at) {
+    return Error{"invalid value " + JSONString(value) + " for attribute " + JSONString(attribute) + " (data type " +
+                     JSONString(dataType) + "): expected a JSON number, true, false or null",
+                 ErrorCode::InvalidValue,
+                 at,
+                 {},
+                 refusedValueHint(value, dataType)};
 }
 
 }  // namespace aqlgen::aql

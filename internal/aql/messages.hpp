@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every message of the generation, in one place: a value without written form
-// and an index that names no entity, each with its code and offset.
+// and an index that names no entity, each with its code and offset. The
+// warnings of the default forms tell the relations' faults with the same
+// messages.
 #pragma once
 
 #include <cstddef>
@@ -14,19 +16,15 @@
 
 namespace aqlgen::aql {
 
-// `did you mean DataType "text"?` when dataType is near "text" as the
-// warnings read it, else empty.
-std::string textDataTypeHint(std::string_view dataType);
+// A value refused as no bare value: its message, with the likely fix as
+// its hint where the fix is plain (value_hints.hpp). Made on the error's
+// path only.
+Error invalidValue(std::string_view value, std::string_view attribute, std::string_view dataType, std::size_t at);
 
 template <class Constraint>
 Error invalidBareValue(const Constraint& constraint) {
-    return Error{"invalid value " + JSONString(constraint.Value) + " for attribute " +
-                     JSONString(constraint.Attribute) + " (data type " + JSONString(constraint.DataType) +
-                     "): expected a JSON number, true, false or null",
-                 ErrorCode::InvalidValue,
-                 constraint.Value.at,
-                 {},
-                 textDataTypeHint(constraint.DataType)};
+    return invalidValue(std::string_view(constraint.Value), std::string_view(constraint.Attribute),
+                        std::string_view(constraint.DataType), constraint.Value.at);
 }
 
 inline Error indexOutOfRange(std::int64_t index, std::size_t entityCount, std::size_t offset) {

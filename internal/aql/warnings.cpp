@@ -111,6 +111,8 @@ public:
             condition_ = nullptr;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             relation_->depthClosed = true;
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            relation_ = nullptr;
         }
     }
 
@@ -192,11 +194,17 @@ public:
             const seen::Relation& relation = relations_.items[r];
             for (std::size_t e = 0; e < relation.ends.size(); ++e) {
                 const seen::Index& end = relation.ends[e];
+                const std::string field = e == 0 ? "EntityFrom" : "EntityTo";
+                const std::string count = " (entity count: " + std::to_string(entities_.items.size()) + ")";
                 if (end.at != kNone && !names(end.value, entities_.items.size())) {
                     warn(WarningCode::EntityIndexOutOfRange, end.at,
-                         "relation " + std::to_string(r) + ": " + (e == 0 ? "EntityFrom " : "EntityTo ") +
-                             std::to_string(end.value) +
-                             " names no entity (entity count: " + std::to_string(entities_.items.size()) + ")");
+                         "relation " + std::to_string(r) + ": " + field + " " + std::to_string(end.value) +
+                             " names no entity" + count);
+                } else if (end.at == kNone && entities_.items.empty()) {
+                    // No number set it: it reads as 0, placed as the error places it.
+                    warn(WarningCode::EntityIndexOutOfRange, relation.brace,
+                         "relation " + std::to_string(r) + " has no " + field +
+                             ": it reads as 0, which names no entity" + count);
                 }
             }
         }
@@ -291,28 +299,54 @@ private:
             warnings_.erase(warnings_.begin() + static_cast<std::ptrdiff_t>(first), warnings_.end());
             judgeWritten(over, traversed, false);
         }
-        bool noted = false;
+        // With the relations' queries asked for, they are written.
+        if (!options_.relations && !relations_.items.empty()) {
+            warnings_.push_back({"relations take no part in the query text: they are checked, never written",
+                                 relations_.items.front().brace,
+                                 WarningCode::RelationsNotWritten,
+                                 {},
+                                 WarningSeverity::Note});
+        }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const seen::Relation& relation = relations_.items[r];
-            // With the relations' queries asked for, their conditions are written.
-            if (!noted && !options_.relations && !relation.conditions.items.empty()) {
-                noted = true;
-                warnings_.push_back(
-                    {"relations take no part in the query text: their conditions are checked, "
-                     "never written",
-                     relation.brace,
-                     WarningCode::RelationsNotWritten,
-                     {},
-                     WarningSeverity::Note});
-            }
-            if (relation.depthClosed && !relation.boundMismatch && relation.bounds[0] > relation.bounds[1]) {
-                warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
-                     depthMessage(r, relation.bounds[0], relation.bounds[1]));
-            }
+            judgeRelationShape(r, relation);
             judgeType(relation.type, "edge collection");
             if (!traversed[r]) {
                 judgeConditions(relation.conditions, "", false);
             }
+        }
+    }
+
+    // What the relations' queries would refuse of a relation, each with the
+    // error's message (messages.hpp): an empty Type or none, a negative
+    // Depth bound, a Depth.Min above its Max (of bounds that are not
+    // negative: that one is told). A relation still open before a syntax
+    // error is not judged on what it lacks.
+    void judgeRelationShape(std::size_t r, const seen::Relation& relation) {
+        const auto index = static_cast<std::int64_t>(r);
+        const seen::Field& type = relation.type;
+        const bool empty = type.state() != seen::State::Other &&
+                           (type.state() != seen::State::String || document_[type.at() + 1] == '"');
+        if (&relation != relation_ && empty) {
+            // Where no string set it, at the object that last filled the relation, as the error.
+            const std::size_t at = type.state() == seen::State::String ? type.at() : relation.brace;
+            warn(WarningCode::EmptyType, at, emptyEdgeCollection(index, at).message);
+        }
+        if (relation.boundMismatch) {
+            return;  // a bound of another kind: the type mismatch tells
+        }
+        bool negative = false;
+        for (std::size_t b = 0; b < relation.bounds.size(); ++b) {
+            if (relation.bounds[b] < 0) {
+                negative = true;
+                const std::size_t at = relation.boundsAt[b];
+                warn(WarningCode::NegativeDepth, at,
+                     negativeDepth(index, b == 0 ? "Min" : "Max", relation.bounds[b], at).message);
+            }
+        }
+        if (!negative && relation.depthClosed && relation.bounds[0] > relation.bounds[1]) {
+            warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
+                 depthMessage(r, relation.bounds[0], relation.bounds[1]));
         }
     }
 
@@ -427,10 +461,22 @@ private:
         for (const seen::Condition& condition : conditions.items) {
             seen::decode(document_, condition, returned, returned && writes, &condition == condition_, judged_);
             judged_.over = returned ? over : "x";
-            writable = writable && (!returned || hasWrittenForm(judged_));
             conditionWarnings(judged_, options_.boundValues, warnings_);
+            if (returned) {
+                writable = writable && hasWrittenForm(judged_);
+            } else if (judged_.value.present && !judged_.cutShort && !hasWrittenForm(judged_)) {
+                judgeUnwrittenValue();
+            }
         }
         return writable;
+    }
+
+    // A value without a written form, of a condition that is not written:
+    // the error a query that wrote it would give, with its hint.
+    AQLGEN_COLD void judgeUnwrittenValue() {
+        Error error = invalidValue(judged_.value.text, judged_.attribute.text, judged_.dataType.text, judged_.value.at);
+        warnings_.push_back(
+            {std::move(error.message), judged_.value.at, WarningCode::InvalidValue, std::move(error.hint)});
     }
 
     // A member of the object being read (of record R); named twice in it,
@@ -502,6 +548,7 @@ private:
     void boundValue(std::size_t bound, const ValueSeen& value) {
         if (value.kind == Kind::Integer) {
             relation_->bounds[bound] = value.integer;
+            relation_->boundsAt[bound] = value.at;
         } else if (value.kind == Kind::Mismatch) {
             relation_->boundMismatch = true;
         }
@@ -670,6 +717,10 @@ std::string_view Name(WarningCode code) noexcept {
             return "ForeignWildcard";
         case WarningCode::PlaceholderValue:
             return "PlaceholderValue";
+        case WarningCode::NegativeDepth:
+            return "NegativeDepth";
+        case WarningCode::InvalidValue:
+            return "InvalidValue";
     }
     return "";
 }

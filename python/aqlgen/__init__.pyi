@@ -56,6 +56,8 @@ WarningCode: TypeAlias = Literal[
     "PatternMatchesAll",
     "ForeignWildcard",
     "PlaceholderValue",
+    "NegativeDepth",
+    "InvalidValue",
 ]
 Severity: TypeAlias = Literal["warning", "note"]
 """A warning's kind: "warning", a likely mistake; "note", how the document is read (relations take no part in the text)."""
