@@ -16,10 +16,12 @@
 #include <simdjson.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "aqlgen/aql.hpp"
 #include "aqlgen/convert.hpp"
@@ -46,7 +48,12 @@ bool callOnce(const char* contender, const std::string& bytes, const simdjson::p
         return done.output && !done.output->query->text().empty();
     }
     if (std::strcmp(contender, "warnings") == 0) {
-        return aqlgen::aql::DocumentWarnings(bytes).empty();
+        // The document's relation draws the note that relations are not
+        // written, and nothing else.
+        const std::vector<aqlgen::aql::Warning> warnings = aqlgen::aql::DocumentWarnings(bytes);
+        return std::all_of(warnings.begin(), warnings.end(), [](const aqlgen::aql::Warning& w) {
+            return w.severity == aqlgen::aql::WarningSeverity::Note;
+        });
     }
     if (std::strcmp(contender, "rapidjson") == 0) {
         rapidjson::Reader reader;

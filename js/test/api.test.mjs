@@ -131,7 +131,7 @@ test("warnings: objects with code, severity, message, hint, offset, line and col
   // A relation's conditions: a note, once, and no hint where there is none.
   const [note, ...rest] = documentWarnings('{"Relations": [{"Constraints": [{"Attribute": "a", "Value": "1"}]}], "Return": {}}');
   assert.deepEqual(note, { code: "RelationsNotWritten", severity: "note",
-    message: "relations take no part in the query text: their conditions are checked, never written",
+    message: "relations take no part in the query text: they are checked, never written",
     offset: 15, index: 15, line: 1, column: 16 });
   assert.deepEqual(rest.map((w) => w.code), ["EmptyReturnList"]);
   // Before a type mismatch, the warnings of what comes before it: those the program shows beside the error.
