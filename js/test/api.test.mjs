@@ -133,7 +133,8 @@ test("warnings: objects with code, severity, message, hint, offset, line and col
   assert.deepEqual(note, { code: "RelationsNotWritten", severity: "note",
     message: "relations take no part in the query text: they are checked, never written",
     offset: 15, index: 15, line: 1, column: 16 });
-  assert.deepEqual(rest.map((w) => w.code), ["EmptyReturnList"]);
+  // What the relations' queries would refuse of it: no Type, and ends that read as 0 with no entity.
+  assert.deepEqual(rest.map((w) => w.code), ["EmptyType", "EntityIndexOutOfRange", "EntityIndexOutOfRange", "EmptyReturnList"]);
   // Before a type mismatch, the warnings of what comes before it: those the program shows beside the error.
   const mismatch = '{"Typo": 1, "Entities": [{"Type": 5}], "Later": 2}';
   assert.deepEqual(documentWarnings(mismatch).map((w) => w.code), ["UnknownMember"]);
