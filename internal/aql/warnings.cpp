@@ -194,17 +194,9 @@ public:
             const seen::Relation& relation = relations_.items[r];
             for (std::size_t e = 0; e < relation.ends.size(); ++e) {
                 const seen::Index& end = relation.ends[e];
-                const std::string field = e == 0 ? "EntityFrom" : "EntityTo";
-                const std::string count = " (entity count: " + std::to_string(entities_.items.size()) + ")";
-                if (end.at != kNone && !names(end.value, entities_.items.size())) {
-                    warn(WarningCode::EntityIndexOutOfRange, end.at,
-                         "relation " + std::to_string(r) + ": " + field + " " + std::to_string(end.value) +
-                             " names no entity" + count);
-                } else if (end.at == kNone && entities_.items.empty()) {
-                    // No number set it: it reads as 0, placed as the error places it.
-                    warn(WarningCode::EntityIndexOutOfRange, relation.brace,
-                         "relation " + std::to_string(r) + " has no " + field +
-                             ": it reads as 0, which names no entity" + count);
+                // Where no number set it, it reads as 0, placed as the error places it.
+                if (end.at != kNone ? !names(end.value, entities_.items.size()) : entities_.items.empty()) {
+                    endOutOfRange(r, e == 0 ? "EntityFrom" : "EntityTo", end, relation.brace);
                 }
             }
         }
@@ -315,6 +307,19 @@ private:
                 judgeConditions(relation.conditions, "", false);
             }
         }
+    }
+
+    // An EntityFrom or EntityTo that names no entity: a number, or none at
+    // all in a document without entities.
+    AQLGEN_COLD void endOutOfRange(std::size_t r, std::string_view field, const seen::Index& end, std::size_t brace) {
+        std::string message = "relation " + std::to_string(r);
+        if (end.at != kNone) {
+            message.append(": ").append(field).append(" ").append(std::to_string(end.value)).append(" names no entity");
+        } else {
+            message.append(" has no ").append(field).append(": it reads as 0, which names no entity");
+        }
+        message.append(" (entity count: ").append(std::to_string(entities_.items.size())).append(")");
+        warn(WarningCode::EntityIndexOutOfRange, end.at != kNone ? end.at : brace, std::move(message));
     }
 
     // What the relations' queries would refuse of a relation, each with the
