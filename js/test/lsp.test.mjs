@@ -241,6 +241,24 @@ test("a hint that names a field sets that field; hover says what is not written"
   }
 });
 
+test("a refused value's plain fix is a code action that replaces the value", async () => {
+  const client = await startServer({ initializationOptions: { debounce: 0 } });
+  try {
+    const text = `{"Return": {"Entities": [0]}, "Entities": [{"Type": "A", "Constraints": [{"Attribute": "price", "Value": "1,5", "DataType": "number", "MatchType": "GT"}]}]}`;
+    const uri = client.open(text);
+    const error = (await client.diagnostics(uri)).find((d) => d.code === "InvalidValue");
+    assert.ok(error);
+    const actions = await client.request("textDocument/codeAction", { textDocument: { uri }, range: error.range, context: { diagnostics: [error] } });
+    const change = actions.find((a) => a.title === 'Change to "1.5"');
+    assert.ok(change, JSON.stringify(actions));
+    client.apply(change.edit);
+    assert.ok(client.documents.get(uri).getText().includes('"Value": "1.5"'));
+    assert.deepEqual(await client.diagnostics(uri), []);
+  } finally {
+    await client.stop();
+  }
+});
+
 test("settings from workspace/configuration, and a byte-order mark", async () => {
   const relation = `\uFEFF{"Return": {"Entities": [0]}, "Entities": [{"Type": "A"}],
  "Relations": [{"Type": "e", "EntityFrom": 0, "EntityTo": 0, "Constraints": [{"Attribute": "é😀", "Value": "1", "DataType": "number", "MatchType": "gt"}]}]}`;
