@@ -111,11 +111,11 @@ struct Relation {
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
     std::size_t depthBrace = kNone;
     bool depthClosed = false;
-    std::array<std::int64_t, 2> bounds{};               // Depth.Min, Depth.Max
-    std::array<std::size_t, 2> boundsAt{kNone, kNone};  // the numbers that set them
-    bool boundMismatch = false;                         // a bound of another kind (an error): nothing to judge of them
+    std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
+    bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
     List<Condition> conditions{};
     Field direction{};
+    std::array<std::size_t, 2> boundsAt{kNone, kNone};  // the numbers that set Depth.Min and Depth.Max
 };
 
 // The condition as its judge reads it, into seen: each field's text decoded
