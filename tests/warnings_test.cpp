@@ -611,6 +611,13 @@ TEST(Warnings, ConditionsCutShortBySyntaxErrorsAreJudgedOnWhatTheyHold) {
     // The Attribute is there; the Value and the DataType might have followed.
     expectWarnings(R"({"Entities":[{"Type":"A","Constraints":[{"Attribute":"a.","MatchType":"GT")",
                    {{WarningCode::EmptyAttributePath, "\"a.\""}});
+    // A relation closed before the error lacks its Type; the one still open
+    // may have named it later, and its negative bound is there.
+    expectWarnings(R"({"Entities":[{"Type":"A"}],"Relations":[{"EntityFrom":0},{"Depth":{"Min":-2)",
+                   {{WarningCode::RelationsNotWritten, "{\"EntityFrom\""},
+                    {WarningCode::EmptyType, "{\"EntityFrom\"", 0,
+                     "relation 0 has an empty Type: its traversal needs an edge collection"},
+                    {WarningCode::NegativeDepth, "-2", 0, "relation 1: Depth.Min -2 is negative"}});
     // Both words that choose the operator are there.
     expectWarnings(R"({"Entities":[{"Type":"A","Constraints":[{"DataType":"text","MatchType":"GT",)",
                    {{WarningCode::OperatorFallsToEquality, "\"GT\""}});
