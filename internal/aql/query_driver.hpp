@@ -10,11 +10,14 @@
 //   size()                   the number of entities
 //   check(i)                 the failure of entity i's block, or none
 //   write(i, out)            entity i's block in text form, to out
-//   length(i)                its length
 //   text(i)                  the same as a view, valid until the next call
 //   bound(i, query)          its block in bound form
 //   kHeld                    whether its blocks are written already, so
 //                            that checking and measuring one costs nothing
+//   length(i)                where they are: its length
+//   marks(), textBuffer()    where they are not: what the driver keeps per
+//                            entity (BlockMarks), and a buffer the whole
+//                            text may be written into
 // The walk's writer is one (walk_writer.hpp: blocks written as the walk read
 // them); TapeBlocks below another (blocks written now, from the tape).
 //
@@ -27,7 +30,6 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,7 +57,11 @@ inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept 
 // each, where its blocks are held and checking one costs nothing.
 template <class ReturnList, class Source>
 Status checkEntries(const ReturnList& entries, Source& source) {
-    std::vector<bool> checked;
+    std::vector<std::uint8_t>* checked = nullptr;
+    if constexpr (!Source::kHeld) {
+        checked = &source.marks().checked;
+        checked->assign(source.size(), 0);
+    }
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::int64_t entityIndex = entries[k];
         if (!namesAnEntity(entityIndex, source.size())) {
@@ -63,13 +69,9 @@ Status checkEntries(const ReturnList& entries, Source& source) {
         }
         const auto i = static_cast<std::size_t>(entityIndex);
         if constexpr (!Source::kHeld) {
-            if (checked.empty()) {
-                checked.resize(source.size());
-            }
-            if (checked[i]) {
+            if (std::exchange((*checked)[i], 1) != 0) {
                 continue;
             }
-            checked[i] = true;
         }
         if (Status status = source.check(i); !status) {
             return status;
@@ -99,6 +101,21 @@ Result<typename Sink::Result> generate(const ReturnList& entries, Source& source
     return sink.take();
 }
 
+// Where an entity's first block stands in a text being written, once it is
+// written there.
+struct BlockPlace {
+    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+    std::size_t offset = kNotYet;
+    std::size_t length = 0;
+};
+
+// What a source that writes its blocks when asked keeps per entity while a
+// text is checked and written, reused from one call to the next.
+struct BlockMarks {
+    std::vector<std::uint8_t> checked;
+    std::vector<BlockPlace> places;
+};
+
 // Blocks written from the tape as they are asked for, by the entity reader
 // (indexed_entities.hpp); an entity the walk vouched for is not read twice
 // to be checked.
@@ -106,13 +123,15 @@ class TapeBlocks {
 public:
     static constexpr bool kHeld = false;
 
-    // scratch: where a block is written when it is asked for as a whole;
-    // values, marks: the bound form's.
+    // scratch: where a block is written when it is asked for as a whole, and
+    // where the whole text is written before it is copied out; values,
+    // parameters: the bound form's; marks: what the driver keeps per entity.
     TapeBlocks(IndexedEntities& entities, TextBuffer& scratch, TextBuffer& values,
-               std::vector<ParameterMark>& marks) noexcept
-        : entities_(entities), scratch_(scratch), values_(values), marks_(marks) {}
+               std::vector<ParameterMark>& parameters, BlockMarks& marks) noexcept
+        : entities_(entities), scratch_(scratch), values_(values), parameters_(parameters), marks_(marks) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
+
     Status check(std::size_t i) {
         if (entities_.vouched(i)) {
             return {};  // every condition has a written form, as the walk found
@@ -124,7 +143,6 @@ public:
         WrittenForms forms;
         createNodeQuery(out, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
     }
-    std::size_t length(std::size_t i);
     std::string_view text(std::size_t i) {
         scratch_.clear();
         write(i, scratch_);
@@ -133,45 +151,47 @@ public:
     void bound(std::size_t i, BoundQuery& query) {
         scratch_.clear();
         values_.clear();
-        marks_.clear();
-        BoundForms forms(values_, marks_);
+        parameters_.clear();
+        BoundForms forms(values_, parameters_);
         createNodeQuery(scratch_, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
-        makeBoundQuery(query, scratch_.view(), marks_.data(), marks_.data() + marks_.size(), values_);
+        makeBoundQuery(query, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
     }
+
+    BlockMarks& marks() noexcept { return marks_; }
+    TextBuffer& textBuffer() noexcept { return scratch_; }
 
 private:
     IndexedEntities& entities_;
     TextBuffer& scratch_;
     TextBuffer& values_;
-    std::vector<ParameterMark>& marks_;
+    std::vector<ParameterMark>& parameters_;
+    BlockMarks& marks_;
 };
 
-inline std::size_t TapeBlocks::length(std::size_t i) {
-    ByteCounter counter;
-    write(i, counter);
-    return counter.size;
-}
-
-// The whole text in one string of exactly its length. Blocks that are held
-// already are copied in; else each entity's block is measured once, the
-// string is reserved at the sum, and later entries of an entity copy its
-// first block. Throws std::bad_alloc when the text cannot be held.
+// The whole text in one string of exactly its length, its one allocation.
+// Blocks that are held already are copied in. Else each entity's block is
+// written once, at its first entry, into the source's text buffer, later
+// entries of the entity copy it, and the text is copied out whole at the
+// end: copying the text costs less than measuring every block first.
+// Throws std::bad_alloc when the text cannot be held.
 class TextSink {
 public:
     using Result = std::string;
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& source) {
-        if constexpr (!Source::kHeld) {
-            places_.assign(entries.size() == 0 ? 0 : source.size(), Place{});
-        }
-        std::size_t total = 0;
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            total = withEntry(total, length(static_cast<std::size_t>(entries[k]), source));
-        }
-        text_ = stringWithRoom(total);
-        if constexpr (!Source::kHeld) {
-            out_.emplace(text_, std::size_t{64} * 1024);
+        if constexpr (Source::kHeld) {
+            std::size_t total = 0;
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                total = withEntry(total, source.length(static_cast<std::size_t>(entries[k])));
+            }
+            text_ = stringWithRoom(total);
+        } else {
+            out_ = &source.textBuffer();
+            out_->clear();
+            std::vector<BlockPlace>& places = source.marks().places;
+            places.assign(entries.size() == 0 ? 0 : source.size(), BlockPlace{});
+            places_ = places.data();
         }
     }
     template <class Source>
@@ -180,48 +200,26 @@ public:
             text_.append(kBlockLeadIn);
             text_.append(source.text(i));
         } else {
-            Place& place = places_[i];
+            BlockPlace& place = places_[i];
             out_->append(kBlockLeadIn);
-            if (place.offset != kNotYet) {
+            if (place.offset != BlockPlace::kNotYet) {
                 out_->appendWritten(place.offset, place.length);
                 return;
             }
             place.offset = out_->size();
             source.write(i, *out_);
+            place.length = out_->size() - place.offset;
         }
     }
     std::string take() {
-        if (out_) {
-            out_->finish();
-            out_.reset();
+        if (out_ != nullptr) {
+            text_ = stringWithRoom(out_->size());
+            text_.append(out_->view());
         }
         return std::move(text_);
     }
 
 private:
-    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
-
-    // Per entity of a source that writes its blocks when asked: its
-    // block's length once measured, and where its first copy stands in the
-    // text once written.
-    struct Place {
-        std::size_t length = kNotYet;
-        std::size_t offset = kNotYet;
-    };
-
-    template <class Source>
-    std::size_t length(std::size_t i, Source& source) {
-        if constexpr (Source::kHeld) {
-            return source.length(i);
-        } else {
-            Place& place = places_[i];
-            if (place.length == kNotYet) {
-                place.length = source.length(i);
-            }
-            return place.length;
-        }
-    }
-
     // The length of a text with one more entry, a block of length bytes
     // after its lead-in. Throws std::bad_alloc past what a size can count.
     static std::size_t withEntry(std::size_t total, std::size_t length) {
@@ -232,9 +230,9 @@ private:
         return total + entry;
     }
 
-    std::vector<Place> places_;
     std::string text_;
-    std::optional<TextWriter> out_;
+    TextBuffer* out_ = nullptr;     // where a source that writes when asked writes the text
+    BlockPlace* places_ = nullptr;  // its entities' first blocks there
 };
 
 // The text handed to out as it is written, for the program: it never holds

@@ -39,7 +39,7 @@ struct Workspace {
     }
 
     // The blocks of a document read on the tape road.
-    TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters}; }
+    TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters, marks}; }
 
     DocumentIndex index;
     Voucher vouch;
@@ -49,6 +49,7 @@ struct Workspace {
     TextBuffer filter;  // the writer's FILTER line of the entity being read
     TextBuffer values;  // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
+    BlockMarks marks;  // the entities' checks and first blocks while a text is written
     std::size_t documentBytes = 0;
 };
 
