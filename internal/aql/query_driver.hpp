@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -172,10 +173,14 @@ private:
 // Blocks that are held already are copied in. Else each entity's block is
 // written once, at its first entry, into the source's text buffer, later
 // entries of the entity copy it, and the text is copied out whole at the
-// end: copying the text costs less than measuring every block first.
-// Throws std::bad_alloc when the text cannot be held.
+// end: copying the text costs less than measuring every block first. A text
+// that grows past kHeldText is not held twice: the rest of its entries are
+// measured, the string is made at the whole length, and the rest is written
+// straight into it. Throws std::bad_alloc when the text cannot be held.
 class TextSink {
 public:
+    static constexpr std::size_t kHeldText = std::size_t{256} * 1024;
+
     using Result = std::string;
 
     template <class ReturnList, class Source>
@@ -187,11 +192,13 @@ public:
             }
             text_ = stringWithRoom(total);
         } else {
-            out_ = &source.textBuffer();
-            out_->clear();
+            buffer_ = &source.textBuffer();
+            buffer_->clear();
             std::vector<BlockPlace>& places = source.marks().places;
             places.assign(entries.size() == 0 ? 0 : source.size(), BlockPlace{});
             places_ = places.data();
+            entries_ = &entries;
+            rest_ = &lengthFrom<ReturnList, Source>;
         }
     }
     template <class Source>
@@ -200,26 +207,76 @@ public:
             text_.append(kBlockLeadIn);
             text_.append(source.text(i));
         } else {
-            BlockPlace& place = places_[i];
-            out_->append(kBlockLeadIn);
-            if (place.offset != BlockPlace::kNotYet) {
-                out_->appendWritten(place.offset, place.length);
-                return;
+            if (!writer_ && buffer_->size() > kHeldText) {
+                intoResult(source);
             }
-            place.offset = out_->size();
-            source.write(i, *out_);
-            place.length = out_->size() - place.offset;
+            if (writer_) {
+                entryInto(*writer_, i, source);
+            } else {
+                entryInto(*buffer_, i, source);
+            }
+            ++next_;
         }
     }
     std::string take() {
-        if (out_ != nullptr) {
-            text_ = stringWithRoom(out_->size());
-            text_.append(out_->view());
+        if (writer_) {
+            writer_->finish();
+            writer_.reset();
+        } else if (buffer_ != nullptr) {
+            text_ = stringWithRoom(buffer_->size());
+            text_.append(buffer_->view());
         }
         return std::move(text_);
     }
 
 private:
+    template <class Out, class Source>
+    void entryInto(Out& out, std::size_t i, Source& source) {
+        BlockPlace& place = places_[i];
+        out.append(kBlockLeadIn);
+        if (place.offset != BlockPlace::kNotYet) {
+            out.appendWritten(place.offset, place.length);
+            return;
+        }
+        place.offset = out.size();
+        source.write(i, out);
+        place.length = out.size() - place.offset;
+    }
+
+    // The held text grew too large: the string is made at the length of the
+    // whole text, what was held is moved into it, and the rest is written there.
+    template <class Source>
+    void intoResult(Source& source) {
+        const std::size_t rest = rest_(entries_, &source, places_, next_);
+        if (rest > std::numeric_limits<std::size_t>::max() - buffer_->size()) {
+            throw std::bad_alloc();
+        }
+        text_ = stringWithRoom(buffer_->size() + rest);
+        text_.append(buffer_->view());
+        buffer_->release();
+        writer_.emplace(text_, std::size_t{64} * 1024);
+    }
+
+    // The length of the entries from entry from on, each entity's block
+    // measured once (a block is never empty, so a length of 0 is one not
+    // yet known).
+    template <class ReturnList, class Source>
+    static std::size_t lengthFrom(const void* list, void* blocks, BlockPlace* places, std::size_t from) {
+        const auto& entries = *static_cast<const ReturnList*>(list);
+        auto& source = *static_cast<Source*>(blocks);
+        std::size_t total = 0;
+        for (std::size_t k = from; k < entries.size(); ++k) {
+            BlockPlace& place = places[static_cast<std::size_t>(entries[k])];
+            if (place.length == 0) {
+                ByteCounter counter;
+                source.write(static_cast<std::size_t>(entries[k]), counter);
+                place.length = counter.size;
+            }
+            total = withEntry(total, place.length);
+        }
+        return total;
+    }
+
     // The length of a text with one more entry, a block of length bytes
     // after its lead-in. Throws std::bad_alloc past what a size can count.
     static std::size_t withEntry(std::size_t total, std::size_t length) {
@@ -231,8 +288,16 @@ private:
     }
 
     std::string text_;
-    TextBuffer* out_ = nullptr;     // where a source that writes when asked writes the text
-    BlockPlace* places_ = nullptr;  // its entities' first blocks there
+    // For a source that writes its blocks when asked: where the text is
+    // held, its entities' first blocks there, the return list, and how the
+    // rest of it is measured; once it is written straight into text_, the
+    // writer; the number of entries written.
+    TextBuffer* buffer_ = nullptr;
+    BlockPlace* places_ = nullptr;
+    const void* entries_ = nullptr;
+    std::size_t (*rest_)(const void*, void*, BlockPlace*, std::size_t) = nullptr;
+    std::optional<TextWriter> writer_;
+    std::size_t next_ = 0;
 };
 
 // The text handed to out as it is written, for the program: it never holds
