@@ -58,10 +58,10 @@ inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept 
 // each, where its blocks are held and checking one costs nothing.
 template <class ReturnList, class Source>
 Status checkEntries(const ReturnList& entries, Source& source) {
-    std::vector<std::uint8_t>* checked = nullptr;
+    std::vector<bool>* checked = nullptr;
     if constexpr (!Source::kHeld) {
         checked = &source.marks().checked;
-        checked->assign(source.size(), 0);
+        checked->assign(source.size(), false);
     }
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::int64_t entityIndex = entries[k];
@@ -70,9 +70,10 @@ Status checkEntries(const ReturnList& entries, Source& source) {
         }
         const auto i = static_cast<std::size_t>(entityIndex);
         if constexpr (!Source::kHeld) {
-            if (std::exchange((*checked)[i], 1) != 0) {
+            if ((*checked)[i]) {
                 continue;
             }
+            (*checked)[i] = true;
         }
         if (Status status = source.check(i); !status) {
             return status;
@@ -113,7 +114,7 @@ struct BlockPlace {
 // What a source that writes its blocks when asked keeps per entity while a
 // text is checked and written, reused from one call to the next.
 struct BlockMarks {
-    std::vector<std::uint8_t> checked;
+    std::vector<bool> checked;  // a bit an entity: a document may hold millions
     std::vector<BlockPlace> places;
 };
 
