@@ -45,7 +45,7 @@ struct Workspace {
     Voucher vouch;
     WalkWriter writer;  // a small document's blocks as the walk reads it
     IndexedEntities entities;
-    TextBuffer text;    // the blocks: of the walk's writer, or of one entry
+    TextBuffer text;    // the blocks: of the walk's writer, of one entry, or the tape's text
     TextBuffer filter;  // the writer's FILTER line of the entity being read
     TextBuffer values;  // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
