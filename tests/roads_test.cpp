@@ -273,6 +273,10 @@ TEST(Roads, AgreeWhicheverWayTheTextIsWritten) {
         {"small document, small text", 3, 10, 5},
         {"small document, text past what is written at once", 2, 4000, 200},
         {"large document", 300, 400, 300},
+        // Past the text a writer holds before it writes into the result:
+        // some first blocks are written before, some after, and later
+        // entries copy both.
+        {"large document, large text", 600, 400, 1300},
     };
     for (const Case& c : cases) {
         for (const bool listFirst : {true, false}) {

@@ -10,11 +10,14 @@
 //   size()                   the number of entities
 //   check(i)                 the failure of entity i's block, or none
 //   write(i, out)            entity i's block in text form, to out
-//   length(i)                its length
 //   text(i)                  the same as a view, valid until the next call
 //   bound(i, query)          its block in bound form
 //   kHeld                    whether its blocks are written already, so
 //                            that checking and measuring one costs nothing
+//   length(i)                where they are: its length
+//   marks(), textBuffer()    where they are not: what the driver keeps per
+//                            entity (BlockMarks), and a buffer the whole
+//                            text may be written into
 // The walk's writer is one (walk_writer.hpp: blocks written as the walk read
 // them); TapeBlocks below another (blocks written now, from the tape).
 //
@@ -55,7 +58,11 @@ inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept 
 // each, where its blocks are held and checking one costs nothing.
 template <class ReturnList, class Source>
 Status checkEntries(const ReturnList& entries, Source& source) {
-    std::vector<bool> checked;
+    std::vector<bool>* checked = nullptr;
+    if constexpr (!Source::kHeld) {
+        checked = &source.marks().checked;
+        checked->assign(source.size(), false);
+    }
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::int64_t entityIndex = entries[k];
         if (!namesAnEntity(entityIndex, source.size())) {
@@ -63,13 +70,10 @@ Status checkEntries(const ReturnList& entries, Source& source) {
         }
         const auto i = static_cast<std::size_t>(entityIndex);
         if constexpr (!Source::kHeld) {
-            if (checked.empty()) {
-                checked.resize(source.size());
-            }
-            if (checked[i]) {
+            if ((*checked)[i]) {
                 continue;
             }
-            checked[i] = true;
+            (*checked)[i] = true;
         }
         if (Status status = source.check(i); !status) {
             return status;
@@ -99,6 +103,21 @@ Result<typename Sink::Result> generate(const ReturnList& entries, Source& source
     return sink.take();
 }
 
+// Where an entity's first block stands in a text being written, once it is
+// written there.
+struct BlockPlace {
+    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+    std::size_t offset = kNotYet;
+    std::size_t length = 0;
+};
+
+// What a source that writes its blocks when asked keeps per entity while a
+// text is checked and written, reused from one call to the next.
+struct BlockMarks {
+    std::vector<bool> checked;  // a bit an entity: a document may hold millions
+    std::vector<BlockPlace> places;
+};
+
 // Blocks written from the tape as they are asked for, by the entity reader
 // (indexed_entities.hpp); an entity the walk vouched for is not read twice
 // to be checked.
@@ -106,13 +125,15 @@ class TapeBlocks {
 public:
     static constexpr bool kHeld = false;
 
-    // scratch: where a block is written when it is asked for as a whole;
-    // values, marks: the bound form's.
+    // scratch: where a block is written when it is asked for as a whole, and
+    // where the whole text is written before it is copied out; values,
+    // parameters: the bound form's; marks: what the driver keeps per entity.
     TapeBlocks(IndexedEntities& entities, TextBuffer& scratch, TextBuffer& values,
-               std::vector<ParameterMark>& marks) noexcept
-        : entities_(entities), scratch_(scratch), values_(values), marks_(marks) {}
+               std::vector<ParameterMark>& parameters, BlockMarks& marks) noexcept
+        : entities_(entities), scratch_(scratch), values_(values), parameters_(parameters), marks_(marks) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
+
     Status check(std::size_t i) {
         if (entities_.vouched(i)) {
             return {};  // every condition has a written form, as the walk found
@@ -124,7 +145,6 @@ public:
         WrittenForms forms;
         createNodeQuery(out, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
     }
-    std::size_t length(std::size_t i);
     std::string_view text(std::size_t i) {
         scratch_.clear();
         write(i, scratch_);
@@ -133,45 +153,53 @@ public:
     void bound(std::size_t i, BoundQuery& query) {
         scratch_.clear();
         values_.clear();
-        marks_.clear();
-        BoundForms forms(values_, marks_);
+        parameters_.clear();
+        BoundForms forms(values_, parameters_);
         createNodeQuery(scratch_, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
-        makeBoundQuery(query, scratch_.view(), marks_.data(), marks_.data() + marks_.size(), values_);
+        makeBoundQuery(query, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
     }
+
+    BlockMarks& marks() noexcept { return marks_; }
+    TextBuffer& textBuffer() noexcept { return scratch_; }
 
 private:
     IndexedEntities& entities_;
     TextBuffer& scratch_;
     TextBuffer& values_;
-    std::vector<ParameterMark>& marks_;
+    std::vector<ParameterMark>& parameters_;
+    BlockMarks& marks_;
 };
 
-inline std::size_t TapeBlocks::length(std::size_t i) {
-    ByteCounter counter;
-    write(i, counter);
-    return counter.size;
-}
-
-// The whole text in one string of exactly its length. Blocks that are held
-// already are copied in; else each entity's block is measured once, the
-// string is reserved at the sum, and later entries of an entity copy its
-// first block. Throws std::bad_alloc when the text cannot be held.
+// The whole text in one string of exactly its length, its one allocation.
+// Blocks that are held already are copied in. Else each entity's block is
+// written once, at its first entry, into the source's text buffer, later
+// entries of the entity copy it, and the text is copied out whole at the
+// end: copying the text costs less than measuring every block first. A text
+// that grows past kHeldText is not held twice: the rest of its entries are
+// measured, the string is made at the whole length, and the rest is written
+// straight into it. Throws std::bad_alloc when the text cannot be held.
 class TextSink {
 public:
+    static constexpr std::size_t kHeldText = std::size_t{256} * 1024;
+
     using Result = std::string;
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& source) {
-        if constexpr (!Source::kHeld) {
-            places_.assign(entries.size() == 0 ? 0 : source.size(), Place{});
-        }
-        std::size_t total = 0;
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            total = withEntry(total, length(static_cast<std::size_t>(entries[k]), source));
-        }
-        text_ = stringWithRoom(total);
-        if constexpr (!Source::kHeld) {
-            out_.emplace(text_, std::size_t{64} * 1024);
+        if constexpr (Source::kHeld) {
+            std::size_t total = 0;
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                total = withEntry(total, source.length(static_cast<std::size_t>(entries[k])));
+            }
+            text_ = stringWithRoom(total);
+        } else {
+            buffer_ = &source.textBuffer();
+            buffer_->clear();
+            std::vector<BlockPlace>& places = source.marks().places;
+            places.assign(entries.size() == 0 ? 0 : source.size(), BlockPlace{});
+            places_ = places.data();
+            entries_ = &entries;
+            rest_ = &lengthFrom<ReturnList, Source>;
         }
     }
     template <class Source>
@@ -180,46 +208,74 @@ public:
             text_.append(kBlockLeadIn);
             text_.append(source.text(i));
         } else {
-            Place& place = places_[i];
-            out_->append(kBlockLeadIn);
-            if (place.offset != kNotYet) {
-                out_->appendWritten(place.offset, place.length);
-                return;
+            if (!writer_ && buffer_->size() > kHeldText) {
+                intoResult(source);
             }
-            place.offset = out_->size();
-            source.write(i, *out_);
+            if (writer_) {
+                entryInto(*writer_, i, source);
+            } else {
+                entryInto(*buffer_, i, source);
+            }
+            ++next_;
         }
     }
     std::string take() {
-        if (out_) {
-            out_->finish();
-            out_.reset();
+        if (writer_) {
+            writer_->finish();
+            writer_.reset();
+        } else if (buffer_ != nullptr) {
+            text_ = stringWithRoom(buffer_->size());
+            text_.append(buffer_->view());
         }
         return std::move(text_);
     }
 
 private:
-    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
-
-    // Per entity of a source that writes its blocks when asked: its
-    // block's length once measured, and where its first copy stands in the
-    // text once written.
-    struct Place {
-        std::size_t length = kNotYet;
-        std::size_t offset = kNotYet;
-    };
-
-    template <class Source>
-    std::size_t length(std::size_t i, Source& source) {
-        if constexpr (Source::kHeld) {
-            return source.length(i);
-        } else {
-            Place& place = places_[i];
-            if (place.length == kNotYet) {
-                place.length = source.length(i);
-            }
-            return place.length;
+    template <class Out, class Source>
+    void entryInto(Out& out, std::size_t i, Source& source) {
+        BlockPlace& place = places_[i];
+        out.append(kBlockLeadIn);
+        if (place.offset != BlockPlace::kNotYet) {
+            out.appendWritten(place.offset, place.length);
+            return;
         }
+        place.offset = out.size();
+        source.write(i, out);
+        place.length = out.size() - place.offset;
+    }
+
+    // The held text grew too large: the string is made at the length of the
+    // whole text, what was held is moved into it, and the rest is written there.
+    template <class Source>
+    void intoResult(Source& source) {
+        const std::size_t rest = rest_(entries_, &source, places_, next_);
+        if (rest > std::numeric_limits<std::size_t>::max() - buffer_->size()) {
+            throw std::bad_alloc();
+        }
+        text_ = stringWithRoom(buffer_->size() + rest);
+        text_.append(buffer_->view());
+        buffer_->release();
+        writer_.emplace(text_, std::size_t{64} * 1024);
+    }
+
+    // The length of the entries from entry from on, each entity's block
+    // measured once (a block is never empty, so a length of 0 is one not
+    // yet known).
+    template <class ReturnList, class Source>
+    static std::size_t lengthFrom(const void* list, void* blocks, BlockPlace* places, std::size_t from) {
+        const auto& entries = *static_cast<const ReturnList*>(list);
+        auto& source = *static_cast<Source*>(blocks);
+        std::size_t total = 0;
+        for (std::size_t k = from; k < entries.size(); ++k) {
+            BlockPlace& place = places[static_cast<std::size_t>(entries[k])];
+            if (place.length == 0) {
+                ByteCounter counter;
+                source.write(static_cast<std::size_t>(entries[k]), counter);
+                place.length = counter.size;
+            }
+            total = withEntry(total, place.length);
+        }
+        return total;
     }
 
     // The length of a text with one more entry, a block of length bytes
@@ -232,9 +288,17 @@ private:
         return total + entry;
     }
 
-    std::vector<Place> places_;
     std::string text_;
-    std::optional<TextWriter> out_;
+    // For a source that writes its blocks when asked: where the text is
+    // held, its entities' first blocks there, the return list, and how the
+    // rest of it is measured; once it is written straight into text_, the
+    // writer; the number of entries written.
+    TextBuffer* buffer_ = nullptr;
+    BlockPlace* places_ = nullptr;
+    const void* entries_ = nullptr;
+    std::size_t (*rest_)(const void*, void*, BlockPlace*, std::size_t) = nullptr;
+    std::optional<TextWriter> writer_;
+    std::size_t next_ = 0;
 };
 
 // The text handed to out as it is written, for the program: it never holds

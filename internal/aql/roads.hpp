@@ -8,8 +8,9 @@
 //                to the tape, and the program: the walk keeps each entity
 //                as a tape entry and vouches for it, and the blocks are
 //                written from the tape once every failure is ruled out, so
-//                a failure costs nothing in proportion to the text and no
-//                text is held twice.
+//                a failure costs nothing in proportion to the text (the
+//                program's text is never held; a text returned whole is
+//                held at most up to 256 KiB beside its result).
 // Either way the driver (query_driver.hpp) checks the entries and hands
 // the blocks to a sink.
 #pragma once

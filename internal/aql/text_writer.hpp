@@ -62,6 +62,12 @@ public:
         }
     }
     void push_back(char c) { bytes_.push_back(c); }
+    // Appends a copy of what was written at [offset, offset + length).
+    void appendWritten(std::size_t offset, std::size_t length) {
+        char* to = bytes_.room(length);  // may move the bytes: the source is found after
+        std::memcpy(to, bytes_.data() + offset, length);
+        bytes_.commit(to + length);
+    }
     // Room for at most length bytes more, written through the pointer
     // returned and kept by commit(past the last one written).
     [[gnu::always_inline]] char* room(std::size_t length) { return bytes_.room(length); }

@@ -21,10 +21,13 @@ namespace aqlgen::aql {
 class Voucher : public json::BaseConsumer {
 public:
     static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
+    static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
 
-    // The texts the rule reads.
+    // The texts the rule reads, and the Attribute and an entity's Type too:
+    // the reader checks a string it tells of on its quicker path.
     template <class R, std::size_t I>
-    static constexpr bool kSeesText = std::is_same_v<R, constraintStruct>&& I != ConditionFields::kAttribute;
+    static constexpr bool kSeesText = std::is_same_v<R, constraintStruct> ||
+                                      (std::is_same_v<R, entityStruct> && I == kType);
 
     template <class R>
     void beginRecord(std::size_t brace) noexcept {

@@ -39,16 +39,17 @@ struct Workspace {
     }
 
     // The blocks of a document read on the tape road.
-    TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters}; }
+    TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters, marks}; }
 
     DocumentIndex index;
     Voucher vouch;
     WalkWriter writer;  // a small document's blocks as the walk reads it
     IndexedEntities entities;
-    TextBuffer text;    // the blocks: of the walk's writer, or of one entry
+    TextBuffer text;    // the blocks: of the walk's writer, of one entry, or the tape's text
     TextBuffer filter;  // the writer's FILTER line of the entity being read
     TextBuffer values;  // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
+    BlockMarks marks;  // the entities' checks and first blocks while a text is written
     std::size_t documentBytes = 0;
 };
 

@@ -59,14 +59,13 @@ public:
         aql::WrittenForms forms;
         aql::createNodeQuery(out, entities_[i], aql::NodeName(static_cast<std::int64_t>(i)).view(), forms);
     }
-    [[nodiscard]] std::size_t length(std::size_t i) const {
-        aql::ByteCounter counter;
-        write(i, counter);
-        return counter.size;
-    }
+    aql::BlockMarks& marks() noexcept { return marks_; }
+    aql::TextBuffer& textBuffer() noexcept { return text_; }
 
 private:
     const std::vector<Entity>& entities_;
+    aql::BlockMarks marks_;
+    aql::TextBuffer text_;
 };
 
 // A return list of plain indices, none of which knows its place.
