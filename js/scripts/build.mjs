@@ -83,7 +83,6 @@ async function minified(source, file) {
   const module = !file.endsWith(".cjs");
   const result = await minify(source, {
     module,
-    ecma: 2020,
     compress: { passes: 2 },
     mangle: true,
     keep_classnames: true,
