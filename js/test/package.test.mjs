@@ -60,7 +60,7 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)).sort());
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  // The budget: the WebAssembly (about 112 KB of it, gzipped: what every
+  // The budget: the WebAssembly (about 113 KB of it, gzipped: what every
   // call runs compiled for speed, the warnings' judges and the relations'
   // queries for size), the scripts minified (the loaders, the language
   // server and the playground, about 30 KB), the README, the types, the
