@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Builds the package: the WebAssembly with emscripten (emcmake cmake on the
-// project, into build/wasm or AQLGEN_WASM_BUILD), then dist/ from it and
-// from src/. Needs Debian's emscripten (apt-get install emscripten).
+// project, into build/wasm or AQLGEN_WASM_BUILD), then dist/ from it, from
+// src/, lsp/ and playground/: every script minified by terser (a
+// devDependency), the language server in dist/lsp/ and the playground in
+// dist/playground/, their "../dist/" imports made "../". Needs Debian's
+// emscripten (apt-get install emscripten).
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { availableParallelism, cpus } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+
+import { minify } from "terser";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const packageDir = resolve(here, "..");
@@ -53,8 +58,10 @@ export function buildReference(...targets) {
   run("cmake", ["--build", referenceDir, "--parallel", jobs(), "--target", ...targets]);
 }
 
+// CMAKE_BUILD_PARALLEL_LEVEL where set, else every core.
 function jobs() {
-  return String(typeof availableParallelism === "function" ? availableParallelism() : cpus().length);
+  return process.env.CMAKE_BUILD_PARALLEL_LEVEL ||
+    String(typeof availableParallelism === "function" ? availableParallelism() : cpus().length);
 }
 
 // The CommonJS form of an ES module that imports nothing and exports only
@@ -69,7 +76,35 @@ function commonJS(source) {
   return `"use strict";\n${body}\nmodule.exports = { ${names.join(", ")} };\n`;
 }
 
-export function assemble() {
+// A script as it ships: minified, whitespace and comments gone, local names
+// short; class names kept (an error's constructor is seen by users), the
+// first line kept where it is a #! line.
+async function minified(source, file) {
+  const module = !file.endsWith(".cjs");
+  const result = await minify(source, {
+    module,
+    compress: { passes: 2 },
+    mangle: true,
+    keep_classnames: true,
+    format: { comments: false },
+  });
+  if (typeof result.code !== "string") throw new Error(`build: terser gave nothing for ${file}`);
+  return result.code;
+}
+
+// The files of folder (lsp/ or playground/) into dist/folder: scripts
+// minified, the rest copied; in both, "../dist/" becomes "../" (dist/folder
+// sits beside what it imports).
+async function shipFolder(folder) {
+  mkdirSync(join(dist, folder));
+  for (const name of readdirSync(join(packageDir, folder)).sort()) {
+    const text = readFileSync(join(packageDir, folder, name), "utf8").replaceAll("../dist/", "../");
+    const out = /\.[cm]?js$/.test(name) ? await minified(text, name) : text;
+    writeFileSync(join(dist, folder, name), out);
+  }
+}
+
+export async function assemble() {
   const out = join(buildDir, "js");
   const wasm = readFileSync(join(out, "aqlgen.wasm"));
   if (!wasm.equals(readFileSync(join(out, "aqlgen-node.wasm")))) {
@@ -78,13 +113,20 @@ export function assemble() {
   rmSync(dist, { recursive: true, force: true });
   mkdirSync(dist);
   writeFileSync(join(dist, "aqlgen.wasm"), wasm);
-  copyFileSync(join(out, "aqlgen.mjs"), join(dist, "aqlgen.mjs"));
-  copyFileSync(join(out, "aqlgen-node.cjs"), join(dist, "aqlgen-node.cjs"));
+  const scripts = {
+    "aqlgen.mjs": readFileSync(join(out, "aqlgen.mjs"), "utf8"),
+    "aqlgen-node.cjs": readFileSync(join(out, "aqlgen-node.cjs"), "utf8"),
+    "api.cjs": commonJS(readFileSync(join(packageDir, "src", "api.mjs"), "utf8")),
+  };
   for (const file of ["api.mjs", "node.cjs", "node.mjs", "browser.mjs"]) {
-    copyFileSync(join(packageDir, "src", file), join(dist, file));
+    scripts[file] = readFileSync(join(packageDir, "src", file), "utf8");
   }
-  writeFileSync(join(dist, "api.cjs"), commonJS(readFileSync(join(packageDir, "src", "api.mjs"), "utf8")));
-  // The document's JSON Schema, exported as aqlgen/schema.json.
+  for (const [file, source] of Object.entries(scripts)) writeFileSync(join(dist, file), await minified(source, file));
+  await shipFolder("lsp");
+  await shipFolder("playground");
+  // The document's JSON Schema, exported as aqlgen/schema.json: the
+  // repository's file as it is (a JSON round trip would round its 64-bit
+  // bounds).
   copyFileSync(join(projectDir, "schema", "aqlgen.schema.json"), join(dist, "schema.json"));
   const licence = join(projectDir, "LICENSE");
   if (existsSync(licence)) copyFileSync(licence, join(dist, "LICENSE"));
@@ -92,5 +134,5 @@ export function assemble() {
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   buildWasm();
-  assemble();
+  await assemble();
 }

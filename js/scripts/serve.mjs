@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Serves the package's folder on the loopback address, for the playground:
+// Serves the package's dist/ on the loopback address, for the playground
+// (dist/playground/, built from playground/ beside the package's files):
 //   npm run playground [-- --port N]     (or PORT=N)
 // prints the playground's address. The page gets a Content-Security-Policy
 // without 'unsafe-eval' (WebAssembly needs only 'wasm-unsafe-eval').
@@ -8,7 +9,7 @@ import { createServer } from "node:http";
 import { dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
-// The package's folder (it ships in the tarball too, with the playground).
+// The package's folder (this file ships in the tarball too, beside dist/).
 const packageDir = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 
 const TYPES = {
@@ -25,7 +26,7 @@ const TYPES = {
 const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:; object-src 'none'; base-uri 'none'";
 
 // Starts the server; resolves to {server, url} once it listens.
-export function serve({ root = packageDir, port = 0, host = "127.0.0.1" } = {}) {
+export function serve({ root = join(packageDir, "dist"), port = 0, host = "127.0.0.1" } = {}) {
   const server = createServer((request, response) => {
     if (request.method !== "GET" && request.method !== "HEAD") {
       response.writeHead(405, { allow: "GET, HEAD" }).end();
@@ -64,7 +65,7 @@ export function serve({ root = packageDir, port = 0, host = "127.0.0.1" } = {}) 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const flag = process.argv.indexOf("--port");
   const port = Number(flag > 0 ? process.argv[flag + 1] : process.env.PORT || 8719);
-  if (!existsSync(join(packageDir, "dist", "browser.mjs"))) {
+  if (!existsSync(join(packageDir, "dist", "playground", "index.html"))) {
     console.error("playground: dist/ is not built yet; run npm run build first");
     process.exit(1);
   }

@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { assemble, buildReference, buildWasm, packageDir } from "./build.mjs";
 
 buildWasm();
-assemble();
+await assemble();
 
 if (!process.env.AQLGEN_CONVERT) buildReference("aqlgen_convert");
 

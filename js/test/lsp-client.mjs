@@ -11,7 +11,9 @@ import * as rpc from "vscode-jsonrpc/node";
 import { TextDocument } from "vscode-languageserver-textdocument";
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const serverPath = resolve(here, "..", "lsp", "server.mjs");
+// The server as the package ships it: dist/lsp/, which npm test builds from
+// lsp/ (minified) before any test runs.
+export const serverPath = resolve(here, "..", "dist", "lsp", "server.mjs");
 
 export async function startServer({ initializationOptions, positionEncodings, configuration, snippets = true } = {}) {
   const child = spawn(process.execPath, [serverPath, "--stdio"], { stdio: ["pipe", "pipe", "inherit"] });

@@ -54,24 +54,18 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   assert.equal(packed.filename, `aqlgen-${manifest.version}.tgz`);
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     "README.md", "dist/LICENSE", "dist/api.cjs", "dist/api.mjs", "dist/aqlgen-node.cjs", "dist/aqlgen.mjs", "dist/aqlgen.wasm",
-    "dist/browser.mjs", "dist/node.cjs", "dist/node.mjs", "dist/schema.json", "index.d.ts",
-    ...readdirSync(join(packageDir, "lsp")).map((name) => `lsp/${name}`), "package.json",
-    "playground/completion.mjs", "playground/convert.mjs", "playground/examples.mjs", "playground/index.html",
-    "playground/list.mjs", "playground/marks.mjs", "playground/playground.css", "playground/playground.mjs",
-    "playground/worker.mjs", "scripts/serve.mjs",
-  ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)));
+    "dist/browser.mjs", ...readdirSync(join(packageDir, "lsp")).map((name) => `dist/lsp/${name}`), "dist/node.cjs", "dist/node.mjs",
+    ...readdirSync(join(packageDir, "playground")).map((name) => `dist/playground/${name}`), "dist/schema.json", "index.d.ts",
+    "package.json", "scripts/serve.mjs",
+  ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)).sort());
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  // The budget holds the playground and its server (about 7 KB packed), the
-  // warnings' letters and their written forms (about 9 KB of the WebAssembly),
-  // the relations' reader of their own (about 19 KB of it), the playground's
-  // code for long documents with the schema's checks of values and indices
-  // (about 8 KB packed), the language server, lsp/, and its README section
-  // (about 15 KB packed), the relations' Direction and end conditions in
-  // the schema and the WebAssembly (about 11 KB packed), and the warnings of
-  // every word outside the vocabulary, of names that point elsewhere and of
-  // values that match everything (about 9 KB of the WebAssembly, packed).
-  assert.ok(tarball <= 198 * 1024, `the tarball is ${tarball} bytes`);
+  // The budget: the WebAssembly (about 113 KB of it, gzipped: what every
+  // call runs compiled for speed, the warnings' judges and the relations'
+  // queries for size), the scripts minified (the loaders, the language
+  // server and the playground, about 30 KB), the README, the types, the
+  // schema and the licence as they are (about 23 KB).
+  assert.ok(tarball <= 164 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
