@@ -628,14 +628,14 @@ std::string keptRelations(std::string_view doc) {
         return "error";
     }
     std::string out = "return:";
-    for (const aqlgen::aql::PlacedInteger& k : index.returned()) {
+    for (const aqlgen::aql::LocatedInteger& k : index.returned()) {
         out += " " + std::to_string(k.value);
     }
-    for (const aqlgen::aql::PlacedRelation& r : index.relations()) {
+    for (const aqlgen::aql::LocatedRelation& r : index.relations()) {
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
                " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
                (r.directionOther ? "other" : r.Direction.text);
-        for (const aqlgen::aql::PlacedCondition& c : r.Constraints) {
+        for (const aqlgen::aql::LocatedCondition& c : r.Constraints) {
             out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
         }
     }

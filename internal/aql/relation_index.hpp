@@ -25,35 +25,34 @@
 
 namespace aqlgen::aql {
 
-// A text with where it came from: the opening quote of the string that set
-// it, else the opening brace of the object that last filled its record (or
-// the null that made the record).
-using PlacedText = json::OwnedLocatedText;
+// Each text is a json::OwnedLocatedText, with where it came from: the
+// opening quote of the string that set it, else the opening brace of the
+// object that last filled its record (or the null that made the record).
 
 // An integer with where it came from: its number, else as for a text.
-struct PlacedInteger {
+struct LocatedInteger {
     std::int64_t value = 0;
     std::size_t at = 0;
     bool fromNumber = false;
 };
 
-struct PlacedCondition {
-    PlacedText Attribute;
-    PlacedText Value;
-    PlacedText DataType;
-    PlacedText MatchType;
+struct LocatedCondition {
+    json::OwnedLocatedText Attribute;
+    json::OwnedLocatedText Value;
+    json::OwnedLocatedText DataType;
+    json::OwnedLocatedText MatchType;
 };
 
-struct PlacedRelation {
-    PlacedText Type;
-    PlacedText Direction;         // its text, where a string set it
-    bool directionOther = false;  // a value of another kind set it last, at Direction.at
-    PlacedInteger EntityFrom;
-    PlacedInteger EntityTo;
-    PlacedInteger Min;
-    PlacedInteger Max;
+struct LocatedRelation {
+    json::OwnedLocatedText Type;
+    json::OwnedLocatedText Direction;  // its text, where a string set it
+    bool directionOther = false;       // a value of another kind set it last, at Direction.at
+    LocatedInteger EntityFrom;
+    LocatedInteger EntityTo;
+    LocatedInteger Min;
+    LocatedInteger Max;
     std::size_t depthAt = 0;  // the opening brace of the Depth that last filled it
-    std::vector<PlacedCondition> Constraints;
+    std::vector<LocatedCondition> Constraints;
 };
 
 class RelationIndex : public json::BaseConsumer {
@@ -67,8 +66,8 @@ public:
     explicit RelationIndex(bool keep = true) noexcept : keep_(keep) {}
 
     [[nodiscard]] bool keeps() const noexcept { return keep_; }
-    [[nodiscard]] const std::vector<PlacedRelation>& relations() const noexcept { return relations_; }
-    [[nodiscard]] const std::vector<PlacedInteger>& returned() const noexcept { return returned_; }
+    [[nodiscard]] const std::vector<LocatedRelation>& relations() const noexcept { return relations_; }
+    [[nodiscard]] const std::vector<LocatedInteger>& returned() const noexcept { return returned_; }
 
     template <class R>
     void beginRecord(std::size_t brace) {
@@ -89,7 +88,7 @@ public:
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             if (relation_ != nullptr) {
-                std::vector<PlacedCondition>& list = relation_->Constraints;
+                std::vector<LocatedCondition>& list = relation_->Constraints;
                 if (conditionPosition_ == list.size()) {
                     list.emplace_back();
                 }
@@ -202,7 +201,7 @@ private:
         position = 0;
     }
 
-    static void text(PlacedText& target, const json::ValueSeen& value) {
+    static void text(json::OwnedLocatedText& target, const json::ValueSeen& value) {
         if (value.kind != Kind::String) {
             return;  // null: no change
         }
@@ -215,38 +214,38 @@ private:
         target.fromString = true;
     }
 
-    static void integer(PlacedInteger& target, const json::ValueSeen& value) noexcept {
+    static void integer(LocatedInteger& target, const json::ValueSeen& value) noexcept {
         if (value.kind == Kind::Integer) {
             target = {value.integer, value.at, true};
         }
     }
 
-    static void origin(PlacedText& text, std::size_t at) noexcept {
+    static void origin(json::OwnedLocatedText& text, std::size_t at) noexcept {
         if (!text.fromString) {
             text.at = at;
         }
     }
-    static void origin(PlacedInteger& integer, std::size_t at) noexcept {
+    static void origin(LocatedInteger& integer, std::size_t at) noexcept {
         if (!integer.fromNumber) {
             integer.at = at;
         }
     }
-    static void originAt(PlacedRelation& relation, std::size_t at) noexcept {
+    static void originAt(LocatedRelation& relation, std::size_t at) noexcept {
         origin(relation.Type, at);
         origin(relation.EntityFrom, at);
         origin(relation.EntityTo, at);
     }
-    static void originAt(PlacedCondition& condition, std::size_t at) noexcept {
+    static void originAt(LocatedCondition& condition, std::size_t at) noexcept {
         origin(condition.Attribute, at);
         origin(condition.Value, at);
         origin(condition.DataType, at);
         origin(condition.MatchType, at);
     }
 
-    std::vector<PlacedRelation> relations_;
-    std::vector<PlacedInteger> returned_;
-    PlacedRelation* relation_ = nullptr;
-    PlacedCondition* condition_ = nullptr;
+    std::vector<LocatedRelation> relations_;
+    std::vector<LocatedInteger> returned_;
+    LocatedRelation* relation_ = nullptr;
+    LocatedCondition* condition_ = nullptr;
     std::size_t relationPosition_ = 0;
     std::size_t conditionPosition_ = 0;
     std::size_t returnPosition_ = 0;

@@ -66,7 +66,7 @@ namespace {
 
 // The depth's bounds as the traversal writes them: both 0 (no Depth) is one
 // step.
-std::pair<std::int64_t, std::int64_t> depthOf(const PlacedRelation& relation) noexcept {
+std::pair<std::int64_t, std::int64_t> depthOf(const LocatedRelation& relation) noexcept {
     if (relation.Min.value == 0 && relation.Max.value == 0) {
         return {1, 1};
     }
@@ -75,14 +75,14 @@ std::pair<std::int64_t, std::int64_t> depthOf(const PlacedRelation& relation) no
 
 // The traversal's direction word: OUTBOUND where the relation sets none,
 // else the one its Direction names; empty where it names none of them.
-std::string_view directionOf(const PlacedRelation& relation) {
+std::string_view directionOf(const LocatedRelation& relation) {
     if (relation.directionOther) {
         return {};
     }
     return relation.Direction.fromString ? directionWord(relation.Direction.text) : "OUTBOUND";
 }
 
-Status checkRelationShape(const PlacedRelation& relation, std::int64_t index, std::size_t entityCount) {
+Status checkRelationShape(const LocatedRelation& relation, std::int64_t index, std::size_t entityCount) {
     if (relation.Type.text.empty()) {
         return unexpected(emptyEdgeCollection(index, relation.Type.at));
     }
@@ -199,7 +199,7 @@ struct Variables {
 
 // The condition over every edge of the path p.
 template <class Out, class Forms>
-void appendEdgeCondition(Out& out, const PlacedCondition& condition, std::string_view p, Forms& forms) {
+void appendEdgeCondition(Out& out, const LocatedCondition& condition, std::string_view p, Forms& forms) {
     const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
     const bool asWritten = holdsNothingToEscape(std::string_view(condition.Attribute));
     const auto path = [&] {
@@ -262,7 +262,7 @@ void appendStart(Out& out, const EntityRecord& entity, const Variables& names, F
 // a document of the end entity's collection that meets the end entity's
 // conditions.
 template <class Out, class Forms>
-void appendTraversal(Out& out, const PlacedRelation& relation, const EntityRecord& end, const Variables& names,
+void appendTraversal(Out& out, const LocatedRelation& relation, const EntityRecord& end, const Variables& names,
                      Forms& forms) {
     const auto [min, max] = depthOf(relation);
     out.append("LET ");
@@ -288,7 +288,7 @@ void appendTraversal(Out& out, const PlacedRelation& relation, const EntityRecor
     out.push_back(' ');
     forms.edges(out, relation.Type);
     out.push_back('\n');
-    for (const PlacedCondition& condition : relation.Constraints) {
+    for (const LocatedCondition& condition : relation.Constraints) {
         out.append("\t\tFILTER ");
         appendEdgeCondition(out, condition, names.p, forms);
         out.push_back('\n');
@@ -318,7 +318,8 @@ void appendTraversal(Out& out, const PlacedRelation& relation, const EntityRecor
 // The relation's whole query, of one that checkRelations let pass. The
 // entities' records are read one at a time (each read reuses the last's).
 template <class Forms>
-std::string relationQuery(const PlacedRelation& relation, std::int64_t index, IndexedEntities& entities, Forms& forms) {
+std::string relationQuery(const LocatedRelation& relation, std::int64_t index, IndexedEntities& entities,
+                          Forms& forms) {
     const std::int64_t from = relation.EntityFrom.value;
     const std::string to(std::string_view(entities.entity(static_cast<std::size_t>(relation.EntityTo.value)).Type));
     const EntityRecord& start = entities.entity(static_cast<std::size_t>(from));
@@ -335,12 +336,12 @@ std::string relationQuery(const PlacedRelation& relation, std::int64_t index, In
 }  // namespace
 
 Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
-    const std::vector<PlacedRelation>& relations = index.relations();
-    for (const PlacedInteger& returned : index.returned()) {
+    const std::vector<LocatedRelation>& relations = index.relations();
+    for (const LocatedInteger& returned : index.returned()) {
         if (!namesAnEntity(returned.value, relations.size())) {
             return unexpected(relationIndexOutOfRange(returned.value, relations.size(), returned.at));
         }
-        const PlacedRelation& relation = relations[static_cast<std::size_t>(returned.value)];
+        const LocatedRelation& relation = relations[static_cast<std::size_t>(returned.value)];
         if (Status status = checkRelationShape(relation, returned.value, entities.size()); !status) {
             return status;
         }
@@ -349,7 +350,7 @@ Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
                 return status;
             }
         }
-        for (const PlacedCondition& condition : relation.Constraints) {
+        for (const LocatedCondition& condition : relation.Constraints) {
             if (Status status = checkQueryConstraint(condition); !status) {
                 return status;
             }
@@ -359,7 +360,7 @@ Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
 }
 
 void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<std::string>& queries) {
-    for (const PlacedInteger& returned : index.returned()) {
+    for (const LocatedInteger& returned : index.returned()) {
         TraversalTextForms forms;
         queries.push_back(relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value,
                                         entities, forms));
@@ -369,7 +370,7 @@ void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities
 void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<BoundQuery>& queries) {
     TextBuffer values;
     std::vector<ParameterMark> marks;
-    for (const PlacedInteger& returned : index.returned()) {
+    for (const LocatedInteger& returned : index.returned()) {
         values.clear();
         marks.clear();
         TraversalBoundForms forms(values, marks);
