@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/simd_scan.hpp"
+#include "json/byte_classes.hpp"
 #include "json/validate.hpp"
 #include "rapidjson_side.hpp"
 #include "support/status.hpp"

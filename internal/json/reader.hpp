@@ -163,8 +163,7 @@ private:
     [[gnu::always_inline]] bool checkString(const FieldPath* path, ValueSeen& seen) {
         const unsigned char* start = skipWhitespace(p_, end_);
         if (start != end_ && *start == '"') {
-            if (const unsigned char* q = simd::findNear<simd::StringEndOrHigh>(start + 1, end_);
-                q != nullptr && *q == '"') {
+            if (const unsigned char* q = findAmong16<StringSpecialOrHigh>(start + 1, end_); q != nullptr && *q == '"') {
                 p_ = q + 1;
                 noteString<kSee>(start, true, seen);
                 return true;

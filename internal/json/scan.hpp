@@ -122,7 +122,7 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
 // saved registers.
 [[gnu::noinline]] inline Verdict scanStringRest(const unsigned char*& p, const unsigned char* end) noexcept {
     for (;;) {
-        p = findStringSpecial(p, end);
+        p = findFirst<StringSpecial>(p, end);
         if (p == end) {
             return kEnd;
         }
@@ -142,7 +142,7 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
 
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
     ++p;  // the opening quote
-    if (const unsigned char* q = simd::findNear<simd::StringEnd>(p, end); q != nullptr && *q == '"') {
+    if (const unsigned char* q = findAmong16<StringSpecial>(p, end); q != nullptr && *q == '"') {
         p = q + 1;
         return kOk;
     }
@@ -152,7 +152,7 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noe
 // As scanString; plain tells whether the string's bytes can be read as its
 // text just as they stand (no escape, nothing from 0x80 up).
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end, bool& plain) noexcept {
-    const unsigned char* q = findStringSpecialOrHigh(p + 1, end);
+    const unsigned char* q = findFirst<StringSpecialOrHigh>(p + 1, end);
     if (q != end && *q == '"') {
         plain = true;
         p = q + 1;

@@ -89,7 +89,7 @@ protected:
     // that need no decoding are views of the text.
     bool readKey(std::string_view& key) {
         const unsigned char* start = p_ + 1;
-        const unsigned char* stop = findStringSpecialOrHigh(start, end_);
+        const unsigned char* stop = findFirst<StringSpecialOrHigh>(start, end_);
         if (stop != end_ && *stop == '"') {
             key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
             p_ = stop + 1;
