@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "json/byte_classes.hpp"
-#include "json/validate.hpp"
+#include "json/reader.hpp"
 #include "rapidjson_side.hpp"
 #include "support/status.hpp"
 

@@ -72,7 +72,7 @@ std::string positionedPath(const FieldPath* path) {
             text.push_back('.');
         }
         text.append(at->field());
-        if (at->position != kNoPosition) {
+        if (at->position != kNone) {
             text.append("[").append(std::to_string(at->position)).append("]");
         }
     }

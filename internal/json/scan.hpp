@@ -224,7 +224,7 @@ constexpr const char* kNullPlaces[] = {nullptr, "in literal null (expecting 'u')
 inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, std::string_view word,
                            const char* const* places) noexcept {
     if (static_cast<std::size_t>(end - p) >= word.size() && std::memcmp(p, word.data(), word.size()) == 0) {
-        p += word.size();  // the whole word compared at once; a misspelling is placed below
+        p += word.size();  // the whole word compared at once; a misspelling is found letter by letter below
         return kOk;
     }
     ++p;  // the first letter chose the word
