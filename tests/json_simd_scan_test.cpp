@@ -27,12 +27,12 @@ std::vector<Search> everyWidth() {
                                     }};
 #if defined(AQLGEN_SIMD_16)
     searches.push_back(
-        [](const unsigned char* p, const unsigned char* end) { return simd::width16::find(p, end, Class{}); });
+        [](const unsigned char* p, const unsigned char* end) { return simd::Bytes16::find(p, end, Class{}); });
 #endif
 #if defined(AQLGEN_SIMD_AVX2)
     if (simd::widestLevel() == simd::Level::Width32) {
         searches.push_back(
-            [](const unsigned char* p, const unsigned char* end) { return simd::width32::find(p, end, Class{}); });
+            [](const unsigned char* p, const unsigned char* end) { return simd::Bytes32::find(p, end, Class{}); });
     }
 #endif
     return searches;
@@ -43,7 +43,7 @@ std::vector<Search> everyWidth() {
 template <class Class>
 void expectSameStop(const std::string& bytes, std::size_t from, std::size_t to) {
     const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* expected = simd::bytewise::find(begin + from, begin + to, Class{});
+    const unsigned char* expected = simd::Bytes1::find(begin + from, begin + to, Class{});
     for (const Search search : everyWidth<Class>()) {
         ASSERT_EQ(search(begin + from, begin + to) - begin, expected - begin) << "from " << from << " to " << to;
     }
@@ -71,7 +71,7 @@ void expectPlanted(char filler, const std::string& planted, bool ofClass) {
                     bytes[1 + place] = byte;
                 }
                 const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-                const unsigned char* stop = simd::bytewise::find(begin + 1, begin + bytes.size(), Class{});
+                const unsigned char* stop = simd::Bytes1::find(begin + 1, begin + bytes.size(), Class{});
                 ASSERT_EQ(stop - begin, ofClass && place < length ? 1 + place : 1 + length)
                     << "byte " << static_cast<int>(static_cast<unsigned char>(byte));
                 expectSameStop<Class>(bytes, 1, bytes.size());

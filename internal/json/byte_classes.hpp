@@ -4,10 +4,11 @@
 // class in a run of bytes, many bytes at a time.
 //
 // Each class is written once (json/byte_search.hpp), over a small set of
-// operations that each width provides: one byte at a time (the reference,
-// and the tail of a buffer), 16 bytes (SSE2, in every x86-64, or
-// WebAssembly's SIMD128 when the build passes -msimd128) and 32 bytes (AVX2,
-// used when the processor has it). A search looks at the first 16 bytes
+// operations that each width provides: one byte at a time (Bytes1: the
+// tail of a buffer, and builds without vector instructions), 16 bytes
+// (Bytes16: SSE2, in every x86-64, or WebAssembly's SIMD128 when the build
+// passes -msimd128) and 32 bytes (Bytes32: AVX2, used when the processor has
+// it). A search looks at the first 16 bytes
 // inline, since most runs the reader meets are short (a key, a blank or two,
 // a small value), and goes on out of line at the widest width.
 //
@@ -75,112 +76,67 @@ struct EitherOf {
 
 namespace simd {
 
-// Scalar: one byte at a time; Width16 and Width32: the widths below.
+// Scalar: one byte at a time (Bytes1); Width16 and Width32: Bytes16 and
+// Bytes32 below.
 enum class Level : unsigned char { Scalar, Width16, Width32 };
 
+// Each width: its Chunk of bytes and its Mask (which bytes of a chunk are of
+// a class), the operations on them, and the narrower width that takes a
+// tail shorter than a chunk.
+
 // One byte at a time: a Mask is whether the byte is of the class.
-namespace bytewise {
-using Bytes = unsigned char;
-using Mask = bool;
-inline constexpr std::ptrdiff_t kWidth = 1;
-[[gnu::always_inline]] constexpr Bytes load(const unsigned char* p) noexcept {
-    return *p;
-}
-[[gnu::always_inline]] constexpr Mask equal(Bytes c, char byte) noexcept {
-    return c == static_cast<unsigned char>(byte);
-}
-[[gnu::always_inline]] constexpr Mask either(Mask a, Mask b) noexcept {
-    return a || b;
-}
-[[gnu::always_inline]] constexpr Mask controls(Bytes c) noexcept {
-    return c < 0x20;
-}
-[[gnu::always_inline]] constexpr Mask controlsOrHigh(Bytes c) noexcept {
-    return c < 0x20 || c >= 0x80;
-}
-[[gnu::always_inline]] constexpr Mask high(Bytes c) noexcept {
-    return c >= 0x80;
-}
-[[gnu::always_inline]] constexpr Mask invert(Mask m) noexcept {
-    return !m;
-}
-[[gnu::always_inline]] constexpr unsigned bits(Mask m) noexcept {
-    return m ? 1U : 0U;
-}
-namespace narrower = bytewise;  // named for the shared code; one byte at a time leaves no tail
+struct Bytes1 {
+    using Chunk = unsigned char;
+    using Mask = bool;
+    static constexpr std::ptrdiff_t kWidth = 1;
+    using Narrower = Bytes1;  // named for the shared code; one byte at a time leaves no tail
+    static constexpr Chunk load(const unsigned char* p) noexcept { return *p; }
+    static constexpr Mask equal(Chunk c, char byte) noexcept { return c == static_cast<unsigned char>(byte); }
+    static constexpr Mask either(Mask a, Mask b) noexcept { return a || b; }
+    static constexpr Mask controls(Chunk c) noexcept { return c < 0x20; }
+    static constexpr Mask controlsOrHigh(Chunk c) noexcept { return c < 0x20 || c >= 0x80; }
+    static constexpr Mask high(Chunk c) noexcept { return c >= 0x80; }
+    static constexpr Mask invert(Mask m) noexcept { return !m; }
+    static constexpr unsigned bits(Mask m) noexcept { return m ? 1U : 0U; }
 #include "json/byte_search.hpp"
-}  // namespace bytewise
+};
 
 // Sixteen bytes at a time: a Mask has at least the top bit of each byte of
-// the class set, which is the bit bits() reads.
+// the class set, which is the bit bits() reads. As signed bytes, the
+// controls and the bytes from 0x80 up are exactly those below 0x20, so one
+// comparison finds both; a byte from 0x80 up has its top bit set already.
 #if defined(AQLGEN_SIMD_SSE2)
-namespace width16 {
-using Bytes = __m128i;
-using Mask = __m128i;
-inline constexpr std::ptrdiff_t kWidth = 16;
-[[gnu::always_inline]] inline Bytes load(const unsigned char* p) noexcept {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-[[gnu::always_inline]] inline Mask equal(Bytes c, char byte) noexcept {
-    return _mm_cmpeq_epi8(c, _mm_set1_epi8(byte));
-}
-[[gnu::always_inline]] inline Mask either(Mask a, Mask b) noexcept {
-    return _mm_or_si128(a, b);
-}
-// Below 0x20 as unsigned bytes.
-[[gnu::always_inline]] inline Mask controls(Bytes c) noexcept {
-    return _mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(0x1F)), c);
-}
-// As signed bytes, the controls and the bytes from 0x80 up are exactly those
-// below 0x20: one comparison finds both.
-[[gnu::always_inline]] inline Mask controlsOrHigh(Bytes c) noexcept {
-    return _mm_cmplt_epi8(c, _mm_set1_epi8(0x20));
-}
-// A byte from 0x80 up has its top bit set already.
-[[gnu::always_inline]] inline Mask high(Bytes c) noexcept {
-    return c;
-}
-[[gnu::always_inline]] inline Mask invert(Mask m) noexcept {
-    return _mm_xor_si128(m, _mm_set1_epi8(-1));
-}
-[[gnu::always_inline]] inline unsigned bits(Mask m) noexcept {
-    return static_cast<unsigned>(_mm_movemask_epi8(m));
-}
-namespace narrower = bytewise;
+struct Bytes16 {
+    using Chunk = __m128i;
+    using Mask = __m128i;
+    static constexpr std::ptrdiff_t kWidth = 16;
+    using Narrower = Bytes1;
+    static Chunk load(const unsigned char* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static Mask equal(Chunk c, char byte) noexcept { return _mm_cmpeq_epi8(c, _mm_set1_epi8(byte)); }
+    static Mask either(Mask a, Mask b) noexcept { return _mm_or_si128(a, b); }
+    static Mask controls(Chunk c) noexcept { return _mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(0x1F)), c); }
+    static Mask controlsOrHigh(Chunk c) noexcept { return _mm_cmplt_epi8(c, _mm_set1_epi8(0x20)); }
+    static Mask high(Chunk c) noexcept { return c; }
+    static Mask invert(Mask m) noexcept { return _mm_xor_si128(m, _mm_set1_epi8(-1)); }
+    static unsigned bits(Mask m) noexcept { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
 #include "json/byte_search.hpp"
-}  // namespace width16
+};
 #elif defined(AQLGEN_SIMD_WASM)
-namespace width16 {
-using Bytes = v128_t;
-using Mask = v128_t;
-inline constexpr std::ptrdiff_t kWidth = 16;
-[[gnu::always_inline]] inline Bytes load(const unsigned char* p) noexcept {
-    return wasm_v128_load(p);
-}
-[[gnu::always_inline]] inline Mask equal(Bytes c, char byte) noexcept {
-    return wasm_i8x16_eq(c, wasm_i8x16_splat(byte));
-}
-[[gnu::always_inline]] inline Mask either(Mask a, Mask b) noexcept {
-    return wasm_v128_or(a, b);
-}
-[[gnu::always_inline]] inline Mask controls(Bytes c) noexcept {
-    return wasm_u8x16_lt(c, wasm_u8x16_splat(0x20));
-}
-[[gnu::always_inline]] inline Mask controlsOrHigh(Bytes c) noexcept {
-    return wasm_i8x16_lt(c, wasm_i8x16_splat(0x20));
-}
-[[gnu::always_inline]] inline Mask high(Bytes c) noexcept {
-    return c;
-}
-[[gnu::always_inline]] inline Mask invert(Mask m) noexcept {
-    return wasm_v128_not(m);
-}
-[[gnu::always_inline]] inline unsigned bits(Mask m) noexcept {
-    return static_cast<unsigned>(wasm_i8x16_bitmask(m));
-}
-namespace narrower = bytewise;
+struct Bytes16 {
+    using Chunk = v128_t;
+    using Mask = v128_t;
+    static constexpr std::ptrdiff_t kWidth = 16;
+    using Narrower = Bytes1;
+    static Chunk load(const unsigned char* p) noexcept { return wasm_v128_load(p); }
+    static Mask equal(Chunk c, char byte) noexcept { return wasm_i8x16_eq(c, wasm_i8x16_splat(byte)); }
+    static Mask either(Mask a, Mask b) noexcept { return wasm_v128_or(a, b); }
+    static Mask controls(Chunk c) noexcept { return wasm_u8x16_lt(c, wasm_u8x16_splat(0x20)); }
+    static Mask controlsOrHigh(Chunk c) noexcept { return wasm_i8x16_lt(c, wasm_i8x16_splat(0x20)); }
+    static Mask high(Chunk c) noexcept { return c; }
+    static Mask invert(Mask m) noexcept { return wasm_v128_not(m); }
+    static unsigned bits(Mask m) noexcept { return static_cast<unsigned>(wasm_i8x16_bitmask(m)); }
 #include "json/byte_search.hpp"
-}  // namespace width16
+};
 #endif
 
 // Thirty-two bytes at a time, every function compiled for AVX2 and called
@@ -192,37 +148,23 @@ namespace narrower = bytewise;
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
-namespace width32 {
-using Bytes = __m256i;
-using Mask = __m256i;
-inline constexpr std::ptrdiff_t kWidth = 32;
-[[gnu::always_inline]] inline Bytes load(const unsigned char* p) noexcept {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-[[gnu::always_inline]] inline Mask equal(Bytes c, char byte) noexcept {
-    return _mm256_cmpeq_epi8(c, _mm256_set1_epi8(byte));
-}
-[[gnu::always_inline]] inline Mask either(Mask a, Mask b) noexcept {
-    return _mm256_or_si256(a, b);
-}
-[[gnu::always_inline]] inline Mask controls(Bytes c) noexcept {
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(c, _mm256_set1_epi8(0x1F)), c);
-}
-[[gnu::always_inline]] inline Mask controlsOrHigh(Bytes c) noexcept {
-    return _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), c);
-}
-[[gnu::always_inline]] inline Mask high(Bytes c) noexcept {
-    return c;
-}
-[[gnu::always_inline]] inline Mask invert(Mask m) noexcept {
-    return _mm256_xor_si256(m, _mm256_set1_epi8(-1));
-}
-[[gnu::always_inline]] inline unsigned bits(Mask m) noexcept {
-    return static_cast<unsigned>(_mm256_movemask_epi8(m));
-}
-namespace narrower = width16;
+struct Bytes32 {
+    using Chunk = __m256i;
+    using Mask = __m256i;
+    static constexpr std::ptrdiff_t kWidth = 32;
+    using Narrower = Bytes16;
+    static Chunk load(const unsigned char* p) noexcept {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    static Mask equal(Chunk c, char byte) noexcept { return _mm256_cmpeq_epi8(c, _mm256_set1_epi8(byte)); }
+    static Mask either(Mask a, Mask b) noexcept { return _mm256_or_si256(a, b); }
+    static Mask controls(Chunk c) noexcept { return _mm256_cmpeq_epi8(_mm256_min_epu8(c, _mm256_set1_epi8(0x1F)), c); }
+    static Mask controlsOrHigh(Chunk c) noexcept { return _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), c); }
+    static Mask high(Chunk c) noexcept { return c; }
+    static Mask invert(Mask m) noexcept { return _mm256_xor_si256(m, _mm256_set1_epi8(-1)); }
+    static unsigned bits(Mask m) noexcept { return static_cast<unsigned>(_mm256_movemask_epi8(m)); }
 #include "json/byte_search.hpp"
-}  // namespace width32
+};
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -265,14 +207,14 @@ template <class Class>
     switch (detail::level) {
 #if defined(AQLGEN_SIMD_AVX2)
         case Level::Width32:
-            return width32::find(p, end, Class{});
+            return Bytes32::find(p, end, Class{});
 #endif
 #if defined(AQLGEN_SIMD_16)
         case Level::Width16:
-            return width16::find(p, end, Class{});
+            return Bytes16::find(p, end, Class{});
 #endif
         default:
-            return bytewise::find(p, end, Class{});
+            return Bytes1::find(p, end, Class{});
     }
 }
 
@@ -285,17 +227,17 @@ template <class Class>
 #if defined(AQLGEN_SIMD_16)
 #if defined(AQLGEN_BYTE_LEVEL_SWITCH)
     if (simd::detail::level == simd::Level::Scalar) {
-        return simd::bytewise::find(p, end, Class{});
+        return simd::Bytes1::find(p, end, Class{});
     }
 #endif
     if (end - p >= 16) {
-        if (const unsigned char* found = simd::width16::findInChunk(p, Class{}); found != nullptr) {
+        if (const unsigned char* found = simd::Bytes16::findInChunk(p, Class{}); found != nullptr) {
             return found;
         }
         return simd::findLong<Class>(p + 16, end);
     }
 #endif
-    return simd::bytewise::find(p, end, Class{});
+    return simd::Bytes1::find(p, end, Class{});
 }
 
 // The first byte of the class among the 16 at p; nullptr when none of them
@@ -311,7 +253,7 @@ template <class Class>
     }
 #endif
     if (end - p >= 16) {
-        return simd::width16::findInChunk(p, Class{});
+        return simd::Bytes16::findInChunk(p, Class{});
     }
 #endif
     (void)p;
@@ -338,9 +280,9 @@ template <class Class>
 inline std::size_t findEither(std::string_view text, std::size_t from, char a, char b) noexcept {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
 #if defined(AQLGEN_SIMD_16)
-    const unsigned char* found = simd::width16::find(begin + from, begin + text.size(), EitherOf{a, b});
+    const unsigned char* found = simd::Bytes16::find(begin + from, begin + text.size(), EitherOf{a, b});
 #else
-    const unsigned char* found = simd::bytewise::find(begin + from, begin + text.size(), EitherOf{a, b});
+    const unsigned char* found = simd::Bytes1::find(begin + from, begin + text.size(), EitherOf{a, b});
 #endif
     return static_cast<std::size_t>(found - begin);
 }

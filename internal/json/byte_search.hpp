@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Each byte class's test, and the search for the first byte of a class,
-// written once over a width's operations: Bytes, Mask, kWidth, load, equal,
-// either, controls, controlsOrHigh, high, invert, bits, and narrower, the
-// width that takes the tail. json/byte_classes.hpp includes this file once
-// inside each width's namespace, so that each width compiles it with its own
+// written once over a width's operations (Chunk, Mask, kWidth, load, equal,
+// either, controls, controlsOrHigh, high, invert, bits, and Narrower, the
+// width that takes the tail). json/byte_classes.hpp includes this file
+// inside each width's struct, so that each width compiles it with its own
 // instructions (AVX2 for the widest alone); it has no include guard for that
 // reason, and nothing else includes it.
 
 // Whether each byte of c is of the class.
 template <class Class>
-[[gnu::always_inline]] constexpr Mask matches(Bytes c, Class bytes) noexcept {
+[[gnu::always_inline]] static constexpr Mask matches(Chunk c, Class bytes) noexcept {
     if constexpr (std::is_same_v<Class, EitherOf>) {
         return either(equal(c, bytes.a), equal(c, bytes.b));
     } else if constexpr (std::is_same_v<Class, NotBlank>) {
@@ -29,7 +29,7 @@ template <class Class>
 
 // The first byte of the class among the kWidth at p, or nullptr.
 template <class Class>
-[[gnu::always_inline]] inline const unsigned char* findInChunk(const unsigned char* p, Class bytes) noexcept {
+[[gnu::always_inline]] static const unsigned char* findInChunk(const unsigned char* p, Class bytes) noexcept {
     const unsigned found = bits(matches(load(p), bytes));
     return found != 0 ? p + std::countr_zero(found) : nullptr;
 }
@@ -39,7 +39,7 @@ template <class Class>
 // of fixed bytes is looked up in a table that its own test fills when the
 // code compiles.
 template <class Class>
-inline const unsigned char* find(const unsigned char* p, const unsigned char* end, Class bytes) noexcept {
+static const unsigned char* find(const unsigned char* p, const unsigned char* end, Class bytes) noexcept {
     if constexpr (kWidth == 1 && std::is_empty_v<Class>) {
         static constexpr std::array<bool, 256> kOfClass = [] {
             std::array<bool, 256> ofClass{};
@@ -64,6 +64,6 @@ inline const unsigned char* find(const unsigned char* p, const unsigned char* en
                 return found;
             }
         }
-        return narrower::find(p, end, bytes);
+        return Narrower::find(p, end, bytes);
     }
 }
