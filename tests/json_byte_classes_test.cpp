@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "aqlgen/aql.hpp"
@@ -88,7 +90,7 @@ void expectPlantedPassed(char filler, const std::string& planted) {
     expectPlanted<Class>(filler, planted, false);
 }
 
-TEST(SimdScan, EachClassFoundWhereverItStands) {
+TEST(ByteClasses, EachClassFoundWhereverItStands) {
     std::string controls;
     for (int c = 0; c < 0x20; ++c) {
         controls.push_back(static_cast<char>(c));
@@ -101,7 +103,7 @@ TEST(SimdScan, EachClassFoundWhereverItStands) {
     expectPlantedFound<json::NotBlank>('\n', "a\x1F\x21");
 }
 
-TEST(SimdScan, BytesThatAreNoneOfTheClassPassed) {
+TEST(ByteClasses, BytesThatAreNoneOfTheClassPassed) {
     // The neighbours of each class's bytes, which a wrong comparison would catch.
     expectPlantedPassed<json::StringSpecial>('a', "\x20\x21\x23\x5B\x5D\x7F\x80\xFF");
     expectPlantedPassed<json::StringSpecialOrHigh>('a', "\x20\x21\x23\x5B\x5D\x7E\x7F");
@@ -109,7 +111,7 @@ TEST(SimdScan, BytesThatAreNoneOfTheClassPassed) {
     expectPlantedPassed<json::NotBlank>(' ', " \t\n\r");
 }
 
-TEST(SimdScan, RandomBytesStopWhereTheBytewiseSearchDoes) {
+TEST(ByteClasses, RandomBytesStopWhereTheBytewiseSearchDoes) {
     std::mt19937 random(25);
     // Mostly bytes of no class, so that runs get long; a few of each kind.
     const std::string rare = std::string("\"\\\x01\x1F\x80\xC3\xFF \t\n\r", 11) + std::string(1, '\0');
@@ -129,10 +131,15 @@ TEST(SimdScan, RandomBytesStopWhereTheBytewiseSearchDoes) {
         expectSameStop<json::StringSpecialOrHigh>(bytes, from, size);
         expectSameStop<json::QuoteBackslashOrHigh>(bytes, from, size);
         expectSameStop<json::NotBlank>(bytes, from, size);
+        // Two bytes given at the call, as the query writers escape them.
+        for (const auto& [a, b] : {std::pair{'"', '\\'}, std::pair{'`', '\\'}, std::pair{'\xC3', '\0'}}) {
+            const std::size_t found = std::string_view(bytes).find_first_of(std::string{a, b}, from);
+            ASSERT_EQ(json::findEither(bytes, from, a, b), found == std::string_view::npos ? size : found);
+        }
     }
 }
 
-TEST(SimdScan, SetLevelNeverGoesPastTheWidest) {
+TEST(ByteClasses, SetLevelNeverGoesPastTheWidest) {
     const simd::Level widest = simd::widestLevel();
     simd::setLevel(simd::Level::Width32);
     EXPECT_EQ(simd::level(), widest);
@@ -143,7 +150,7 @@ TEST(SimdScan, SetLevelNeverGoesPastTheWidest) {
 
 // The reader at each level: strings long and short, with escapes and
 // characters of two to four bytes, blanks of every length, and errors.
-TEST(SimdScan, ConversionTheSameAtEveryLevel) {
+TEST(ByteClasses, ConversionTheSameAtEveryLevel) {
     const std::string longText(100, 'x');
     const std::vector<std::string> values = {
         "",
