@@ -8,9 +8,9 @@
 // tail of a buffer, and builds without vector instructions), 16 bytes
 // (Bytes16: SSE2, in every x86-64, or WebAssembly's SIMD128 when the build
 // passes -msimd128) and 32 bytes (Bytes32: AVX2, used when the processor has
-// it). A search looks at the first 16 bytes
-// inline, since most runs the reader meets are short (a key, a blank or two,
-// a small value), and goes on out of line at the widest width.
+// it). A search looks at the first 16 bytes inline, since most runs the
+// reader meets are short (a key, a blank or two, a small value), and goes on
+// out of line at the widest width.
 //
 // The width is chosen once, at start-up; simd::setLevel lowers it (tests,
 // and the fuzz targets, which run each one). A build with
