@@ -248,8 +248,12 @@ inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, st
 // passes over members nobody reads, which most large documents are mostly
 // made of; split into functions it would pay a call and a return of the
 // state at every token.
-inline Verdict scanValue(const unsigned char*& p, const unsigned char* end, ContainerStack& containers,
-                         const unsigned char*& at) noexcept {
+//
+// Aligned to a cache line: where its loops fall in the instruction cache
+// moved skipped_noise's time by 9% with changes elsewhere in the program and
+// no change of its own code; from a fixed start it no longer moves.
+[[gnu::aligned(64)]] inline Verdict scanValue(const unsigned char*& p, const unsigned char* end,
+                                              ContainerStack& containers, const unsigned char*& at) noexcept {
     const std::size_t outer = containers.depth();
     bool inObject = false;
     Verdict verdict;
