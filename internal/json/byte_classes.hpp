@@ -218,10 +218,20 @@ template <class Class>
     }
 }
 
+// Fewer bytes than a chunk, out of line: the inline search then takes no
+// table or registers of its own.
+template <class Class>
+[[gnu::noinline]] const unsigned char* findShort(const unsigned char* p, const unsigned char* end) noexcept {
+    return Bytes1::find(p, end, Class{});
+}
+
 }  // namespace simd
 
-// The first byte of the class at or after p, or end.
-template <class Class>
+// The first byte of the class at or after p, or end. The last few bytes of
+// a text go out of line, so that a search in a document, whose end is far,
+// holds no table or registers for them; a search whose end is often near (a
+// string's own end) takes kNearEnd, which looks at them inline.
+template <class Class, bool kNearEnd = false>
 [[gnu::always_inline]] inline const unsigned char* findFirst(const unsigned char* p,
                                                              const unsigned char* end) noexcept {
 #if defined(AQLGEN_SIMD_16)
@@ -235,6 +245,9 @@ template <class Class>
             return found;
         }
         return simd::findLong<Class>(p + 16, end);
+    }
+    if constexpr (!kNearEnd) {
+        return simd::findShort<Class>(p, end);
     }
 #endif
     return simd::Bytes1::find(p, end, Class{});

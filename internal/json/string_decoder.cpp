@@ -197,13 +197,13 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
         // A run goes on past well-formed sequences from 0x80 up, which stand
         // as they are, and is copied whole.
         const unsigned char* run = p;
-        p = findFirst<QuoteBackslashOrHigh>(p, end);
+        p = findFirst<QuoteBackslashOrHigh, true>(p, end);
         while (*p >= 0x80) {
             const int length = sequenceLength(p);
             if (length == 0) {
                 break;
             }
-            p = findFirst<QuoteBackslashOrHigh>(p + length, end);
+            p = findFirst<QuoteBackslashOrHigh, true>(p + length, end);
         }
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         if (*p == '"') {
@@ -215,7 +215,7 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
 
 const unsigned char* skipStringBody(const unsigned char* p, const unsigned char* end) noexcept {
     for (;;) {
-        p = findFirst<StringSpecial>(p, end);
+        p = findFirst<StringSpecial, true>(p, end);
         if (*p == '"') {
             return p + 1;
         }
