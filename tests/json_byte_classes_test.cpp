@@ -24,9 +24,10 @@ using Search = const unsigned char* (*)(const unsigned char*, const unsigned cha
 
 template <class Class>
 std::vector<Search> everyWidth() {
-    std::vector<Search> searches = {&simd::findLong<Class>, [](const unsigned char* p, const unsigned char* end) {
-                                        return json::findFirst<Class>(p, end);
-                                    }};
+    std::vector<Search> searches = {
+        &simd::findLong<Class>,
+        [](const unsigned char* p, const unsigned char* end) { return json::findFirst<Class>(p, end); },
+        [](const unsigned char* p, const unsigned char* end) { return json::findFirst<Class, true>(p, end); }};
 #if defined(AQLGEN_SIMD_16)
     searches.push_back(
         [](const unsigned char* p, const unsigned char* end) { return simd::Bytes16::find(p, end, Class{}); });
