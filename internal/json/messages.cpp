@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "json/messages.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "json/byte_classes.hpp"
@@ -47,14 +48,15 @@ std::string joinedFields(const FieldPath* path, bool withPositions) {
     for (const FieldPath* at = path; at != nullptr; at = at->parent) {
         chain.push_back(at);
     }
+    std::reverse(chain.begin(), chain.end());
     std::string text;
-    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    for (const FieldPath* at : chain) {
         if (!text.empty()) {
             text.push_back('.');
         }
-        text.append((*at)->field());
-        if (withPositions && (*at)->position != kNone) {
-            text.append("[").append(std::to_string((*at)->position)).append("]");
+        text.append(at->field());
+        if (withPositions && at->position != kNone) {
+            text.append("[").append(std::to_string(at->position)).append("]");
         }
     }
     return text;
