@@ -226,10 +226,9 @@ public:
         judge(false);
         std::vector<bool> dropped(warnings_.size());
         for (const UnknownMember& member : unknown_) {
-            const bool read =
-                !syntax || (member.valueEnd == json::kNone
-                                ? member.container && member.valueAt < stop
-                                : member.container || member.valueEnd < stop || document_[member.valueAt] == '"');
+            const bool read = !syntax || (member.valueEnd == json::kNone ? member.container && member.valueAt < stop
+                                                                         : member.container || member.valueEnd < stop ||
+                                                                               document_[member.valueAt] == '"');
             dropped[member.warning] = !read;
         }
         std::size_t i = 0;
