@@ -29,7 +29,7 @@
 #include "aqlgen/aql.hpp"
 #include "aqlgen/queries.hpp"
 #include "document_generator.hpp"
-#include "json/validate.hpp"
+#include "json/reader.hpp"
 #include "ondemand_walk.hpp"
 #include "support/status.hpp"
 

@@ -16,7 +16,7 @@
 #include "aqlgen/aql.hpp"
 #include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
-#include "json/simd_scan.hpp"
+#include "json/byte_classes.hpp"
 #include "query_checker.hpp"
 #include "reference/decode.hpp"
 #include "reference/generate.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "json/simd_scan.hpp"
-#include "json/validate.hpp"
+#include "json/byte_classes.hpp"
+#include "json/reader.hpp"
 #include "rapidjson_side.hpp"
 #include "support/status.hpp"
 

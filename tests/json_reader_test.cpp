@@ -224,7 +224,7 @@ struct Recorder : aqlgen::json::BaseConsumer {
     template <class R>
     void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {
         events.push_back("unknown " + std::string(key) + " @" + std::to_string(keyAt) + " " + std::to_string(valueAt) +
-                         "-" + (valueEnd == aqlgen::json::kNotRead ? "cut" : std::to_string(valueEnd)));
+                         "-" + (valueEnd == aqlgen::json::kNone ? "cut" : std::to_string(valueEnd)));
     }
 
     static std::string show(const aqlgen::json::ValueSeen& value) {
@@ -367,7 +367,7 @@ TEST(Reader, IntegersReadAsFromCharsReadsThem) {
 
 TEST(KeyMatch, ExactlyFirstThenUnderSimpleCaseFolding) {
     using aqlgen::json::fieldNamed;
-    using aqlgen::json::kNoField;
+    using aqlgen::json::kNone;
     static_assert(aqlgen::json::indexOf<kindRecord>("Size") == 1);
     const struct {
         const char* key;
@@ -380,11 +380,11 @@ TEST(KeyMatch, ExactlyFirstThenUnderSimpleCaseFolding) {
         {"\xE2\x84\xAAINd", 0},
         {"\xC5\xBFize", 1},
         {"SIZE", 1},
-        {"Kinds", kNoField},
-        {"Kin", kNoField},
-        {"K ind", kNoField},
-        {"\xC5\xBFind", kNoField},  // long s is no k
-        {"", kNoField},
+        {"Kinds", kNone},
+        {"Kin", kNone},
+        {"K ind", kNone},
+        {"\xC5\xBFind", kNone},  // long s is no k
+        {"", kNone},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fieldNamed<kindRecord>(c.key), c.field) << c.key;

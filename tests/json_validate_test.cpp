@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json/validate.hpp"
+#include "json/reader.hpp"
 #include "support/status.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "aqlgen/aql.hpp"
-#include "json/validate.hpp"
+#include "json/reader.hpp"
 #include "reference/decode.hpp"
 #include "support/status.hpp"
 

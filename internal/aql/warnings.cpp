@@ -74,7 +74,7 @@ std::string depthMessage(std::size_t relation, std::int64_t min, std::int64_t ma
 struct UnknownMember {
     std::size_t warning;  // its index in the list
     std::size_t valueAt;
-    std::size_t valueEnd;  // json::kNotRead when the error stopped inside the value
+    std::size_t valueEnd;  // json::kNone when the error stopped inside the value
     bool container;
 };
 
@@ -226,10 +226,9 @@ public:
         judge(false);
         std::vector<bool> dropped(warnings_.size());
         for (const UnknownMember& member : unknown_) {
-            const bool read =
-                !syntax || (member.valueEnd == json::kNotRead
-                                ? member.container && member.valueAt < stop
-                                : member.container || member.valueEnd < stop || document_[member.valueAt] == '"');
+            const bool read = !syntax || (member.valueEnd == json::kNone ? member.container && member.valueAt < stop
+                                                                         : member.container || member.valueEnd < stop ||
+                                                                               document_[member.valueAt] == '"');
             dropped[member.warning] = !read;
         }
         std::size_t i = 0;

@@ -77,7 +77,8 @@ void appendJSONStringContent(Out& out, std::string_view text) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = begin + text.size();
     const unsigned char* run = begin;
-    for (const unsigned char* p = json::findStringSpecial(run, end); p != end; p = json::findStringSpecial(run, end)) {
+    for (const unsigned char* p = json::findFirst<json::StringSpecial>(run, end); p != end;
+         p = json::findFirst<json::StringSpecial>(run, end)) {
         out.append(text.substr(static_cast<std::size_t>(run - begin), static_cast<std::size_t>(p - run)));
         run = p + 1;
         out.push_back('\\');

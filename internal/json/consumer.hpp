@@ -23,12 +23,13 @@
 //                                  been read
 //   beginEntry()                   a tape entry opens for an element of a
 //                                  kept list of records (consumers with tape())
-//   endEntry()                     ... and closes: returns the marks the
-//                                  consumer gives it (tape::kVouched or 0)
+//   endEntry()                     ... and closes: returns the flags the
+//                                  consumer sets on the entry (tape.hpp's
+//                                  kVouched, or 0)
 //   unknownMember<R>(key, keyAt, valueAt, valueEnd)
 //                                  a member of R that names no field, after
 //                                  its value was passed over; valueEnd is
-//                                  kNotRead when a syntax error stopped the
+//                                  kNone when a syntax error stopped the
 //                                  walk inside that value
 //
 // A value of the wrong kind for its target arrives as Kind::Mismatch; the
@@ -60,8 +61,6 @@ struct ValueSeen {
     bool plain = false;     // String: body is its text just as it stands
     std::int64_t integer = 0;
 };
-
-inline constexpr std::size_t kNotRead = ~std::size_t{0};
 
 class BaseConsumer {
 public:
@@ -125,10 +124,10 @@ concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
 static_assert(Consumer<BaseConsumer>);
 
 // Two consumers of one walk, each told every event in turn, first then
-// second: what a road needs of a document is put together from consumers
+// second: what a caller needs of a document is put together from consumers
 // that each do one thing (RapidJSON's handler chain). The lists are kept by
 // whichever of the two keeps them (the first asked first); entries go to the
-// tape of the one that has a tape, and their marks are both consumers'.
+// tape of the one that has a tape, and their flags are both consumers'.
 template <Consumer First, Consumer Second>
 class Tee {
 public:
@@ -176,8 +175,8 @@ public:
         second_.beginEntry();
     }
     std::uint8_t endEntry() {
-        const std::uint8_t marks = first_.endEntry();
-        return static_cast<std::uint8_t>(marks | second_.endEntry());
+        const std::uint8_t flags = first_.endEntry();
+        return static_cast<std::uint8_t>(flags | second_.endEntry());
     }
     template <class R>
     void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {

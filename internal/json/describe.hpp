@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// How a record tells the filler about itself: its type name and a table of
-// (key, member) pairs, declared once beside the record. The filler, the key
-// matching and the messages all read the same table.
+// How a record tells the reader about itself: its type name and a table of
+// (key, member) pairs, declared once beside the record. The reader, the
+// fillers, the key matching and the messages all read the same table; and
+// the path of fields from the top of a document to a value, for messages.
 //
 //   template <> struct Describe<point> {
 //       static constexpr std::string_view name = "point";
@@ -17,6 +18,10 @@
 #include <vector>
 
 namespace aqlgen::json {
+
+// No field, no position in a list, no end: the one value that stands for
+// none wherever an index or an offset may be missing.
+inline constexpr std::size_t kNone = ~std::size_t{0};
 
 template <class Record, class Member>
 struct Field {
@@ -79,6 +84,26 @@ consteval std::size_t indexOf(std::string_view name) {
     }
     return index;
 }
+
+// A field's name and the record type that declares it; the reader keeps
+// one for each field, so that a step of a path is three words to make.
+struct FieldNames {
+    std::string_view field;
+    std::string_view record;
+};
+
+// Where the reader stands, for messages: the chain of fields from the top of
+// the document, each with the record type that declares it and, inside a
+// list, the element's position. It lives on the reader's own call stack,
+// which is only as deep as the record types nest.
+struct FieldPath {
+    const FieldPath* parent = nullptr;
+    const FieldNames* names = nullptr;
+    std::size_t position = kNone;  // inside the list the field holds: the element's, from 0
+
+    [[nodiscard]] std::string_view field() const noexcept { return names->field; }
+    [[nodiscard]] std::string_view record() const noexcept { return names->record; }
+};
 
 // What a field of type T expects, as messages name it.
 template <class T>

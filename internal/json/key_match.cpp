@@ -9,10 +9,6 @@ constexpr char asciiLower(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-}  // namespace
-
-namespace {
-
 // Characters other than ASCII letters that fold onto one: both take more
 // bytes than the letter, so only a key longer than the field can hold them.
 bool foldedMatchWithWideLetters(std::string_view key, std::string_view fieldName) noexcept {

@@ -19,17 +19,15 @@ namespace aqlgen::json {
 // (to k).
 bool keyMatchesField(std::string_view key, std::string_view fieldName) noexcept;
 
-inline constexpr std::size_t kNoField = ~std::size_t{0};
-
-// The index of the field of R that key names, or kNoField.
+// The index of the field of R that key names, or kNone.
 template <Described R>
 std::size_t fieldNamed(std::string_view key) noexcept {
     return std::apply(
         [&](const auto&... fields) {
-            std::size_t index = kNoField;
+            std::size_t index = kNone;
             std::size_t i = 0;
             (void)(((fields.name == key ? (index = i, true) : (++i, false)) || ...));
-            if (index != kNoField) {
+            if (index != kNone) {
                 return index;
             }
             i = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "json/messages.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "json/byte_classes.hpp"
@@ -38,18 +39,33 @@ std::string displayByte(unsigned char byte) {
     return std::string{'\\', 'x', kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0xF]};
 }
 
-std::string describePath(const FieldPath* path) {
-    std::vector<std::string_view> fields;
+namespace {
+
+// The fields from the top of the document down to path's, joined by dots;
+// with positions, a list element's position after the field that holds it.
+std::string joinedFields(const FieldPath* path, bool withPositions) {
+    std::vector<const FieldPath*> chain;
     for (const FieldPath* at = path; at != nullptr; at = at->parent) {
-        fields.insert(fields.begin(), at->field());
+        chain.push_back(at);
     }
+    std::reverse(chain.begin(), chain.end());
     std::string text;
-    for (const std::string_view field : fields) {
+    for (const FieldPath* at : chain) {
         if (!text.empty()) {
             text.push_back('.');
         }
-        text.append(field);
+        text.append(at->field());
+        if (withPositions && at->position != kNone) {
+            text.append("[").append(std::to_string(at->position)).append("]");
+        }
     }
+    return text;
+}
+
+}  // namespace
+
+std::string describePath(const FieldPath* path) {
+    std::string text = joinedFields(path, false);
     text.append(" (").append(path->record()).append(")");
     return text;
 }
@@ -62,21 +78,7 @@ Error typeMismatch(const FieldPath* path, const std::string& expected, std::stri
 }
 
 std::string positionedPath(const FieldPath* path) {
-    std::vector<const FieldPath*> chain;
-    for (const FieldPath* at = path; at != nullptr; at = at->parent) {
-        chain.insert(chain.begin(), at);
-    }
-    std::string text;
-    for (const FieldPath* at : chain) {
-        if (!text.empty()) {
-            text.push_back('.');
-        }
-        text.append(at->field());
-        if (at->position != kNoPosition) {
-            text.append("[").append(std::to_string(at->position)).append("]");
-        }
-    }
-    return text;
+    return joinedFields(path, true);
 }
 
 }  // namespace aqlgen::json

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/field_path.hpp"
+#include "json/describe.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::json {

@@ -2,7 +2,7 @@
 // Where the elements of a list stand, instead of the elements themselves: as
 // offsets in the text, or of tape entries (json/tape.hpp). A reader that
 // keeps positions lets its caller fill each element later, only when it is
-// needed, from the bytes that are already held.
+// needed, from the document's bytes, which stay in memory.
 //
 // Repeated keys fill a list over itself (element i of a later array over
 // position i), so a position may have been filled by several values:
@@ -23,8 +23,6 @@
 #include "support/growing_array.hpp"
 
 namespace aqlgen::json {
-
-using OffsetArray = GrowingArray<std::uint64_t>;
 
 class PositionList {
 public:
@@ -76,6 +74,9 @@ public:
     }
 
 private:
+    // A position that no object filled. Slots are 64 bits in every build
+    // (offsets of documents past 4 GiB), wider than json::kNone where size_t
+    // has 32 (WebAssembly), so the list has its own.
     static constexpr std::uint64_t kNoObject = ~std::uint64_t{0};
     static constexpr std::uint64_t kChained = std::uint64_t{1} << 63;
 
@@ -96,7 +97,7 @@ private:
     }
 
     Merge merge_;
-    OffsetArray slots_;
+    GrowingArray<std::uint64_t> slots_;
     std::size_t filled_ = 0;
     std::vector<std::vector<std::uint64_t>> chains_;  // positions filled by several objects
 };

@@ -6,7 +6,8 @@
 // what the consumer asks for: the places of the elements of chosen lists
 // (json/position_list.hpp) and, for a kept list of records, a tape entry per
 // element (json/tape_writer.hpp). Members that name no field are passed over
-// with the grammar's own loop (json/scan.hpp), validated all the same.
+// with the grammar's own loop (json/scan.hpp), validated all the same; that
+// loop alone over a whole text is validate(), at the end.
 //
 // Outcome: a syntax error anywhere wins; else the first type mismatch in
 // document order; else success. A value of the wrong kind is passed over and
@@ -30,7 +31,6 @@
 
 #include "json/consumer.hpp"
 #include "json/describe.hpp"
-#include "json/field_path.hpp"
 #include "json/key_match.hpp"
 #include "json/messages.hpp"
 #include "json/position_list.hpp"
@@ -163,8 +163,7 @@ private:
     [[gnu::always_inline]] bool checkString(const FieldPath* path, ValueSeen& seen) {
         const unsigned char* start = skipWhitespace(p_, end_);
         if (start != end_ && *start == '"') {
-            if (const unsigned char* q = simd::findNear<simd::StringEndOrHigh>(start + 1, end_);
-                q != nullptr && *q == '"') {
+            if (const unsigned char* q = findAmong16<StringSpecialOrHigh>(start + 1, end_); q != nullptr && *q == '"') {
                 p_ = q + 1;
                 noteString<kSee>(start, true, seen);
                 return true;
@@ -428,7 +427,7 @@ private:
         // are matched in place; every other key is read, then matched.
         std::size_t field = exactField<R>(kFields<R>);
         std::string_view key;
-        if (field == kNoField) {
+        if (field == kNone) {
             if (!readKey(key)) {
                 return false;
             }
@@ -442,7 +441,7 @@ private:
             return fail(bad("after object key"), p_);
         }
         ++p_;
-        if (field != kNoField) {
+        if (field != kNone) {
             return fieldValueAt<R>(field, path, kFields<R>);
         }
         return passOver<R>(key, keyAt);
@@ -455,7 +454,7 @@ private:
         const std::size_t valueAt = offset(p_);
         const unsigned char* at = nullptr;
         if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
-            consumer_.template unknownMember<R>(key, offset(keyAt), valueAt, kNotRead);
+            consumer_.template unknownMember<R>(key, offset(keyAt), valueAt, kNone);
             return fail(verdict, at);
         }
         consumer_.template unknownMember<R>(key, offset(keyAt), valueAt, offset(skipBackWhitespace(p_)));
@@ -541,5 +540,13 @@ private:
     Status firstMismatch_;  // holds the first type mismatch, once met
     TapeWriter tape_;       // open while a kept record is checked
 };
+
+// Validity alone, the walk with a consumer that keeps nothing: Ok for
+// exactly one JSON value surrounded by nothing but whitespace; else the
+// first violation (json/messages.hpp words it).
+inline Status validate(std::string_view text) {
+    BaseConsumer nothing;
+    return Reader<BaseConsumer>(text, nothing).validate();
+}
 
 }  // namespace aqlgen::json

@@ -122,7 +122,7 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
 // saved registers.
 [[gnu::noinline]] inline Verdict scanStringRest(const unsigned char*& p, const unsigned char* end) noexcept {
     for (;;) {
-        p = findStringSpecial(p, end);
+        p = findFirst<StringSpecial>(p, end);
         if (p == end) {
             return kEnd;
         }
@@ -142,7 +142,7 @@ inline Verdict scanEscape(const unsigned char*& p, const unsigned char* end) noe
 
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noexcept {
     ++p;  // the opening quote
-    if (const unsigned char* q = simd::findNear<simd::StringEnd>(p, end); q != nullptr && *q == '"') {
+    if (const unsigned char* q = findAmong16<StringSpecial>(p, end); q != nullptr && *q == '"') {
         p = q + 1;
         return kOk;
     }
@@ -152,7 +152,7 @@ inline Verdict scanString(const unsigned char*& p, const unsigned char* end) noe
 // As scanString; plain tells whether the string's bytes can be read as its
 // text just as they stand (no escape, nothing from 0x80 up).
 inline Verdict scanString(const unsigned char*& p, const unsigned char* end, bool& plain) noexcept {
-    const unsigned char* q = findStringSpecialOrHigh(p + 1, end);
+    const unsigned char* q = findFirst<StringSpecialOrHigh>(p + 1, end);
     if (q != end && *q == '"') {
         plain = true;
         p = q + 1;
@@ -224,7 +224,7 @@ constexpr const char* kNullPlaces[] = {nullptr, "in literal null (expecting 'u')
 inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, std::string_view word,
                            const char* const* places) noexcept {
     if (static_cast<std::size_t>(end - p) >= word.size() && std::memcmp(p, word.data(), word.size()) == 0) {
-        p += word.size();  // the whole word compared at once; a misspelling is placed below
+        p += word.size();  // the whole word compared at once; a misspelling is found letter by letter below
         return kOk;
     }
     ++p;  // the first letter chose the word
@@ -248,8 +248,12 @@ inline Verdict scanLiteral(const unsigned char*& p, const unsigned char* end, st
 // passes over members nobody reads, which most large documents are mostly
 // made of; split into functions it would pay a call and a return of the
 // state at every token.
-inline Verdict scanValue(const unsigned char*& p, const unsigned char* end, ContainerStack& containers,
-                         const unsigned char*& at) noexcept {
+//
+// Aligned to a cache line: where its loops fall in the instruction cache
+// moved skipped_noise's time by 9% with changes elsewhere in the program and
+// no change of its own code; from a fixed start it no longer moves.
+[[gnu::aligned(64)]] inline Verdict scanValue(const unsigned char*& p, const unsigned char* end,
+                                              ContainerStack& containers, const unsigned char*& at) noexcept {
     const std::size_t outer = containers.depth();
     bool inObject = false;
     Verdict verdict;

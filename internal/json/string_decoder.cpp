@@ -100,7 +100,7 @@ struct SequenceShape {
     unsigned char secondHigh;
 };
 
-SequenceShape shapeOf(unsigned char lead) noexcept {
+[[gnu::always_inline]] inline SequenceShape shapeOf(unsigned char lead) noexcept {
     if (lead >= 0xC2 && lead <= 0xDF) {
         return {2, 0x80, 0xBF};
     }
@@ -197,13 +197,13 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
         // A run goes on past well-formed sequences from 0x80 up, which stand
         // as they are, and is copied whole.
         const unsigned char* run = p;
-        p = findQuoteBackslashOrHigh(p, end);
+        p = findFirst<QuoteBackslashOrHigh, true>(p, end);
         while (*p >= 0x80) {
             const int length = sequenceLength(p);
             if (length == 0) {
                 break;
             }
-            p = findQuoteBackslashOrHigh(p + length, end);
+            p = findFirst<QuoteBackslashOrHigh, true>(p + length, end);
         }
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         if (*p == '"') {
@@ -215,7 +215,7 @@ const unsigned char* decodeStringBody(const unsigned char* p, const unsigned cha
 
 const unsigned char* skipStringBody(const unsigned char* p, const unsigned char* end) noexcept {
     for (;;) {
-        p = findStringSpecial(p, end);
+        p = findFirst<StringSpecial, true>(p, end);
         if (*p == '"') {
             return p + 1;
         }

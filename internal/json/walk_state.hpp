@@ -89,7 +89,7 @@ protected:
     // that need no decoding are views of the text.
     bool readKey(std::string_view& key) {
         const unsigned char* start = p_ + 1;
-        const unsigned char* stop = findStringSpecialOrHigh(start, end_);
+        const unsigned char* stop = findFirst<StringSpecialOrHigh>(start, end_);
         if (stop != end_ && *stop == '"') {
             key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
             p_ = stop + 1;
@@ -110,10 +110,10 @@ protected:
     static constexpr auto kFields = std::make_index_sequence<kFieldCount<R>>{};
 
     // At a key's opening quote: the index of the field whose name the key
-    // holds exactly as it stands, with p_ moved past the key; else kNoField.
+    // holds exactly as it stands, with p_ moved past the key; else kNone.
     template <Described R, std::size_t... I>
     std::size_t exactField(std::index_sequence<I...> /*fields*/) noexcept {
-        std::size_t found = kNoField;
+        std::size_t found = kNone;
         (void)((keyIsExactly<R, I>() ? (found = I, true) : false) || ...);
         return found;
     }

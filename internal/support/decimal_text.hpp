@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // A number in decimal, after an optional one-letter prefix ("n7", "12"),
-// held in place: no allocation, for the node names and the bind
-// parameters' numbers that every block writes.
+// in a buffer of the object's own: no allocation, for the node names and the
+// bind parameters' numbers that every block writes.
 #pragma once
 
 #include <charconv>

@@ -70,7 +70,7 @@ public:
     }
     void commit(const T* end) noexcept { size_ = static_cast<std::size_t>(end - data_); }
     void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
-    // Empty, with no memory held.
+    // Empty, its memory freed.
     void release() noexcept {
         std::free(data_);
         data_ = nullptr;

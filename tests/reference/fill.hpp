@@ -22,10 +22,9 @@
 #include <vector>
 
 #include "json/describe.hpp"
-#include "json/field_path.hpp"
 #include "json/key_match.hpp"
 #include "json/messages.hpp"
-#include "json/validate.hpp"
+#include "json/reader.hpp"
 #include "reference/located.hpp"
 #include "reference/text_cursor.hpp"
 #include "support/status.hpp"

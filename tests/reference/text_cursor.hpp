@@ -148,7 +148,7 @@ inline void TextCursor::readString(std::string& out) {
 inline void TextCursor::readString(std::string_view& out, TextPool& pool) {
     skipWhitespace();
     const unsigned char* start = p_ + 1;
-    const unsigned char* stop = findQuoteBackslashOrHigh(start, end_);
+    const unsigned char* stop = findFirst<QuoteBackslashOrHigh>(start, end_);
     if (*stop == '"') {
         out = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
         p_ = stop + 1;
@@ -181,7 +181,7 @@ inline bool TextCursor::nextMember(std::string_view& key, std::string& scratch) 
     }
     keyOffset_ = static_cast<std::size_t>(p_ - begin_);
     const unsigned char* start = p_ + 1;
-    const unsigned char* stop = findQuoteBackslashOrHigh(start, end_);
+    const unsigned char* stop = findFirst<QuoteBackslashOrHigh>(start, end_);
     if (*stop == '"') {
         key = {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
         p_ = stop + 1;
