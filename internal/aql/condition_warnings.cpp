@@ -460,21 +460,33 @@ AQLGEN_COLD void judgePatternMatchesAll(const SeenCondition& seen, std::vector<W
     }
 }
 
-// A text value that is what a serialiser writes for no value: JavaScript's
-// undefined, NaN and [object Object], or null as text; the condition
-// compares with that text.
+// What a text value is when a serialiser wrote it for no value:
+// JavaScript's undefined, NaN and [object Object], or null as text; empty
+// for any other text.
+std::string_view placeholderReading(std::string_view text) noexcept {
+    if (!mayBePlaceholder(text)) {
+        return {};
+    }
+    if (text == "undefined") {
+        return "what JavaScript writes for a missing value";
+    }
+    if (text == "null") {
+        return "null as text";
+    }
+    if (text == "NaN") {
+        return "what JavaScript writes for a number that failed";
+    }
+    if (text == "[object Object]") {
+        return "what JavaScript writes for an object turned into text";
+    }
+    return {};
+}
+
+// A text value that is a placeholder: the condition compares with that text.
 AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string& text = seen.value.text;
-    std::string_view what;
-    if (text == "undefined") {
-        what = "what JavaScript writes for a missing value";
-    } else if (text == "null") {
-        what = "null as text";
-    } else if (text == "NaN") {
-        what = "what JavaScript writes for a number that failed";
-    } else if (text == "[object Object]") {
-        what = "what JavaScript writes for an object turned into text";
-    } else {
+    const std::string_view what = placeholderReading(text);
+    if (what.empty()) {
         return;
     }
     found.push_back({"Value " + shownQuoted(text) + " is " + std::string(what) +
@@ -527,13 +539,9 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
         if (value.empty() || value.find_first_of("*?") != std::string::npos) {
             judgePatternMatchesAll(seen, found);
         }
-        if (mayBePlaceholder(value)) {
-            judgePlaceholder(seen, found);
-        }
+        judgePlaceholder(seen, found);
     } else if (chosen.form == ValueForm::StringLiteral) {
-        if (mayBePlaceholder(seen.value.text)) {
-            judgePlaceholder(seen, found);
-        }
+        judgePlaceholder(seen, found);
     } else if (chosen.form == ValueForm::Bare) {
         judgeBareKind(seen, found);
         if (boundValues) {
@@ -556,6 +564,70 @@ std::string shownQuoted(std::string_view text) {
         }
     }
     return JSONString(text);
+}
+
+namespace {
+
+// A path that judgeAttribute finds nothing in: ASCII, no blank, bracket or
+// empty part, not beginning with the loop variable.
+bool quietPath(std::string_view path) noexcept {
+    if (path.empty() || path.front() == '.' || path.back() == '.' || path.starts_with("x.")) {
+        return false;
+    }
+    char previous = 0;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte >= 0x80 || c == '[' || (c == '.' && previous == '.')) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+// An integer of at most 15 digits, which a double holds exactly.
+bool shortInteger(std::string_view number) noexcept {
+    if (number.starts_with('-')) {
+        number.remove_prefix(1);
+    }
+    return !number.empty() && number.size() <= 15 &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
+    if (!quietPath(condition.attribute)) {
+        return false;
+    }
+    // A DataType read as itself: absent, empty (near no word) or listed.
+    const std::string_view dataType = condition.dataType;
+    const bool number = dataType == listedText(Group::Number);
+    if (condition.dataTypeSet && !dataType.empty() && !number && dataType != listedText(Group::Text)) {
+        return false;
+    }
+    const Comparison chosen = chooseComparison(dataType, condition.matchType);
+    // A MatchType is judged only where it gets ==; the empty one asks for it.
+    if (condition.matchTypeSet && chosen.op == "==" && !condition.matchType.empty()) {
+        return false;
+    }
+    const std::string_view value = condition.value;
+    switch (chosen.form) {
+        case ValueForm::Bare:
+            if (!isBareValue(value) || (number && (value == "true" || value == "false" || value == "null"))) {
+                return false;
+            }
+            return !boundValues || value.front() == 't' || value.front() == 'f' || value.front() == 'n' ||
+                   shortInteger(value);
+        case ValueForm::StringLiteral:
+            return placeholderReading(value).empty();
+        case ValueForm::Prefix:
+        case ValueForm::Suffix:
+        case ValueForm::Substring:
+            return !value.empty() && value.find_first_of("%_\\*?") == std::string_view::npos &&
+                   placeholderReading(value).empty();
+    }
+    return false;
 }
 
 bool hasWrittenForm(const SeenCondition& seen) {

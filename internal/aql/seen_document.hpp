@@ -32,6 +32,7 @@ using Field = ConditionField;  // the decoding's rule for one text field
 struct Condition {
     std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
     std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
+    bool quiet = false;             // read whole in one object and surely quiet (surelyQuiet): not judged
 };
 
 // A list of records filled over itself; counted is the position of the
@@ -102,12 +103,14 @@ struct Indices {
 struct Entity {
     std::size_t brace = 0;
     Field type{};
+    bool plainType = false;  // its string is surely a plain name (surelyPlainName)
     List<Condition> conditions{};
 };
 
 struct Relation {
     std::size_t brace = 0;
     Field type{};
+    bool plainType = false;
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
     std::size_t depthBrace = kNone;
     bool depthClosed = false;

@@ -90,7 +90,9 @@ public:
             entity_ = &entities_.object(brace);
             conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            whole_ = conditions_->counted == conditions_->items.size();
             condition_ = &conditions_->object(brace);
+            condition_->quiet = false;
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
@@ -108,6 +110,7 @@ public:
         if constexpr (std::is_same_v<R, entityStruct>) {
             entity_ = nullptr;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            condition_->quiet = whole_ && quietAsRead(*condition_);
             condition_ = nullptr;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             relation_->depthClosed = true;
@@ -118,10 +121,10 @@ public:
     void fieldValue(const ValueSeen& value) {
         memberRead<R>(I, value);
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
-            entity_->type.fill(value);
+            fillType(*entity_, value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
             if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Type")) {
-                relation_->type.fill(value);
+                fillType(*relation_, value);
             } else if constexpr (I == indexOf<R>("Constraints")) {
                 conditions_->ended(value);
             } else if constexpr (std::is_same_v<R, relationStruct> &&
@@ -139,6 +142,10 @@ public:
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             condition_->fields[I].fill(value);
+            if (value.kind == Kind::String) {
+                bodies_[I] = value.body;
+                plain_[I] = value.plain;
+            }
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             boundValue(I, value);
         } else if constexpr (std::is_same_v<R, returnStruct>) {
@@ -309,7 +316,7 @@ private:
                 warn(WarningCode::DepthMinAboveMax, relation.depthBrace,
                      depthMessage(r, relation.bounds[0], relation.bounds[1]));
             }
-            judgeType(relation.type, "edge collection");
+            judgeType(relation, "edge collection");
             if (!traversed[r]) {
                 judgeConditions(relation.conditions, "", false);
             }
@@ -377,10 +384,13 @@ private:
 
     // A Type that names another collection than it seems to: blanks at its
     // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
-    AQLGEN_COLD void judgeType(const seen::Field& type, std::string_view collection) {
-        if (type.state() != seen::State::String) {
-            return;
+    template <class Named>
+    void judgeType(const Named& named, std::string_view collection) {
+        if (named.type.state() == seen::State::String && !named.plainType) {
+            judgeTypeText(named.type, collection);
         }
+    }
+    AQLGEN_COLD void judgeTypeText(const seen::Field& type, std::string_view collection) {
         text_.clear();
         const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
         json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
@@ -412,7 +422,7 @@ private:
                      "entity " + std::to_string(e) + " has an empty Type" +
                          (!over[e].empty() && writes ? ": its collection is written as ``" : ""));
             }
-            judgeType(type, "collection");
+            judgeType(entity, "collection");
             writable = judgeConditions(entity.conditions, over[e], writes) && writable;
         }
         return writable;
@@ -425,12 +435,45 @@ private:
         bool writable = true;
         const bool returned = !over.empty();
         for (const seen::Condition& condition : conditions.items) {
+            if (condition.quiet) {
+                continue;
+            }
             seen::decode(document_, condition, returned, returned && writes, &condition == condition_, judged_);
             judged_.over = returned ? over : "x";
             writable = writable && (!returned || hasWrittenForm(judged_));
             conditionWarnings(judged_, options_.boundValues, warnings_);
         }
         return writable;
+    }
+
+    // A record's Type, with whether its string is surely a plain name.
+    template <class Named>
+    static void fillType(Named& named, const ValueSeen& value) {
+        named.type.fill(value);
+        if (value.kind == Kind::String) {
+            named.plainType = value.plain && surelyPlainName(value.body);
+        }
+    }
+
+    // Whether the condition just read, all of it in this one object, is
+    // surely quiet: each field absent or a string without escapes.
+    [[nodiscard]] bool quietAsRead(const seen::Condition& condition) const noexcept {
+        for (std::size_t i = 0; i < condition.fields.size(); ++i) {
+            const seen::State state = condition.fields[i].state();
+            if ((state != seen::State::String && state != seen::State::Absent) ||
+                (state == seen::State::String && !plain_[i])) {
+                return false;
+            }
+        }
+        const auto set = [&](std::size_t i) { return condition.fields[i].state() == seen::State::String; };
+        const auto text = [&](std::size_t i) { return set(i) ? bodies_[i] : std::string_view(); };
+        if (!set(ConditionFields::kAttribute) || !set(ConditionFields::kValue)) {
+            return false;
+        }
+        return surelyQuiet(
+            {text(ConditionFields::kAttribute), text(ConditionFields::kValue), text(ConditionFields::kDataType),
+             text(ConditionFields::kMatchType), set(ConditionFields::kDataType), set(ConditionFields::kMatchType)},
+            options_.boundValues);
     }
 
     // A member of the object being read (of record R); named twice in it,
@@ -521,6 +564,10 @@ private:
     seen::Relation* relation_ = nullptr;
     seen::List<seen::Condition>* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
+    bool whole_ = false;  // the condition being read is one object's alone, not filled over an earlier
+    // The bodies of the strings that set the condition's fields, as written.
+    std::array<std::string_view, 4> bodies_{};
+    std::array<bool, 4> plain_{};
     // The places and kinds of the members read so far of each object open.
     static constexpr std::size_t kMostFields = 6;  // of any record
     struct ObjectMembers {
