@@ -602,30 +602,35 @@ bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
     }
     // A DataType read as itself: absent, empty (near no word) or listed.
     const std::string_view dataType = condition.dataType;
-    const bool number = dataType == listedText(Group::Number);
-    if (condition.dataTypeSet && !dataType.empty() && !number && dataType != listedText(Group::Text)) {
+    const bool number = detail::isRow<vocabulary::listedDataType(Group::Number)>(dataType);
+    if (condition.dataTypeSet && !dataType.empty() && !number &&
+        !detail::isRow<vocabulary::listedDataType(Group::Text)>(dataType)) {
         return false;
     }
     const Comparison chosen = chooseComparison(dataType, condition.matchType);
     // A MatchType is judged only where it gets ==; the empty one asks for it.
-    if (condition.matchTypeSet && chosen.op == "==" && !condition.matchType.empty()) {
+    const bool equality = chosen.op.size() == 2 && chosen.op[0] == '=' && chosen.op[1] == '=';
+    if (condition.matchTypeSet && equality && !condition.matchType.empty()) {
         return false;
     }
     const std::string_view value = condition.value;
     switch (chosen.form) {
-        case ValueForm::Bare:
-            if (!isBareValue(value) || (number && (value == "true" || value == "false" || value == "null"))) {
+        case ValueForm::Bare: {
+            if (!isBareValue(value)) {
                 return false;
             }
-            return !boundValues || value.front() == 't' || value.front() == 'f' || value.front() == 'n' ||
-                   shortInteger(value);
+            const bool word = value[0] == 't' || value[0] == 'f' || value[0] == 'n';  // true, false, null
+            return word ? !number : !boundValues || shortInteger(value);
+        }
         case ValueForm::StringLiteral:
             return placeholderReading(value).empty();
         case ValueForm::Prefix:
         case ValueForm::Suffix:
         case ValueForm::Substring:
-            return !value.empty() && value.find_first_of("%_\\*?") == std::string_view::npos &&
-                   placeholderReading(value).empty();
+            // No wildcard of LIKE's or of another language's, no escape.
+            return !value.empty() && placeholderReading(value).empty() &&
+                   std::none_of(value.begin(), value.end(),
+                                [](char c) { return c == '%' || c == '_' || c == '\\' || c == '*' || c == '?'; });
     }
     return false;
 }

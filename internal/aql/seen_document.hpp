@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,6 +70,63 @@ struct List {
     }
 };
 
+// The conditions of every entity and relation, in one vector, so that a
+// list of them allocates nothing of its own: each list is a run of it.
+using ConditionPool = std::vector<Condition>;
+
+// A list of conditions filled over itself, as List, its items a run of the
+// pool. The run grows at the pool's end; a list filled again after others
+// have grown (a list of entities given twice) is first moved to the end.
+class ConditionList {
+public:
+    // The conditions, valid until the pool grows.
+    [[nodiscard]] std::span<const Condition> items(const ConditionPool& pool) const noexcept {
+        return {pool.data() + first_, size_};
+    }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Whether the element being read is past the list's end: a new condition.
+    [[nodiscard]] bool atEnd() const noexcept { return counted_ == size_; }
+
+    Condition& object(ConditionPool& pool, std::size_t brace) {
+        if (counted_ == size_) {
+            append(pool, Condition{brace});
+        }
+        Condition& condition = pool[first_ + counted_];
+        condition.brace = brace;
+        return condition;
+    }
+    void element(ConditionPool& pool, const json::ValueSeen& value) {
+        if (value.kind != json::ValueSeen::Kind::Record && counted_ == size_) {
+            append(pool, Condition{value.at});  // a position made by a null holds zero values
+        }
+        ++counted_;
+    }
+    void ended(const json::ValueSeen& value) noexcept {
+        if (value.kind == json::ValueSeen::Kind::List) {
+            size_ = counted_;
+        } else if (value.kind == json::ValueSeen::Kind::Null) {
+            size_ = 0;
+        }
+        counted_ = 0;
+    }
+
+private:
+    void append(ConditionPool& pool, const Condition& condition) {
+        if (first_ + size_ != pool.size()) {
+            const std::vector<Condition> run(pool.begin() + static_cast<std::ptrdiff_t>(first_),
+                                             pool.begin() + static_cast<std::ptrdiff_t>(first_ + size_));
+            first_ = pool.size();
+            pool.insert(pool.end(), run.begin(), run.end());
+        }
+        pool.push_back(condition);
+        ++size_;
+    }
+
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
+    std::size_t counted_ = 0;
+};
+
 // An integer and where it stands.
 struct Index {
     std::int64_t value = 0;
@@ -104,7 +162,7 @@ struct Entity {
     std::size_t brace = 0;
     Field type{};
     bool plainType = false;  // its string is surely a plain name (surelyPlainName)
-    List<Condition> conditions{};
+    ConditionList conditions{};
 };
 
 struct Relation {
@@ -116,7 +174,7 @@ struct Relation {
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
     bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
-    List<Condition> conditions{};
+    ConditionList conditions{};
     Field direction{};
 };
 

@@ -90,8 +90,8 @@ public:
             entity_ = &entities_.object(brace);
             conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            whole_ = conditions_->counted == conditions_->items.size();
-            condition_ = &conditions_->object(brace);
+            whole_ = conditions_->atEnd();
+            condition_ = &conditions_->object(conditionPool_, brace);
             condition_->quiet = false;
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             relation_ = &relations_.object(brace);
@@ -169,7 +169,7 @@ public:
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
             relations_.element(value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
-            conditions_->element(value);
+            conditions_->element(conditionPool_, value);
         }
     }
 
@@ -302,7 +302,7 @@ private:
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const seen::Relation& relation = relations_.items[r];
             // With the relations' queries asked for, their conditions are written.
-            if (!noted && !options_.relations && !relation.conditions.items.empty()) {
+            if (!noted && !options_.relations && !relation.conditions.empty()) {
                 noted = true;
                 warnings_.push_back(
                     {"relations take no part in the query text: their conditions are checked, "
@@ -431,10 +431,10 @@ private:
     // over: the variable they are written over (seen::Condition's), or empty
     // where they are not written. False when one of them is written and has
     // no written form.
-    bool judgeConditions(const seen::List<seen::Condition>& conditions, std::string_view over, bool writes) {
+    bool judgeConditions(const seen::ConditionList& conditions, std::string_view over, bool writes) {
         bool writable = true;
         const bool returned = !over.empty();
-        for (const seen::Condition& condition : conditions.items) {
+        for (const seen::Condition& condition : conditions.items(conditionPool_)) {
             if (condition.quiet) {
                 continue;
             }
@@ -554,6 +554,7 @@ private:
     WarningOptions options_;
     std::vector<Warning> warnings_;
     std::vector<UnknownMember> unknown_;
+    seen::ConditionPool conditionPool_;  // the conditions of every entity and relation
     seen::List<seen::Entity> entities_;
     seen::List<seen::Relation> relations_;
     seen::Indices returned_;
@@ -562,7 +563,7 @@ private:
     // go to, the condition and the places of its members in this object.
     seen::Entity* entity_ = nullptr;
     seen::Relation* relation_ = nullptr;
-    seen::List<seen::Condition>* conditions_ = nullptr;
+    seen::ConditionList* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
     bool whole_ = false;  // the condition being read is one object's alone, not filled over an earlier
     // The bodies of the strings that set the condition's fields, as written.
