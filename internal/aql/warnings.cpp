@@ -78,6 +78,17 @@ struct UnknownMember {
     bool container;
 };
 
+// The places and kinds of the members read so far of an object: those of
+// the fields named only.
+struct ObjectMembers {
+    static constexpr std::size_t kMostFields = 6;  // of any record
+    // Not = default: a field's place and kind are set when it is named, not zeroed for every object.
+    ObjectMembers() noexcept {}  // NOLINT(modernize-use-equals-default)
+    std::uint8_t named = 0;      // a bit for each field named
+    std::array<std::size_t, kMostFields> at;
+    std::array<Kind, kMostFields> kind;
+};
+
 // Told the walk's events by WhenAsked below, which reads every value.
 class WarningsConsumer : public json::BaseConsumer {
 public:
@@ -481,11 +492,24 @@ private:
     // mismatch: the error tells, and nothing follows from it.
     template <class R>
     void memberRead(std::size_t field, const ValueSeen& value) {
-        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <= kMostFields);
+        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <=
+                      ObjectMembers::kMostFields);
         ObjectMembers& members = open_.back();
+        const auto bit = static_cast<std::uint8_t>(1U << field);
+        if ((members.named & bit) == 0) {  // the first time: most members
+            members.named = static_cast<std::uint8_t>(members.named | bit);
+            members.at[field] = value.at;
+            members.kind[field] = value.kind;
+            return;
+        }
+        memberAgain<R>(members, field, value);
+    }
+
+    template <class R>
+    AQLGEN_COLD void memberAgain(ObjectMembers& members, std::size_t field, const ValueSeen& value) {
         std::size_t& earlier = members.at[field];
         Kind& earlierKind = members.kind[field];
-        if (earlier != kNone && value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
+        if (value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
             const std::string_view name = fieldNames<R>()[field];
             if constexpr (std::is_same_v<R, constraintStruct>) {
                 warnings_.push_back(
@@ -494,7 +518,7 @@ private:
                 namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
             }
         }
-        if (earlier == kNone || value.kind != Kind::Null || earlierKind == Kind::List) {
+        if (value.kind != Kind::Null || earlierKind == Kind::List) {
             earlier = value.at;
             earlierKind = value.kind;
         }
@@ -569,16 +593,6 @@ private:
     // The bodies of the strings that set the condition's fields, as written.
     std::array<std::string_view, 4> bodies_{};
     std::array<bool, 4> plain_{};
-    // The places and kinds of the members read so far of each object open.
-    static constexpr std::size_t kMostFields = 6;  // of any record
-    struct ObjectMembers {
-        ObjectMembers() {
-            at.fill(kNone);
-            kind.fill(Kind::Null);
-        }
-        std::array<std::size_t, kMostFields> at;
-        std::array<Kind, kMostFields> kind;
-    };
     std::vector<ObjectMembers> open_;
     std::string text_;      // a Type being judged, its memory kept for the next
     SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
