@@ -6,6 +6,7 @@
 #include "aql/condition_warnings.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "aql/cold.hpp"
@@ -568,29 +569,41 @@ std::string shownQuoted(std::string_view text) {
 
 namespace {
 
+// The bytes a quiet path holds beside its points: ASCII, no blank or
+// control character, no bracket.
+constexpr std::array<bool, 256> kQuietPathByte = [] {
+    std::array<bool, 256> quiet{};
+    for (std::size_t b = '!'; b < 0x80; ++b) {
+        quiet[b] = b != '.' && b != '[';
+    }
+    return quiet;
+}();
+
 // A path that judgeAttribute finds nothing in: ASCII, no blank, bracket or
 // empty part, not beginning with the loop variable.
 bool quietPath(std::string_view path) noexcept {
     if (path.empty() || path.front() == '.' || path.back() == '.' || path.starts_with("x.")) {
         return false;
     }
-    char previous = 0;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte >= 0x80 || c == '[' || (c == '.' && previous == '.')) {
-            return false;
+    std::size_t point = 0;  // just past the last point
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(path[i]);
+        if (!kQuietPathByte[byte]) {
+            if (byte != '.' || point == i) {  // another byte, or a point right after a point
+                return false;
+            }
+            point = i + 1;
         }
-        previous = c;
     }
     return true;
 }
 
-// An integer of at most 15 digits, which a double holds exactly.
+// A JSON integer of at most 15 digits, which a double holds exactly.
 bool shortInteger(std::string_view number) noexcept {
     if (number.starts_with('-')) {
         number.remove_prefix(1);
     }
-    return !number.empty() && number.size() <= 15 &&
+    return !number.empty() && number.size() <= 15 && (number[0] != '0' || number.size() == 1) &&
            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -616,6 +629,9 @@ bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
     const std::string_view value = condition.value;
     switch (chosen.form) {
         case ValueForm::Bare: {
+            if (shortInteger(value)) {  // most bare values
+                return true;
+            }
             if (!isBareValue(value)) {
                 return false;
             }

@@ -22,6 +22,7 @@
 #include "aql/condition_warnings.hpp"
 #include "json/consumer.hpp"
 #include "json/string_decoder.hpp"
+#include "support/growing_array.hpp"
 
 namespace aqlgen::aql::seen {
 
@@ -70,9 +71,10 @@ struct List {
     }
 };
 
-// The conditions of every entity and relation, in one vector, so that a
-// list of them allocates nothing of its own: each list is a run of it.
-using ConditionPool = std::vector<Condition>;
+// The conditions of every entity and relation, in one array, so that a
+// list of them allocates nothing of its own: each list is a run of it. It
+// grows by remapping its pages, not by copying them into a second array.
+using ConditionPool = GrowingArray<Condition>;
 
 // A list of conditions filled over itself, as List, its items a run of the
 // pool. The run grows at the pool's end; a list filled again after others
@@ -113,10 +115,9 @@ public:
 private:
     void append(ConditionPool& pool, const Condition& condition) {
         if (first_ + size_ != pool.size()) {
-            const std::vector<Condition> run(pool.begin() + static_cast<std::ptrdiff_t>(first_),
-                                             pool.begin() + static_cast<std::ptrdiff_t>(first_ + size_));
+            const std::vector<Condition> run(pool.data() + first_, pool.data() + first_ + size_);
             first_ = pool.size();
-            pool.insert(pool.end(), run.begin(), run.end());
+            pool.append(run.data(), run.size());
         }
         pool.push_back(condition);
         ++size_;
