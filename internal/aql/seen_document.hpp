@@ -37,11 +37,21 @@ struct Condition {
     bool quiet = false;             // read whole in one object and surely quiet (surelyQuiet): not judged
 };
 
+// What a list holds: an array that grows by remapping its pages (a list
+// of a million entities is not copied as it grows), read as a range.
+template <class T>
+class Items : public GrowingArray<T> {
+public:
+    [[nodiscard]] bool empty() const noexcept { return this->size() == 0; }
+    [[nodiscard]] const T* begin() const noexcept { return this->data(); }
+    [[nodiscard]] const T* end() const noexcept { return this->data() + this->size(); }
+};
+
 // A list of records filled over itself; counted is the position of the
 // element being read in the current array.
 template <class Model>
 struct List {
-    std::vector<Model> items;
+    Items<Model> items;
     std::size_t counted = 0;
 
     // The model at the position of an object that begins at brace. What no
@@ -63,9 +73,9 @@ struct List {
     // The list field's value, once read: an array sets the length.
     void ended(const json::ValueSeen& value) {
         if (value.kind == json::ValueSeen::Kind::List) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(counted), items.end());
+            items.truncate(counted);
         } else if (value.kind == json::ValueSeen::Kind::Null) {
-            items.clear();
+            items.truncate(0);
         }
         counted = 0;
     }
@@ -137,7 +147,7 @@ struct Index {
 // A list of integers filled over itself: a later integer replaces the one at
 // its position, a later null leaves it.
 struct Indices {
-    std::vector<Index> items;
+    Items<Index> items;
     std::size_t counted = 0;
 
     void element(const json::ValueSeen& value) {
@@ -151,9 +161,9 @@ struct Indices {
     }
     void ended(const json::ValueSeen& value) {
         if (value.kind == json::ValueSeen::Kind::List) {
-            items.resize(counted);
+            items.truncate(counted);
         } else if (value.kind == json::ValueSeen::Kind::Null) {
-            items.clear();
+            items.truncate(0);
         }
         counted = 0;
     }
