@@ -124,7 +124,9 @@ public:
 
 private:
     void append(ConditionPool& pool, const Condition& condition) {
-        if (first_ + size_ != pool.size()) {
+        if (size_ == 0) {
+            first_ = pool.size();
+        } else if (first_ + size_ != pool.size()) {
             const std::vector<Condition> run(pool.data() + first_, pool.data() + first_ + size_);
             first_ = pool.size();
             pool.append(run.data(), run.size());
