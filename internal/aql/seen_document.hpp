@@ -96,16 +96,28 @@ public:
         return {pool.data() + first_, size_};
     }
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Whether every condition is quiet: nothing of the list to judge.
+    [[nodiscard]] bool quiet() const noexcept { return loud_ == 0; }
     // Whether the element being read is past the list's end: a new condition.
     [[nodiscard]] bool atEnd() const noexcept { return counted_ == size_; }
 
+    // The condition of an object that begins at brace; not quiet until
+    // quieted once the object is read.
     Condition& object(ConditionPool& pool, std::size_t brace) {
         if (counted_ == size_) {
             append(pool, Condition{brace});
         }
         Condition& condition = pool[first_ + counted_];
         condition.brace = brace;
+        if (condition.quiet) {
+            condition.quiet = false;
+            ++loud_;
+        }
         return condition;
+    }
+    void quieten(Condition& condition) noexcept {
+        condition.quiet = true;
+        --loud_;
     }
     void element(ConditionPool& pool, const json::ValueSeen& value) {
         if (value.kind != json::ValueSeen::Kind::Record && counted_ == size_) {
@@ -113,11 +125,15 @@ public:
         }
         ++counted_;
     }
-    void ended(const json::ValueSeen& value) noexcept {
+    void ended(const ConditionPool& pool, const json::ValueSeen& value) noexcept {
         if (value.kind == json::ValueSeen::Kind::List) {
+            for (std::size_t i = counted_; i < size_; ++i) {
+                loud_ -= pool[first_ + i].quiet ? 0 : 1;
+            }
             size_ = counted_;
         } else if (value.kind == json::ValueSeen::Kind::Null) {
             size_ = 0;
+            loud_ = 0;
         }
         counted_ = 0;
     }
@@ -133,11 +149,13 @@ private:
         }
         pool.push_back(condition);
         ++size_;
+        ++loud_;
     }
 
     std::size_t first_ = 0;
     std::size_t size_ = 0;
     std::size_t counted_ = 0;
+    std::size_t loud_ = 0;  // of its conditions, those not quiet
 };
 
 // An integer and where it stands.
@@ -174,7 +192,7 @@ struct Indices {
 struct Entity {
     std::size_t brace = 0;
     Field type{};
-    bool plainType = false;  // its string is surely a plain name (surelyPlainName)
+    bool plainType = false;  // its string is surely a plain name (surelyPlainName), and not empty
     ConditionList conditions{};
 };
 

@@ -103,7 +103,6 @@ public:
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             whole_ = conditions_->atEnd();
             condition_ = &conditions_->object(conditionPool_, brace);
-            condition_->quiet = false;
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
@@ -121,7 +120,9 @@ public:
         if constexpr (std::is_same_v<R, entityStruct>) {
             entity_ = nullptr;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            condition_->quiet = whole_ && quietAsRead(*condition_);
+            if (whole_ && quietAsRead(*condition_)) {
+                conditions_->quieten(*condition_);
+            }
             condition_ = nullptr;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             relation_->depthClosed = true;
@@ -137,7 +138,7 @@ public:
             if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Type")) {
                 fillType(*relation_, value);
             } else if constexpr (I == indexOf<R>("Constraints")) {
-                conditions_->ended(value);
+                conditions_->ended(conditionPool_, value);
             } else if constexpr (std::is_same_v<R, relationStruct> &&
                                  (I == indexOf<R>("EntityFrom") || I == indexOf<R>("EntityTo"))) {
                 if (value.kind == Kind::Integer) {
@@ -425,6 +426,9 @@ private:
         bool writable = true;
         for (std::size_t e = 0; e < entities_.items.size(); ++e) {
             const seen::Entity& entity = entities_.items[e];
+            if (entity.plainType && entity.conditions.quiet()) {
+                continue;  // a Type that is a plain name, no condition to judge: most entities
+            }
             const seen::Field& type = entity.type;
             const bool empty = type.state() != seen::State::Other &&
                                (type.state() != seen::State::String || document_[type.at() + 1] == '"');
@@ -443,6 +447,9 @@ private:
     // where they are not written. False when one of them is written and has
     // no written form.
     bool judgeConditions(const seen::ConditionList& conditions, std::string_view over, bool writes) {
+        if (conditions.quiet()) {
+            return true;
+        }
         bool writable = true;
         const bool returned = !over.empty();
         for (const seen::Condition& condition : conditions.items(conditionPool_)) {
@@ -462,7 +469,7 @@ private:
     static void fillType(Named& named, const ValueSeen& value) {
         named.type.fill(value);
         if (value.kind == Kind::String) {
-            named.plainType = value.plain && surelyPlainName(value.body);
+            named.plainType = value.plain && !value.body.empty() && surelyPlainName(value.body);
         }
     }
 
