@@ -579,6 +579,16 @@ constexpr std::array<bool, 256> kQuietPathByte = [] {
     return quiet;
 }();
 
+// The bytes a pattern's value is warned of: LIKE's wildcards and escape,
+// and another language's wildcards.
+constexpr std::array<bool, 256> kPatternByte = [] {
+    std::array<bool, 256> warned{};
+    for (const unsigned char c : std::string_view("%_\\*?")) {
+        warned[c] = true;
+    }
+    return warned;
+}();
+
 // A path that judgeAttribute finds nothing in: ASCII, no blank, bracket or
 // empty part, not beginning with the loop variable.
 bool quietPath(std::string_view path) noexcept {
@@ -646,7 +656,7 @@ bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
             // No wildcard of LIKE's or of another language's, no escape.
             return !value.empty() && placeholderReading(value).empty() &&
                    std::none_of(value.begin(), value.end(),
-                                [](char c) { return c == '%' || c == '_' || c == '\\' || c == '*' || c == '?'; });
+                                [](char c) { return kPatternByte[static_cast<unsigned char>(c)]; });
     }
     return false;
 }
