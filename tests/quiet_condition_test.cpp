@@ -11,6 +11,7 @@
 
 #include "aql/condition_warnings.hpp"
 #include "aql/vocabulary.hpp"
+#include "aqlgen/queries.hpp"
 
 namespace {
 
@@ -128,6 +129,48 @@ TEST(QuietCondition, EverydayConditionsAreQuiet) {
     };
     for (const PlainCondition& condition : cases) {
         EXPECT_TRUE(surelyQuiet(condition, true)) << condition.attribute << " " << condition.value;
+    }
+}
+
+// A list of quiet conditions is let go once its record is read; a later
+// list that fills over it (a list of entities or relations given twice, a
+// record's Constraints given twice) must still be judged on what the two
+// leave together: GTX is judged with the earlier Attribute, Value and
+// DataType, not as a condition without them.
+TEST(QuietCondition, ListsFilledOverQuietOnesAreJudgedOnWhatBothLeave) {
+    struct Case {
+        std::string document;
+        std::vector<std::pair<aqlgen::aql::WarningCode, std::string>> warnings;  // code, the text at its place
+    };
+    using Code = aqlgen::aql::WarningCode;
+    const std::string quiet = R"({"Attribute":"a","Value":"1","DataType":"number","MatchType":"GT"})";
+    const Case cases[] = {
+        {R"({"Entities":[{"Type":"A","Constraints":[)" + quiet +
+             R"(]}],"Entities":[{"Constraints":[{"MatchType":"GTX"}]}],)"
+             R"("Return":{"Entities":[0]}})",
+         {{Code::MemberNamedTwice, "[{\"Type\""}, {Code::NearMissMatchType, "\"GTX\""}}},
+        {R"({"Entities":[{"Type":"A","Constraints":[)" + quiet +
+             R"(],"Constraints":[{"MatchType":"GTX"}]}],)"
+             R"("Return":{"Entities":[0]}})",
+         {{Code::MemberNamedTwice, "[{\"Attribute\""}, {Code::NearMissMatchType, "\"GTX\""}}},
+        {R"({"Entities":[{"Type":"A"}],"Relations":[{"Type":"r","EntityFrom":0,"EntityTo":0,"Constraints":[)" + quiet +
+             R"(]}],"Relations":[{"Constraints":[{"MatchType":"GTX"}]}],"Return":{"Entities":[0]}})",
+         {{Code::MemberNamedTwice, "[{\"Type\""},
+          {Code::RelationsNotWritten, "{\"Constraints\""},
+          {Code::NearMissMatchType, "\"GTX\""}}},
+        // Nulls leave the quiet condition as it is, a shorter list drops it: nothing to tell.
+        {R"({"Entities":[{"Type":"A","Constraints":[)" + quiet + "," + quiet +
+             R"(]}],"Entities":[{"Constraints":[null]}],"Return":{"Entities":[0]}})",
+         {{Code::MemberNamedTwice, "[{\"Type\""}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Warning> warnings = aqlgen::aql::DocumentWarnings(c.document);
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.document;
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].code, c.warnings[i].first) << c.document << ": " << warnings[i].message;
+            EXPECT_EQ(c.document.substr(warnings[i].offset, c.warnings[i].second.size()), c.warnings[i].second)
+                << c.document << ": " << warnings[i].message;
+        }
     }
 }
 

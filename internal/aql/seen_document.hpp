@@ -89,11 +89,16 @@ using ConditionPool = GrowingArray<Condition>;
 // A list of conditions filled over itself, as List, its items a run of the
 // pool. The run grows at the pool's end; a list filled again after others
 // have grown (a list of entities given twice) is first moved to the end.
+// Once its record is read, a list whose conditions are all quiet may be let
+// go: they give their room back to the pool and only their count stays, so
+// that the pool holds no more than one record's conditions in a document of
+// quiet ones. What a later list would fill over them is lost then, which
+// revive() tells.
 class ConditionList {
 public:
-    // The conditions, valid until the pool grows.
+    // The conditions, valid until the pool grows; none of a list let go.
     [[nodiscard]] std::span<const Condition> items(const ConditionPool& pool) const noexcept {
-        return {pool.data() + first_, size_};
+        return {pool.data() + first_, letGo_ ? 0 : size_};
     }
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
     // Whether every condition is quiet: nothing of the list to judge.
@@ -127,7 +132,7 @@ public:
     }
     void ended(const ConditionPool& pool, const json::ValueSeen& value) noexcept {
         if (value.kind == json::ValueSeen::Kind::List) {
-            for (std::size_t i = counted_; i < size_; ++i) {
+            for (std::size_t i = counted_; i < size_ && !letGo_; ++i) {
                 loud_ -= pool[first_ + i].quiet ? 0 : 1;
             }
             size_ = counted_;
@@ -136,6 +141,24 @@ public:
             loud_ = 0;
         }
         counted_ = 0;
+    }
+
+    // Its conditions' room given back to the pool, if they are all quiet
+    // and at its end.
+    void letGo(ConditionPool& pool) noexcept {
+        if (loud_ == 0 && size_ != 0 && !letGo_ && first_ + size_ == pool.size()) {
+            pool.truncate(first_);
+            letGo_ = true;
+        }
+    }
+    // Before a condition or an element is read into the list: whether it was
+    // let go, and what it held is lost. It is an empty list again.
+    [[nodiscard]] bool revive() noexcept {
+        if (!letGo_) {
+            return false;
+        }
+        *this = ConditionList{};
+        return true;
     }
 
 private:
@@ -156,6 +179,7 @@ private:
     std::size_t size_ = 0;
     std::size_t counted_ = 0;
     std::size_t loud_ = 0;  // of its conditions, those not quiet
+    bool letGo_ = false;
 };
 
 // An integer and where it stands.

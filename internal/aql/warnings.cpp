@@ -8,6 +8,7 @@
 // came before its place.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -92,7 +93,13 @@ struct ObjectMembers {
 // Told the walk's events by WhenAsked below, which reads every value.
 class WarningsConsumer : public json::BaseConsumer {
 public:
-    WarningsConsumer(std::string_view document, WarningOptions options) : document_(document), options_(options) {}
+    // keepAll: every list of conditions is kept, none let go when quiet.
+    WarningsConsumer(std::string_view document, WarningOptions options, bool keepAll)
+        : document_(document), options_(options), keepAll_(keepAll) {}
+
+    // Whether a list let go was filled over: the warnings are not to be
+    // trusted, the document is to be read again keeping every list.
+    [[nodiscard]] bool lost() const noexcept { return lost_; }
 
     template <class R>
     void beginRecord(std::size_t brace) {
@@ -101,6 +108,7 @@ public:
             entity_ = &entities_.object(brace);
             conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            lost_ = conditions_->revive() || lost_;
             whole_ = conditions_->atEnd();
             condition_ = &conditions_->object(conditionPool_, brace);
         } else if constexpr (std::is_same_v<R, relationStruct>) {
@@ -117,8 +125,13 @@ public:
     template <class R>
     void endRecord() {
         open_.pop_back();
-        if constexpr (std::is_same_v<R, entityStruct>) {
-            entity_ = nullptr;
+        if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
+            if (!keepAll_) {
+                conditions_->letGo(conditionPool_);
+            }
+            if constexpr (std::is_same_v<R, entityStruct>) {
+                entity_ = nullptr;
+            }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             if (whole_ && quietAsRead(*condition_)) {
                 conditions_->quieten(*condition_);
@@ -181,6 +194,7 @@ public:
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
             relations_.element(value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
+            lost_ = conditions_->revive() || lost_;
             conditions_->element(conditionPool_, value);
         }
     }
@@ -583,6 +597,8 @@ private:
 
     std::string_view document_;
     WarningOptions options_;
+    bool keepAll_;
+    bool lost_ = false;
     std::vector<Warning> warnings_;
     std::vector<UnknownMember> unknown_;
     seen::ConditionPool conditionPool_;  // the conditions of every entity and relation
@@ -651,23 +667,39 @@ private:
     WarningsConsumer* consumer_;
 };
 
+// One walk of the document into the index, the vouch, the relations and the
+// warnings' gatherer (or none).
+Status walk(std::string_view document, Workspace& workspace, RelationIndex& relations, WarningsConsumer* warnings) {
+    using Kept = json::Tee<DocumentIndex, Voucher>;
+    using Asked = json::Tee<RelationIndex, WhenAsked>;
+    Kept kept(workspace.index, workspace.vouch);
+    WhenAsked asked(warnings);
+    Asked beside(relations, asked);
+    json::Tee<Kept, Asked> consumer(kept, beside);
+    return json::Reader<json::Tee<Kept, Asked>>(document, consumer).read<parsedJSON>();
+}
+
 }  // namespace
 
 JudgedRead readAndJudge(std::string_view document, Workspace& workspace, RelationIndex& relations,
                         const WarningOptions* judge) {
     std::optional<WarningsConsumer> warnings;
     if (judge != nullptr) {
-        warnings.emplace(document, *judge);
+        warnings.emplace(document, *judge, false);
     }
-    using Kept = json::Tee<DocumentIndex, Voucher>;
-    using Asked = json::Tee<RelationIndex, WhenAsked>;
-    Kept kept(workspace.index, workspace.vouch);
-    WhenAsked asked(warnings ? &*warnings : nullptr);
-    Asked beside(relations, asked);
-    json::Tee<Kept, Asked> consumer(kept, beside);
-    JudgedRead read{json::Reader<json::Tee<Kept, Asked>>(document, consumer).read<parsedJSON>(), {}};
+    JudgedRead read{walk(document, workspace, relations, warnings ? &*warnings : nullptr), {}};
     if (!warnings) {
         return read;
+    }
+    if (warnings->lost()) {
+        // A list of quiet conditions let go was filled over by a later one
+        // (a list of entities or relations given twice): the warnings read
+        // the document again, every list kept, into a workspace of their own.
+        warnings.emplace(document, *judge, true);
+        const auto scratch = std::make_unique<Workspace>();
+        scratch->bind(document);
+        RelationIndex unkept(false);
+        (void)walk(document, *scratch, unkept, &*warnings);
     }
     if (read.status) {
         const auto* begin = reinterpret_cast<const unsigned char*>(document.data());
