@@ -4,8 +4,11 @@
 // what decoding leaves of the document (aql/seen_document.hpp), each thing
 // with its place; once the walk is over, each condition is judged
 // (aql/condition_warnings.hpp) knowing whether it takes part in the query
-// text, and so is the rest. Before an error of the walk, the warnings of what
-// came before its place.
+// text, and so is the rest. A condition read whole that surely draws no
+// warning wherever it stands is told so as it is read (surelyQuiet) and not
+// judged again, nor kept once its record is read when all of its list are
+// quiet. Before an error of the walk, the warnings of what came before its
+// place.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
