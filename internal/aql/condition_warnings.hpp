@@ -65,7 +65,8 @@ struct PlainCondition {
 // (returned or not, written or not, over any variable, its object read to
 // its end) and it has a written form: the common case, told in a few
 // comparisons while its bytes are at hand, so that only the others are
-// decoded and judged in full. False is no verdict.
+// decoded and judged in full. False is no verdict. A new judge of
+// conditionWarnings is taught here too, or its warning is never given.
 bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept;
 
 // A member named twice in one condition object: the warning at the one
