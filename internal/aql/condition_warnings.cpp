@@ -6,6 +6,7 @@
 #include "aql/condition_warnings.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "aql/cold.hpp"
@@ -462,21 +463,33 @@ AQLGEN_COLD void judgePatternMatchesAll(const SeenCondition& seen, std::vector<W
     }
 }
 
-// A text value that is what a serialiser writes for no value: JavaScript's
-// undefined, NaN and [object Object], or null as text; the condition
-// compares with that text.
+// What a text value is when a serialiser wrote it for no value:
+// JavaScript's undefined, NaN and [object Object], or null as text; empty
+// for any other text.
+std::string_view placeholderReading(std::string_view text) noexcept {
+    if (!mayBePlaceholder(text)) {
+        return {};
+    }
+    if (text == "undefined") {
+        return "what JavaScript writes for a missing value";
+    }
+    if (text == "null") {
+        return "null as text";
+    }
+    if (text == "NaN") {
+        return "what JavaScript writes for a number that failed";
+    }
+    if (text == "[object Object]") {
+        return "what JavaScript writes for an object turned into text";
+    }
+    return {};
+}
+
+// A text value that is a placeholder: the condition compares with that text.
 AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
     const std::string& text = seen.value.text;
-    std::string_view what;
-    if (text == "undefined") {
-        what = "what JavaScript writes for a missing value";
-    } else if (text == "null") {
-        what = "null as text";
-    } else if (text == "NaN") {
-        what = "what JavaScript writes for a number that failed";
-    } else if (text == "[object Object]") {
-        what = "what JavaScript writes for an object turned into text";
-    } else {
+    const std::string_view what = placeholderReading(text);
+    if (what.empty()) {
         return;
     }
     found.push_back({"Value " + shownQuoted(text) + " is " + std::string(what) +
@@ -529,13 +542,9 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
         if (value.empty() || value.find_first_of("*?") != std::string::npos) {
             judgePatternMatchesAll(seen, found);
         }
-        if (mayBePlaceholder(value)) {
-            judgePlaceholder(seen, found);
-        }
+        judgePlaceholder(seen, found);
     } else if (chosen.form == ValueForm::StringLiteral) {
-        if (mayBePlaceholder(seen.value.text)) {
-            judgePlaceholder(seen, found);
-        }
+        judgePlaceholder(seen, found);
     } else if (chosen.form == ValueForm::Bare) {
         judgeBareKind(seen, found);
         if (boundValues) {
@@ -558,6 +567,100 @@ std::string shownQuoted(std::string_view text) {
         }
     }
     return JSONString(text);
+}
+
+namespace {
+
+// The bytes a quiet path holds beside its points: ASCII, no blank or
+// control character, no bracket.
+constexpr std::array<bool, 256> kQuietPathByte = [] {
+    std::array<bool, 256> quiet{};
+    for (std::size_t b = '!'; b < 0x80; ++b) {
+        quiet[b] = b != '.' && b != '[';
+    }
+    return quiet;
+}();
+
+// The bytes a pattern's value is warned of: LIKE's wildcards and escape,
+// and another language's wildcards.
+constexpr std::array<bool, 256> kPatternByte = [] {
+    std::array<bool, 256> warned{};
+    for (const unsigned char c : std::string_view("%_\\*?")) {
+        warned[c] = true;
+    }
+    return warned;
+}();
+
+// A path that judgeAttribute finds nothing in: ASCII, no blank, bracket or
+// empty part, not beginning with the loop variable.
+bool quietPath(std::string_view path) noexcept {
+    if (path.empty() || path.front() == '.' || path.back() == '.' || path.starts_with("x.")) {
+        return false;
+    }
+    std::size_t point = 0;  // just past the last point
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(path[i]);
+        if (!kQuietPathByte[byte]) {
+            if (byte != '.' || point == i) {  // another byte, or a point right after a point
+                return false;
+            }
+            point = i + 1;
+        }
+    }
+    return true;
+}
+
+// A JSON integer of at most 15 digits, which a double holds exactly.
+bool shortInteger(std::string_view number) noexcept {
+    if (number.starts_with('-')) {
+        number.remove_prefix(1);
+    }
+    return !number.empty() && number.size() <= 15 && (number[0] != '0' || number.size() == 1) &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
+    if (!quietPath(condition.attribute)) {
+        return false;
+    }
+    // A DataType read as itself: absent, empty (near no word) or listed.
+    const std::string_view dataType = condition.dataType;
+    const bool number = detail::isRow<vocabulary::listedDataType(Group::Number)>(dataType);
+    if (condition.dataTypeSet && !dataType.empty() && !number &&
+        !detail::isRow<vocabulary::listedDataType(Group::Text)>(dataType)) {
+        return false;
+    }
+    const Comparison chosen = chooseComparison(dataType, condition.matchType);
+    // A MatchType is judged only where it gets ==; the empty one asks for it.
+    const bool equality = chosen.op.size() == 2 && chosen.op[0] == '=' && chosen.op[1] == '=';
+    if (condition.matchTypeSet && equality && !condition.matchType.empty()) {
+        return false;
+    }
+    const std::string_view value = condition.value;
+    switch (chosen.form) {
+        case ValueForm::Bare: {
+            if (shortInteger(value)) {  // most bare values
+                return true;
+            }
+            if (!isBareValue(value)) {
+                return false;
+            }
+            const bool word = value[0] == 't' || value[0] == 'f' || value[0] == 'n';  // true, false, null
+            return word ? !number : !boundValues || shortInteger(value);
+        }
+        case ValueForm::StringLiteral:
+            return placeholderReading(value).empty();
+        case ValueForm::Prefix:
+        case ValueForm::Suffix:
+        case ValueForm::Substring:
+            // No wildcard of LIKE's or of another language's, no escape.
+            return !value.empty() && placeholderReading(value).empty() &&
+                   std::none_of(value.begin(), value.end(),
+                                [](char c) { return kPatternByte[static_cast<unsigned char>(c)]; });
+    }
+    return false;
 }
 
 bool hasWrittenForm(const SeenCondition& seen) {

@@ -53,6 +53,22 @@ void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<
 // under the operator its words choose (else the conversion fails).
 bool hasWrittenForm(const SeenCondition& seen);
 
+// A condition whose Attribute and Value strings set, each text as written
+// (no escapes), and whose DataType and MatchType are absent or set so too.
+struct PlainCondition {
+    std::string_view attribute, value, dataType, matchType;
+    bool dataTypeSet = false;
+    bool matchTypeSet = false;
+};
+
+// Whether conditionWarnings surely finds nothing in it wherever it stands
+// (returned or not, written or not, over any variable, its object read to
+// its end) and it has a written form: the common case, told in a few
+// comparisons while its bytes are at hand, so that only the others are
+// decoded and judged in full. False is no verdict. A new judge of
+// conditionWarnings is taught here too, or its warning is never given.
+bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept;
+
 // A member named twice in one condition object: the warning at the one
 // decoding drops (the earlier string, or a later null, which leaves the field
 // as it is).

@@ -64,6 +64,15 @@ std::string withoutEndBlanks(std::string_view name) {
     return std::string(name.substr(first, last - first));
 }
 
+bool surelyPlainName(std::string_view name) noexcept {
+    if (name.empty()) {
+        return true;
+    }
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    return !blank(name.front()) && !blank(name.back()) &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
 MixedScripts mixedScripts(std::string_view name) {
     // A look-alike is no ASCII character: an ASCII name mixes no scripts.
     if (std::all_of(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {

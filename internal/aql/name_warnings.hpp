@@ -15,6 +15,10 @@ namespace aqlgen::aql {
 // empty when it has none there (or holds nothing else).
 std::string withoutEndBlanks(std::string_view name);
 
+// Whether a name surely has neither (ASCII, no blank at either end), told
+// without a look at its characters one by one beyond its bytes.
+bool surelyPlainName(std::string_view name) noexcept;
+
 // A name that mixes Latin letters with look-alikes of another script.
 struct MixedScripts {
     char32_t letter = 0;  // the first look-alike, or 0 when the name mixes none

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "aql/condition_warnings.hpp"
 #include "json/consumer.hpp"
 #include "json/string_decoder.hpp"
+#include "support/growing_array.hpp"
 
 namespace aqlgen::aql::seen {
 
@@ -32,13 +34,24 @@ using Field = ConditionField;  // the decoding's rule for one text field
 struct Condition {
     std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
     std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
+    bool quiet = false;             // read whole in one object and surely quiet (surelyQuiet): not judged
+};
+
+// What a list holds: an array that grows by remapping its pages (a list
+// of a million entities is not copied as it grows), read as a range.
+template <class T>
+class Items : public GrowingArray<T> {
+public:
+    [[nodiscard]] bool empty() const noexcept { return this->size() == 0; }
+    [[nodiscard]] const T* begin() const noexcept { return this->data(); }
+    [[nodiscard]] const T* end() const noexcept { return this->data() + this->size(); }
 };
 
 // A list of records filled over itself; counted is the position of the
 // element being read in the current array.
 template <class Model>
 struct List {
-    std::vector<Model> items;
+    Items<Model> items;
     std::size_t counted = 0;
 
     // The model at the position of an object that begins at brace. What no
@@ -60,12 +73,113 @@ struct List {
     // The list field's value, once read: an array sets the length.
     void ended(const json::ValueSeen& value) {
         if (value.kind == json::ValueSeen::Kind::List) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(counted), items.end());
+            items.truncate(counted);
         } else if (value.kind == json::ValueSeen::Kind::Null) {
-            items.clear();
+            items.truncate(0);
         }
         counted = 0;
     }
+};
+
+// The conditions of every entity and relation, in one array, so that a
+// list of them allocates nothing of its own: each list is a run of it. It
+// grows by remapping its pages, not by copying them into a second array.
+using ConditionPool = GrowingArray<Condition>;
+
+// A list of conditions filled over itself, as List, its items a run of the
+// pool. The run grows at the pool's end; a list filled again after others
+// have grown (a list of entities given twice) is first moved to the end.
+// Once its record is read, a list whose conditions are all quiet may be let
+// go: they give their room back to the pool and only their count stays, so
+// that the pool holds no more than one record's conditions in a document of
+// quiet ones. What a later list would fill over them is lost then, which
+// revive() tells.
+class ConditionList {
+public:
+    // The conditions, valid until the pool grows; none of a list let go.
+    [[nodiscard]] std::span<const Condition> items(const ConditionPool& pool) const noexcept {
+        return {pool.data() + first_, letGo_ ? 0 : size_};
+    }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Whether every condition is quiet: nothing of the list to judge.
+    [[nodiscard]] bool quiet() const noexcept { return loud_ == 0; }
+    // Whether the element being read is past the list's end: a new condition.
+    [[nodiscard]] bool atEnd() const noexcept { return counted_ == size_; }
+
+    // The condition of an object that begins at brace; not quiet until
+    // quieted once the object is read.
+    Condition& object(ConditionPool& pool, std::size_t brace) {
+        if (counted_ == size_) {
+            append(pool, Condition{brace});
+        }
+        Condition& condition = pool[first_ + counted_];
+        condition.brace = brace;
+        if (condition.quiet) {
+            condition.quiet = false;
+            ++loud_;
+        }
+        return condition;
+    }
+    void quieten(Condition& condition) noexcept {
+        condition.quiet = true;
+        --loud_;
+    }
+    void element(ConditionPool& pool, const json::ValueSeen& value) {
+        if (value.kind != json::ValueSeen::Kind::Record && counted_ == size_) {
+            append(pool, Condition{value.at});  // a position made by a null holds zero values
+        }
+        ++counted_;
+    }
+    void ended(const ConditionPool& pool, const json::ValueSeen& value) noexcept {
+        if (value.kind == json::ValueSeen::Kind::List) {
+            for (std::size_t i = counted_; i < size_ && !letGo_; ++i) {
+                loud_ -= pool[first_ + i].quiet ? 0 : 1;
+            }
+            size_ = counted_;
+        } else if (value.kind == json::ValueSeen::Kind::Null) {
+            size_ = 0;
+            loud_ = 0;
+        }
+        counted_ = 0;
+    }
+
+    // Its conditions' room given back to the pool, if they are all quiet
+    // and at its end.
+    void letGo(ConditionPool& pool) noexcept {
+        if (loud_ == 0 && size_ != 0 && !letGo_ && first_ + size_ == pool.size()) {
+            pool.truncate(first_);
+            letGo_ = true;
+        }
+    }
+    // Before a condition or an element is read into the list: whether it was
+    // let go, and what it held is lost. It is an empty list again.
+    [[nodiscard]] bool revive() noexcept {
+        if (!letGo_) {
+            return false;
+        }
+        *this = ConditionList{};
+        return true;
+    }
+
+private:
+    void append(ConditionPool& pool, const Condition& condition) {
+        if (size_ == 0) {
+            first_ = pool.size();
+        } else if (first_ + size_ != pool.size()) {
+            const std::vector<Condition> run(pool.data() + first_, pool.data() + first_ + size_);
+            first_ = pool.size();
+            pool.append(run.data(), run.size());
+        }
+        pool.push_back(condition);
+        ++size_;
+        ++loud_;
+    }
+
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
+    std::size_t counted_ = 0;
+    std::size_t loud_ = 0;  // of its conditions, those not quiet
+    bool letGo_ = false;
 };
 
 // An integer and where it stands.
@@ -77,7 +191,7 @@ struct Index {
 // A list of integers filled over itself: a later integer replaces the one at
 // its position, a later null leaves it.
 struct Indices {
-    std::vector<Index> items;
+    Items<Index> items;
     std::size_t counted = 0;
 
     void element(const json::ValueSeen& value) {
@@ -91,9 +205,9 @@ struct Indices {
     }
     void ended(const json::ValueSeen& value) {
         if (value.kind == json::ValueSeen::Kind::List) {
-            items.resize(counted);
+            items.truncate(counted);
         } else if (value.kind == json::ValueSeen::Kind::Null) {
-            items.clear();
+            items.truncate(0);
         }
         counted = 0;
     }
@@ -102,18 +216,20 @@ struct Indices {
 struct Entity {
     std::size_t brace = 0;
     Field type{};
-    List<Condition> conditions{};
+    bool plainType = false;  // its string is surely a plain name (surelyPlainName), and not empty
+    ConditionList conditions{};
 };
 
 struct Relation {
     std::size_t brace = 0;
     Field type{};
+    bool plainType = false;
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
     std::size_t depthBrace = kNone;
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
     bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
-    List<Condition> conditions{};
+    ConditionList conditions{};
     Field direction{};
     std::array<std::size_t, 2> boundsAt{kNone, kNone};  // the numbers that set Depth.Min and Depth.Max
 };

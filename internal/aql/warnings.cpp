@@ -4,10 +4,14 @@
 // what decoding leaves of the document (aql/seen_document.hpp), each thing
 // with its place; once the walk is over, each condition is judged
 // (aql/condition_warnings.hpp) knowing whether it takes part in the query
-// text, and so is the rest. Before an error of the walk, the warnings of what
-// came before its place.
+// text, and so is the rest. A condition read whole that surely draws no
+// warning wherever it stands is told so as it is read (surelyQuiet) and not
+// judged again, nor kept once its record is read when all of its list are
+// quiet. Before an error of the walk, the warnings of what came before its
+// place.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -78,10 +82,27 @@ struct UnknownMember {
     bool container;
 };
 
+// The places and kinds of the members read so far of an object: those of
+// the fields named only.
+struct ObjectMembers {
+    static constexpr std::size_t kMostFields = 6;  // of any record
+    // Not = default: a field's place and kind are set when it is named, not zeroed for every object.
+    ObjectMembers() noexcept {}  // NOLINT(modernize-use-equals-default)
+    std::uint8_t named = 0;      // a bit for each field named
+    std::array<std::size_t, kMostFields> at;
+    std::array<Kind, kMostFields> kind;
+};
+
 // Told the walk's events by WhenAsked below, which reads every value.
 class WarningsConsumer : public json::BaseConsumer {
 public:
-    WarningsConsumer(std::string_view document, WarningOptions options) : document_(document), options_(options) {}
+    // keepAll: every list of conditions is kept, none let go when quiet.
+    WarningsConsumer(std::string_view document, WarningOptions options, bool keepAll)
+        : document_(document), options_(options), keepAll_(keepAll) {}
+
+    // Whether a list let go was filled over: the warnings are not to be
+    // trusted, the document is to be read again keeping every list.
+    [[nodiscard]] bool lost() const noexcept { return lost_; }
 
     template <class R>
     void beginRecord(std::size_t brace) {
@@ -90,7 +111,9 @@ public:
             entity_ = &entities_.object(brace);
             conditions_ = &entity_->conditions;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
-            condition_ = &conditions_->object(brace);
+            lost_ = conditions_->revive() || lost_;
+            whole_ = conditions_->atEnd();
+            condition_ = &conditions_->object(conditionPool_, brace);
         } else if constexpr (std::is_same_v<R, relationStruct>) {
             relation_ = &relations_.object(brace);
             conditions_ = &relation_->conditions;
@@ -105,14 +128,22 @@ public:
     template <class R>
     void endRecord() {
         open_.pop_back();
-        if constexpr (std::is_same_v<R, entityStruct>) {
-            entity_ = nullptr;
+        if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
+            if (!keepAll_) {
+                conditions_->letGo(conditionPool_);
+            }
+            if constexpr (std::is_same_v<R, entityStruct>) {
+                entity_ = nullptr;
+            } else {
+                relation_ = nullptr;
+            }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            if (whole_ && quietAsRead(*condition_)) {
+                conditions_->quieten(*condition_);
+            }
             condition_ = nullptr;
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             relation_->depthClosed = true;
-        } else if constexpr (std::is_same_v<R, relationStruct>) {
-            relation_ = nullptr;
         }
     }
 
@@ -120,12 +151,12 @@ public:
     void fieldValue(const ValueSeen& value) {
         memberRead<R>(I, value);
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
-            entity_->type.fill(value);
+            fillType(*entity_, value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
             if constexpr (std::is_same_v<R, relationStruct> && I == indexOf<R>("Type")) {
-                relation_->type.fill(value);
+                fillType(*relation_, value);
             } else if constexpr (I == indexOf<R>("Constraints")) {
-                conditions_->ended(value);
+                conditions_->ended(conditionPool_, value);
             } else if constexpr (std::is_same_v<R, relationStruct> &&
                                  (I == indexOf<R>("EntityFrom") || I == indexOf<R>("EntityTo"))) {
                 if (value.kind == Kind::Integer) {
@@ -141,6 +172,10 @@ public:
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             condition_->fields[I].fill(value);
+            if (value.kind == Kind::String) {
+                bodies_[I] = value.body;
+                plain_[I] = value.plain;
+            }
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             boundValue(I, value);
         } else if constexpr (std::is_same_v<R, returnStruct>) {
@@ -164,7 +199,8 @@ public:
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Relations")) {
             relations_.element(value);
         } else if constexpr (std::is_same_v<R, entityStruct> || std::is_same_v<R, relationStruct>) {
-            conditions_->element(value);
+            lost_ = conditions_->revive() || lost_;
+            conditions_->element(conditionPool_, value);
         }
     }
 
@@ -293,7 +329,7 @@ private:
         // With the relations' queries asked for, they are written.
         if (!options_.relations && !relations_.items.empty()) {
             warnings_.push_back({"relations take no part in the query text: they are checked, never written",
-                                 relations_.items.front().brace,
+                                 relations_.items[0].brace,
                                  WarningCode::RelationsNotWritten,
                                  {},
                                  WarningSeverity::Note});
@@ -301,7 +337,7 @@ private:
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const seen::Relation& relation = relations_.items[r];
             judgeRelationShape(r, relation);
-            judgeType(relation.type, "edge collection");
+            judgeType(relation, "edge collection");
             if (!traversed[r]) {
                 judgeConditions(relation.conditions, "", false);
             }
@@ -415,10 +451,13 @@ private:
 
     // A Type that names another collection than it seems to: blanks at its
     // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
-    AQLGEN_COLD void judgeType(const seen::Field& type, std::string_view collection) {
-        if (type.state() != seen::State::String) {
-            return;
+    template <class Named>
+    void judgeType(const Named& named, std::string_view collection) {
+        if (named.type.state() == seen::State::String && !named.plainType) {
+            judgeTypeText(named.type, collection);
         }
+    }
+    AQLGEN_COLD void judgeTypeText(const seen::Field& type, std::string_view collection) {
         text_.clear();
         const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
         json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
@@ -442,6 +481,9 @@ private:
         bool writable = true;
         for (std::size_t e = 0; e < entities_.items.size(); ++e) {
             const seen::Entity& entity = entities_.items[e];
+            if (entity.plainType && entity.conditions.quiet()) {
+                continue;  // a Type that is a plain name, no condition to judge: most entities
+            }
             const seen::Field& type = entity.type;
             const bool empty = type.state() != seen::State::Other &&
                                (type.state() != seen::State::String || document_[type.at() + 1] == '"');
@@ -450,7 +492,7 @@ private:
                      "entity " + std::to_string(e) + " has an empty Type" +
                          (!over[e].empty() && writes ? ": its collection is written as ``" : ""));
             }
-            judgeType(type, "collection");
+            judgeType(entity, "collection");
             writable = judgeConditions(entity.conditions, over[e], writes) && writable;
         }
         return writable;
@@ -459,10 +501,16 @@ private:
     // over: the variable they are written over (seen::Condition's), or empty
     // where they are not written. False when one of them is written and has
     // no written form.
-    bool judgeConditions(const seen::List<seen::Condition>& conditions, std::string_view over, bool writes) {
+    bool judgeConditions(const seen::ConditionList& conditions, std::string_view over, bool writes) {
+        if (conditions.quiet()) {
+            return true;
+        }
         bool writable = true;
         const bool returned = !over.empty();
-        for (const seen::Condition& condition : conditions.items) {
+        for (const seen::Condition& condition : conditions.items(conditionPool_)) {
+            if (condition.quiet) {
+                continue;
+            }
             seen::decode(document_, condition, returned, returned && writes, &condition == condition_, judged_);
             judged_.over = returned ? over : "x";
             conditionWarnings(judged_, options_.boundValues, warnings_);
@@ -483,16 +531,59 @@ private:
             {std::move(error.message), judged_.value.at, WarningCode::InvalidValue, std::move(error.hint)});
     }
 
+    // A record's Type, with whether its string is surely a plain name.
+    template <class Named>
+    static void fillType(Named& named, const ValueSeen& value) {
+        named.type.fill(value);
+        if (value.kind == Kind::String) {
+            named.plainType = value.plain && !value.body.empty() && surelyPlainName(value.body);
+        }
+    }
+
+    // Whether the condition just read, all of it in this one object, is
+    // surely quiet: each field absent or a string without escapes.
+    [[nodiscard]] bool quietAsRead(const seen::Condition& condition) const noexcept {
+        for (std::size_t i = 0; i < condition.fields.size(); ++i) {
+            const seen::State state = condition.fields[i].state();
+            if ((state != seen::State::String && state != seen::State::Absent) ||
+                (state == seen::State::String && !plain_[i])) {
+                return false;
+            }
+        }
+        const auto set = [&](std::size_t i) { return condition.fields[i].state() == seen::State::String; };
+        const auto text = [&](std::size_t i) { return set(i) ? bodies_[i] : std::string_view(); };
+        if (!set(ConditionFields::kAttribute) || !set(ConditionFields::kValue)) {
+            return false;
+        }
+        return surelyQuiet(
+            {text(ConditionFields::kAttribute), text(ConditionFields::kValue), text(ConditionFields::kDataType),
+             text(ConditionFields::kMatchType), set(ConditionFields::kDataType), set(ConditionFields::kMatchType)},
+            options_.boundValues);
+    }
+
     // A member of the object being read (of record R); named twice in it,
     // the one decoding drops is warned of. A value of another kind is a type
     // mismatch: the error tells, and nothing follows from it.
     template <class R>
     void memberRead(std::size_t field, const ValueSeen& value) {
-        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <= kMostFields);
+        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <=
+                      ObjectMembers::kMostFields);
         ObjectMembers& members = open_.back();
+        const auto bit = static_cast<std::uint8_t>(1U << field);
+        if ((members.named & bit) == 0) {  // the first time: most members
+            members.named = static_cast<std::uint8_t>(members.named | bit);
+            members.at[field] = value.at;
+            members.kind[field] = value.kind;
+            return;
+        }
+        memberAgain<R>(members, field, value);
+    }
+
+    template <class R>
+    AQLGEN_COLD void memberAgain(ObjectMembers& members, std::size_t field, const ValueSeen& value) {
         std::size_t& earlier = members.at[field];
         Kind& earlierKind = members.kind[field];
-        if (earlier != kNone && value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
+        if (value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
             const std::string_view name = fieldNames<R>()[field];
             if constexpr (std::is_same_v<R, constraintStruct>) {
                 warnings_.push_back(
@@ -501,7 +592,7 @@ private:
                 namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
             }
         }
-        if (earlier == kNone || value.kind != Kind::Null || earlierKind == Kind::List) {
+        if (value.kind != Kind::Null || earlierKind == Kind::List) {
             earlier = value.at;
             earlierKind = value.kind;
         }
@@ -560,8 +651,11 @@ private:
 
     std::string_view document_;
     WarningOptions options_;
+    bool keepAll_;
+    bool lost_ = false;
     std::vector<Warning> warnings_;
     std::vector<UnknownMember> unknown_;
+    seen::ConditionPool conditionPool_;  // the conditions of every entity and relation
     seen::List<seen::Entity> entities_;
     seen::List<seen::Relation> relations_;
     seen::Indices returned_;
@@ -570,18 +664,12 @@ private:
     // go to, the condition and the places of its members in this object.
     seen::Entity* entity_ = nullptr;
     seen::Relation* relation_ = nullptr;
-    seen::List<seen::Condition>* conditions_ = nullptr;
+    seen::ConditionList* conditions_ = nullptr;
     seen::Condition* condition_ = nullptr;
-    // The places and kinds of the members read so far of each object open.
-    static constexpr std::size_t kMostFields = 6;  // of any record
-    struct ObjectMembers {
-        ObjectMembers() {
-            at.fill(kNone);
-            kind.fill(Kind::Null);
-        }
-        std::array<std::size_t, kMostFields> at;
-        std::array<Kind, kMostFields> kind;
-    };
+    bool whole_ = false;  // the condition being read is one object's alone, not filled over an earlier
+    // The bodies of the strings that set the condition's fields, as written.
+    std::array<std::string_view, 4> bodies_{};
+    std::array<bool, 4> plain_{};
     std::vector<ObjectMembers> open_;
     std::string text_;      // a Type being judged, its memory kept for the next
     SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
@@ -633,23 +721,39 @@ private:
     WarningsConsumer* consumer_;
 };
 
+// One walk of the document into the index, the vouch, the relations and the
+// warnings' gatherer (or none).
+Status walk(std::string_view document, Workspace& workspace, RelationIndex& relations, WarningsConsumer* warnings) {
+    using Kept = json::Tee<DocumentIndex, Voucher>;
+    using Asked = json::Tee<RelationIndex, WhenAsked>;
+    Kept kept(workspace.index, workspace.vouch);
+    WhenAsked asked(warnings);
+    Asked beside(relations, asked);
+    json::Tee<Kept, Asked> consumer(kept, beside);
+    return json::Reader<json::Tee<Kept, Asked>>(document, consumer).read<parsedJSON>();
+}
+
 }  // namespace
 
 JudgedRead readAndJudge(std::string_view document, Workspace& workspace, RelationIndex& relations,
                         const WarningOptions* judge) {
     std::optional<WarningsConsumer> warnings;
     if (judge != nullptr) {
-        warnings.emplace(document, *judge);
+        warnings.emplace(document, *judge, false);
     }
-    using Kept = json::Tee<DocumentIndex, Voucher>;
-    using Asked = json::Tee<RelationIndex, WhenAsked>;
-    Kept kept(workspace.index, workspace.vouch);
-    WhenAsked asked(warnings ? &*warnings : nullptr);
-    Asked beside(relations, asked);
-    json::Tee<Kept, Asked> consumer(kept, beside);
-    JudgedRead read{json::Reader<json::Tee<Kept, Asked>>(document, consumer).read<parsedJSON>(), {}};
+    JudgedRead read{walk(document, workspace, relations, warnings ? &*warnings : nullptr), {}};
     if (!warnings) {
         return read;
+    }
+    if (warnings->lost()) {
+        // A list of quiet conditions let go was filled over by a later one
+        // (a list of entities or relations given twice): the warnings read
+        // the document again, every list kept, into a workspace of their own.
+        warnings.emplace(document, *judge, true);
+        const auto scratch = std::make_unique<Workspace>();
+        scratch->bind(document);
+        RelationIndex unkept(false);
+        (void)walk(document, *scratch, unkept, &*warnings);
     }
     if (read.status) {
         const auto* begin = reinterpret_cast<const unsigned char*>(document.data());

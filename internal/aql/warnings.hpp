@@ -2,7 +2,9 @@
 // The one read of a document that gathers everything a front end shows of
 // it: what the conversion keeps (the workspace's index, tape and vouch), the
 // relations where their queries are asked for, and, where warnings are
-// asked for, the warnings: one walk of the reader, whatever is asked.
+// asked for, the warnings: one walk of the reader, whatever is asked. (The
+// warnings alone read a document again where a list given twice fills over
+// conditions they had let go as quiet.)
 #pragma once
 
 #include <string_view>
