@@ -105,34 +105,46 @@ struct WrittenForms {
 // lets pass, its operator and value form chosen as comparison; a relation's
 // query writes it over another variable (variable: its name and a point).
 template <class Out, class Constraint, class Forms>
+void writeQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
+                          std::string_view variable) {
+    const bool asWritten = holdsNothingToEscape(constraint.Attribute);
+    out.append(variable);
+    appendAttributePath(out, constraint.Attribute,
+                        [&](Out& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
+    out.push_back(' ');
+    out.append(comparison.op);
+    out.push_back(' ');
+    forms.value(out, constraint.Value, comparison.form);
+}
+
+// The longest that the expression can be, where the forms know it.
+template <class Constraint, class Forms>
+std::size_t longestQueryConstraint(const Constraint& constraint, const Comparison& comparison, const Forms& forms,
+                                   std::string_view variable) noexcept {
+    return forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4 + variable.size();
+}
+
+// Out can make room ahead, and Forms say how long an expression can be: then
+// a condition is written into room made for it at once, piece after piece
+// with no check of its own.
+template <class Out, class Constraint, class Forms>
+inline constexpr bool kWritesInRoom = requires(Out& out, const Constraint& constraint, const Forms& forms) {
+    out.room(0);
+    forms.longest(constraint.Attribute, constraint.Value);
+};
+
+template <class Out, class Constraint, class Forms>
 void createQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
                            std::string_view variable = "x.") {
-    const auto write = [&](auto& o) {
-        using O = std::remove_cvref_t<decltype(o)>;
-        const bool asWritten = holdsNothingToEscape(constraint.Attribute);
-        o.append(variable);
-        appendAttributePath(o, constraint.Attribute,
-                            [&](O& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
-        o.push_back(' ');
-        o.append(comparison.op);
-        o.push_back(' ');
-        forms.value(o, constraint.Value, comparison.form);
-    };
-    // Where the forms know how long the expression can be, it is written
-    // into room made for it at once, if out has that much.
-    if constexpr (requires {
-                      out.room(0);
-                      forms.longest(constraint.Attribute, constraint.Value);
-                  }) {
-        if (char* at = out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4 +
-                                variable.size())) {
+    if constexpr (kWritesInRoom<Out, Constraint, Forms>) {
+        if (char* at = out.room(longestQueryConstraint(constraint, comparison, forms, variable))) {
             RoomWriter room(at);
-            write(room);
+            writeQueryConstraint(room, constraint, comparison, forms, variable);
             out.commit(room.end());
             return;
         }
     }
-    write(out);
+    writeQueryConstraint(out, constraint, comparison, forms, variable);
 }
 
 template <class Out, class Constraint, class Forms>
@@ -165,18 +177,41 @@ public:
     [[nodiscard]] std::size_t count() const noexcept { return count_; }
     void restart() noexcept { count_ = 0; }
 
+    // The most that before() and after() write together.
+    static constexpr std::size_t kLongestJoin = 10;
+
 private:
     std::size_t count_ = 0;
 };
+
+// The next condition of line, what joins it to the others with it: in one
+// room for the three, where out makes room ahead.
+template <class Out, class Constraint, class Forms>
+void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constraint, const Comparison& comparison,
+                           Forms& forms, std::string_view variable = "x.") {
+    if constexpr (kWritesInRoom<Out, Constraint, Forms>) {
+        if (char* at = out.room(FilterLine::kLongestJoin +
+                                longestQueryConstraint(constraint, comparison, forms, variable))) {
+            RoomWriter room(at);
+            line.before(room);
+            writeQueryConstraint(room, constraint, comparison, forms, variable);
+            line.after(room);
+            out.commit(room.end());
+            return;
+        }
+    }
+    line.before(out);
+    writeQueryConstraint(out, constraint, comparison, forms, variable);
+    line.after(out);
+}
 
 // The FILTER line of conditions, each of which the refusal rule lets pass.
 template <class Out, class Constraints, class Forms>
 void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms, std::string_view variable = "x.") {
     FilterLine line;
     forEachCondition(constraints, [&](const auto& constraint) {
-        line.before(out);
-        createQueryConstraint(out, constraint, forms, variable);
-        line.after(out);
+        appendFilterCondition(out, line, constraint, chooseComparison(constraint.DataType, constraint.MatchType),
+                              forms, variable);
         return true;
     });
     out.push_back('\n');

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -26,6 +27,36 @@ inline std::string stringWithRoom(std::size_t length) {
     return text;
 }
 
+// Copies n bytes (none: from may be null). The pieces of query text are
+// mostly a few bytes long, where a call of memcpy costs more than the copy:
+// up to 16 bytes go as two loads and two stores that may overlap, never
+// reading or writing outside [from, from + n) and [to, to + n).
+[[gnu::always_inline]] inline void copyBytes(char* to, const char* from, std::size_t n) noexcept {
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n != 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // Counts what a text would take, writing nothing.
 struct ByteCounter {
     std::size_t size = 0;
@@ -39,10 +70,8 @@ class RoomWriter {
 public:
     explicit RoomWriter(char* room) noexcept : p_(room) {}
     [[gnu::always_inline]] void append(std::string_view piece) noexcept {
-        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
-            std::memcpy(p_, piece.data(), piece.size());
-            p_ += piece.size();
-        }
+        copyBytes(p_, piece.data(), piece.size());
+        p_ += piece.size();
     }
     void push_back(char c) noexcept { *p_++ = c; }
     [[nodiscard]] const char* end() const noexcept { return p_; }
@@ -57,9 +86,9 @@ private:
 class TextBuffer {
 public:
     [[gnu::always_inline]] void append(std::string_view piece) {
-        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
-            bytes_.append(piece.data(), piece.size());
-        }
+        char* to = bytes_.room(piece.size());
+        copyBytes(to, piece.data(), piece.size());
+        bytes_.commit(to + piece.size());
     }
     void push_back(char c) { bytes_.push_back(c); }
     // Appends a copy of what was written at [offset, offset + length).

@@ -198,13 +198,11 @@ private:
             refusals_.push_back(invalidBareValue(condition));
             return;
         }
-        filter_.before(*filterText_);
         if (bound_) {
-            createQueryConstraint(*filterText_, condition, comparison, *bound_);
+            appendFilterCondition(*filterText_, filter_, condition, comparison, *bound_);
         } else {
-            createQueryConstraint(*filterText_, condition, comparison, forms_);
+            appendFilterCondition(*filterText_, filter_, condition, comparison, forms_);
         }
-        filter_.after(*filterText_);
     }
 
     // The entity has been read: its block is written.
