@@ -76,6 +76,11 @@ struct WrittenForms {
     static void attributePart(Out& out, std::string_view part, bool /*asWritten*/) {
         appendName(out, part);
     }
+    // The whole path, each part's end found and its plainness judged in one pass.
+    template <class Out>
+    static void attributePath(Out& out, std::string_view path, bool /*asWritten*/) {
+        appendNamePath(out, path);
+    }
     // The longest that x.<attribute> and the value can be, written in these
     // forms: each part of the path may double and take two backticks, a
     // string literal may double and take two quotes and two percent signs.
@@ -109,8 +114,12 @@ void writeQueryConstraint(Out& out, const Constraint& constraint, const Comparis
                           std::string_view variable) {
     const bool asWritten = holdsNothingToEscape(constraint.Attribute);
     out.append(variable);
-    appendAttributePath(out, constraint.Attribute,
-                        [&](Out& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
+    if constexpr (requires { forms.attributePath(out, std::string_view(), true); }) {
+        forms.attributePath(out, constraint.Attribute, asWritten);
+    } else {
+        appendAttributePath(out, constraint.Attribute,
+                            [&](Out& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
+    }
     out.push_back(' ');
     out.append(comparison.op);
     out.push_back(' ');
