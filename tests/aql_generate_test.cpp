@@ -169,6 +169,17 @@ TEST(Generate, NamesArePlainOrBackticked) {
         {"na\xC3\xAFve", "`na\xC3\xAFve`"},
         {"a-b", "`a-b`"},
         {"a$b", "`a$b`"},
+        // Around eight bytes, where a part stops being judged as one word.
+        {"distinct.x", "`distinct`.x"},
+        {"abcdefgh.ij", "abcdefgh.ij"},
+        {"aggregate.b", "`aggregate`.b"},
+        {"b.Aggregate", "b.`Aggregate`"},
+        {"aggregates.b", "aggregates.b"},
+        {"abcdefgh$", "`abcdefgh$`"},
+        {"abcdefghijk$.a", "`abcdefghijk$`.a"},
+        {"shortest_path.k_paths", "`shortest_path`.`k_paths`"},
+        {"caf\xC3\xA9.a", "`caf\xC3\xA9`.a"},
+        {"a.b-c.d", "a.`b-c`.d"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(conditionOutcome({c.attribute, "1", "number", ""}),
