@@ -199,8 +199,8 @@ template <class Out, class Constraint, class Forms>
 void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constraint, const Comparison& comparison,
                            Forms& forms, std::string_view variable = "x.") {
     if constexpr (kWritesInRoom<Out, Constraint, Forms>) {
-        if (char* at = out.room(FilterLine::kLongestJoin +
-                                longestQueryConstraint(constraint, comparison, forms, variable))) {
+        if (char* at =
+                out.room(FilterLine::kLongestJoin + longestQueryConstraint(constraint, comparison, forms, variable))) {
             RoomWriter room(at);
             line.before(room);
             writeQueryConstraint(room, constraint, comparison, forms, variable);
@@ -219,8 +219,8 @@ template <class Out, class Constraints, class Forms>
 void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms, std::string_view variable = "x.") {
     FilterLine line;
     forEachCondition(constraints, [&](const auto& constraint) {
-        appendFilterCondition(out, line, constraint, chooseComparison(constraint.DataType, constraint.MatchType),
-                              forms, variable);
+        appendFilterCondition(out, line, constraint, chooseComparison(constraint.DataType, constraint.MatchType), forms,
+                              variable);
         return true;
     });
     out.push_back('\n');
