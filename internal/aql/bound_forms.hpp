@@ -48,9 +48,11 @@ public:
         return 2 + (attribute.size() + 1) * (kParameter + 1) + kParameter;
     }
 
+    static constexpr std::string_view kCollection = "@@collection";
+    static std::size_t longestCollection(std::string_view /*type*/) noexcept { return kCollection.size(); }
     template <class Out, class Text>
     void collection(Out& out, const Text& type) {
-        out.append("@@collection");
+        out.append(kCollection);
         const std::size_t begin = text_.size();
         appendJSONString(text_, type, holdsNothingToEscape(type));
         mark('@', 0, begin);

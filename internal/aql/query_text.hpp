@@ -71,6 +71,8 @@ struct WrittenForms {
     static void collection(Out& out, std::string_view type) {
         appendName(out, type);
     }
+    // The longest that the collection can be: doubled, and two backticks.
+    static std::size_t longestCollection(std::string_view type) noexcept { return 2 * type.size() + 2; }
     // asWritten (the path holds nothing to escape) does not make a name plain.
     template <class Out>
     static void attributePart(Out& out, std::string_view part, bool /*asWritten*/) {
@@ -227,23 +229,27 @@ void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms, st
 }
 
 // The block's lines before its FILTER line, and after it.
+inline constexpr std::string_view kNodeLet = "LET ";
+inline constexpr std::string_view kNodeFor = " = (\n\tFOR x IN ";
+inline constexpr std::string_view kNodeHeadEnd = " \n";
 template <class Out, class Type, class Forms>
 void appendNodeHead(Out& out, std::string_view name, const Type& type, Forms& forms) {
-    out.append("LET ");
+    out.append(kNodeLet);
     out.append(name);
-    out.append(" = (\n\tFOR x IN ");
+    out.append(kNodeFor);
     forms.collection(out, type);
-    out.append(" \n");
+    out.append(kNodeHeadEnd);
 }
 // The subquery's end and the loop over it, in one piece; the subquery alone
 // ends at kSubqueryEnd.
 inline constexpr std::string_view kNodeTail = "\tRETURN x\n)\nFOR n in ";
+inline constexpr std::string_view kNodeReturn = "\nRETURN n";
 inline constexpr std::size_t kSubqueryEnd = kNodeTail.find("\nFOR");
 template <class Out>
 void appendNodeTail(Out& out, std::string_view name) {
     out.append(kNodeTail);
     out.append(name);
-    out.append("\nRETURN n");
+    out.append(kNodeReturn);
 }
 
 // The node block under the node name name (n0, n7, ...) of an entity whose
@@ -253,6 +259,28 @@ void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& f
     appendNodeHead(out, name, type, forms);
     filterLine(out);
     appendNodeTail(out, name);
+}
+
+// The same for a FILTER line known to take filterLength bytes: in one room
+// made for the whole block, where out makes room ahead and the forms know
+// how long the collection can be written.
+template <class Out, class Type, class Forms, class WriteFilterLine>
+void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& forms, WriteFilterLine filterLine,
+                     std::size_t filterLength) {
+    if constexpr (requires {
+                      out.room(0);
+                      forms.longestCollection(std::string_view());
+                  }) {
+        constexpr std::size_t kFixed =
+            kNodeLet.size() + kNodeFor.size() + kNodeHeadEnd.size() + kNodeTail.size() + kNodeReturn.size();
+        if (char* at = out.room(kFixed + 2 * name.size() + forms.longestCollection(type) + filterLength)) {
+            RoomWriter room(at);
+            createNodeQuery(room, name, type, forms, filterLine);
+            out.commit(room.end());
+            return;
+        }
+    }
+    createNodeQuery(out, name, type, forms, filterLine);
 }
 
 // The FILTER line of an entity none of whose conditions is refused, if it
