@@ -356,6 +356,28 @@ TEST(Generate, ExpressionsFitTheRoomMadeForThem) {
             }
         }
     }
+    // What joins a condition to the line, first or later.
+    aqlgen::aql::FilterLine line;
+    for (int i = 0; i < 3; ++i) {
+        aqlgen::aql::ByteCounter joins;
+        line.before(joins);
+        line.after(joins);
+        EXPECT_LE(joins.size, aqlgen::aql::FilterLine::kLongestJoin) << i;
+    }
+    // A whole block around a FILTER line of a known length, whatever its
+    // collection's name holds.
+    for (const std::string& type : attributes) {
+        for (const std::string name : {"n0", "n12345"}) {
+            const std::string filter = "\tFILTER \tx.a == 1 \n";
+            aqlgen::aql::ByteCounter written;
+            aqlgen::aql::createNodeQuery(written, name, type, forms, [&](auto& out) { out.append(filter); });
+            const std::size_t fixed =
+                std::string_view("LET  = (\n\tFOR x IN  \n\tRETURN x\n)\nFOR n in \nRETURN n").size();
+            EXPECT_LE(written.size,
+                      fixed + 2 * name.size() + aqlgen::aql::WrittenForms::longestCollection(type) + filter.size())
+                << type;
+        }
+    }
 }
 
 }  // namespace
