@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "aql/text_writer.hpp"
 #include "json/byte_classes.hpp"
 
 namespace aqlgen::aql {
@@ -163,9 +164,7 @@ void appendJSONString(Out& out, std::string_view text, bool asWritten) {
     if constexpr (requires { out.room(0); }) {
         if (char* at = out.room(text.size() + 2)) {
             *at++ = '"';
-            if (!text.empty()) {  // an empty view may have no data at all, which memcpy must not see
-                std::memcpy(at, text.data(), text.size());
-            }
+            copyBytes(at, text.data(), text.size());
             at += text.size();
             *at++ = '"';
             out.commit(at);
