@@ -147,15 +147,19 @@ inline constexpr bool kWritesInRoom = requires(Out& out, const Constraint& const
 template <class Out, class Constraint, class Forms>
 void createQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
                            std::string_view variable = "x.") {
-    if constexpr (kWritesInRoom<Out, Constraint, Forms>) {
-        if (char* at = out.room(longestQueryConstraint(constraint, comparison, forms, variable))) {
+    constexpr bool kInRoom = kWritesInRoom<Out, Constraint, Forms>;
+    if constexpr (kInRoom) {
+        char* at = out.room(longestQueryConstraint(constraint, comparison, forms, variable));
+        if (kRoomAlways<Out> || at != nullptr) {
             RoomWriter room(at);
             writeQueryConstraint(room, constraint, comparison, forms, variable);
             out.commit(room.end());
             return;
         }
     }
-    writeQueryConstraint(out, constraint, comparison, forms, variable);
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        writeQueryConstraint(out, constraint, comparison, forms, variable);
+    }
 }
 
 template <class Out, class Constraint, class Forms>
@@ -200,9 +204,10 @@ private:
 template <class Out, class Constraint, class Forms>
 void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constraint, const Comparison& comparison,
                            Forms& forms, std::string_view variable = "x.") {
-    if constexpr (kWritesInRoom<Out, Constraint, Forms>) {
-        if (char* at =
-                out.room(FilterLine::kLongestJoin + longestQueryConstraint(constraint, comparison, forms, variable))) {
+    constexpr bool kInRoom = kWritesInRoom<Out, Constraint, Forms>;
+    if constexpr (kInRoom) {
+        char* at = out.room(FilterLine::kLongestJoin + longestQueryConstraint(constraint, comparison, forms, variable));
+        if (kRoomAlways<Out> || at != nullptr) {
             RoomWriter room(at);
             line.before(room);
             writeQueryConstraint(room, constraint, comparison, forms, variable);
@@ -211,9 +216,11 @@ void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constra
             return;
         }
     }
-    line.before(out);
-    writeQueryConstraint(out, constraint, comparison, forms, variable);
-    line.after(out);
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        line.before(out);
+        writeQueryConstraint(out, constraint, comparison, forms, variable);
+        line.after(out);
+    }
 }
 
 // The FILTER line of conditions, each of which the refusal rule lets pass.
@@ -267,20 +274,24 @@ void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& f
 template <class Out, class Type, class Forms, class WriteFilterLine>
 void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& forms, WriteFilterLine filterLine,
                      std::size_t filterLength) {
-    if constexpr (requires {
-                      out.room(0);
-                      forms.longestCollection(std::string_view());
-                  }) {
+    constexpr bool kInRoom = requires {
+        out.room(0);
+        forms.longestCollection(std::string_view());
+    };
+    if constexpr (kInRoom) {
         constexpr std::size_t kFixed =
             kNodeLet.size() + kNodeFor.size() + kNodeHeadEnd.size() + kNodeTail.size() + kNodeReturn.size();
-        if (char* at = out.room(kFixed + 2 * name.size() + forms.longestCollection(type) + filterLength)) {
+        char* at = out.room(kFixed + 2 * name.size() + forms.longestCollection(type) + filterLength);
+        if (kRoomAlways<Out> || at != nullptr) {
             RoomWriter room(at);
             createNodeQuery(room, name, type, forms, filterLine);
             out.commit(room.end());
             return;
         }
     }
-    createNodeQuery(out, name, type, forms, filterLine);
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        createNodeQuery(out, name, type, forms, filterLine);
+    }
 }
 
 // The FILTER line of an entity none of whose conditions is refused, if it

@@ -32,6 +32,12 @@ inline std::string stringWithRoom(std::size_t length) {
 // up to 16 bytes go as two loads and two stores that may overlap, never
 // reading or writing outside [from, from + n) and [to, to + n).
 [[gnu::always_inline]] inline void copyBytes(char* to, const char* from, std::size_t n) noexcept {
+#if defined(__EMSCRIPTEN__)
+    // In WebAssembly, where the module's size counts, memcpy stays a call.
+    if (n != 0) {  // an empty view may have no data at all, which memcpy must not see
+        std::memcpy(to, from, n);
+    }
+#else
     if (n >= 8) {
         if (n > 16) {
             std::memcpy(to, from, n);
@@ -55,7 +61,17 @@ inline std::string stringWithRoom(std::size_t length) {
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
     }
+#endif
 }
+
+// The writer's small loops over a path are inlined into each piece that
+// calls them; in WebAssembly, where the module's size counts, each is kept
+// once, out of line.
+#if defined(__EMSCRIPTEN__)
+#define AQLGEN_WRITER_INLINE [[gnu::noinline]] inline
+#else
+#define AQLGEN_WRITER_INLINE [[gnu::always_inline]] inline
+#endif
 
 // Counts what a text would take, writing nothing.
 struct ByteCounter {
@@ -79,6 +95,12 @@ public:
 private:
     char* p_;
 };
+
+// Whether a piece written into Out's room is compiled without the checked
+// way beside it: only where room(length) always gives the room, growing
+// for it (or throwing).
+template <class Out>
+inline constexpr bool kRoomAlways = false;
 
 // Text written into a buffer that is kept from one use to the next (clear()
 // keeps its memory), for a text that is copied out whole once it is known
@@ -113,6 +135,15 @@ public:
 private:
     GrowingArray<char> bytes_;
 };
+
+#if defined(__EMSCRIPTEN__)
+// A kept buffer's room always grows for what is asked. In WebAssembly, where
+// the module's size counts, the pieces written into it are compiled without
+// the checked way beside them; natively that way stays, which lets the
+// compiler keep the pieces out of line and measures faster.
+template <>
+inline constexpr bool kRoomAlways<TextBuffer> = true;
+#endif
 
 class TextWriter {
 public:

@@ -64,7 +64,7 @@ void appendName(Out& out, std::string_view name) {
 
 // An attribute path with each part between its points written as a name.
 template <class Out>
-[[gnu::always_inline]] inline void appendNamePath(Out& out, std::string_view path) {
+AQLGEN_WRITER_INLINE void appendNamePath(Out& out, std::string_view path) {
     for (;;) {
         const PathPart part = firstPathPart(path);
         const std::string_view name = path.substr(0, part.length);
@@ -84,7 +84,7 @@ template <class Out>
 // An attribute path: the parts between points each written by
 // part(out, text), the points between them kept.
 template <class Out, class Part>
-[[gnu::always_inline]] inline void appendAttributePath(Out& out, std::string_view path, Part part) {
+AQLGEN_WRITER_INLINE void appendAttributePath(Out& out, std::string_view path, Part part) {
     for (;;) {
         const std::size_t point = path.find('.');
         part(out, path.substr(0, point));
@@ -161,8 +161,12 @@ void appendJSONString(Out& out, std::string_view text, bool asWritten) {
         appendJSONString(out, text);
         return;
     }
-    if constexpr (requires { out.room(0); }) {
-        if (char* at = out.room(text.size() + 2)) {
+    constexpr bool kInRoom = requires {
+        out.room(0);
+    };
+    if constexpr (kInRoom) {
+        char* at = out.room(text.size() + 2);
+        if (kRoomAlways<Out> || at != nullptr) {
             *at++ = '"';
             copyBytes(at, text.data(), text.size());
             at += text.size();
@@ -171,9 +175,11 @@ void appendJSONString(Out& out, std::string_view text, bool asWritten) {
             return;
         }
     }
-    out.push_back('"');
-    out.append(text);
-    out.push_back('"');
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
+    }
 }
 
 // Whether text is known to hold none of the bytes a written form escapes:
