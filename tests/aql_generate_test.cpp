@@ -169,6 +169,17 @@ TEST(Generate, NamesArePlainOrBackticked) {
         {"na\xC3\xAFve", "`na\xC3\xAFve`"},
         {"a-b", "`a-b`"},
         {"a$b", "`a$b`"},
+        // Around eight bytes, where a part stops being judged as one word.
+        {"distinct.x", "`distinct`.x"},
+        {"abcdefgh.ij", "abcdefgh.ij"},
+        {"aggregate.b", "`aggregate`.b"},
+        {"b.Aggregate", "b.`Aggregate`"},
+        {"aggregates.b", "aggregates.b"},
+        {"abcdefgh$", "`abcdefgh$`"},
+        {"abcdefghijk$.a", "`abcdefghijk$`.a"},
+        {"shortest_path.k_paths", "`shortest_path`.`k_paths`"},
+        {"caf\xC3\xA9.a", "`caf\xC3\xA9`.a"},
+        {"a.b-c.d", "a.`b-c`.d"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(conditionOutcome({c.attribute, "1", "number", ""}),
@@ -343,6 +354,28 @@ TEST(Generate, ExpressionsFitTheRoomMadeForThem) {
                                          aqlgen::aql::chooseComparison(dataType, matchType).op.size() + 4;
                 EXPECT_LE(written.size, room) << attribute << " " << value << " " << dataType << " " << matchType;
             }
+        }
+    }
+    // What joins a condition to the line, first or later.
+    aqlgen::aql::FilterLine line;
+    for (int i = 0; i < 3; ++i) {
+        aqlgen::aql::ByteCounter joins;
+        line.before(joins);
+        line.after(joins);
+        EXPECT_LE(joins.size, aqlgen::aql::FilterLine::kLongestJoin) << i;
+    }
+    // A whole block around a FILTER line of a known length, whatever its
+    // collection's name holds.
+    for (const std::string& type : attributes) {
+        for (const std::string name : {"n0", "n12345"}) {
+            const std::string filter = "\tFILTER \tx.a == 1 \n";
+            aqlgen::aql::ByteCounter written;
+            aqlgen::aql::createNodeQuery(written, name, type, forms, [&](auto& out) { out.append(filter); });
+            const std::size_t fixed =
+                std::string_view("LET  = (\n\tFOR x IN  \n\tRETURN x\n)\nFOR n in \nRETURN n").size();
+            EXPECT_LE(written.size,
+                      fixed + 2 * name.size() + aqlgen::aql::WrittenForms::longestCollection(type) + filter.size())
+                << type;
         }
     }
 }

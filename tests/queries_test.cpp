@@ -46,6 +46,28 @@ TEST(Queries, OneQueryPerEntryAndTheirBindVariables) {
     EXPECT_EQ(failed.error().code, aqlgen::aql::ErrorCode::IndexOutOfRange);
 }
 
+// A value that needs escapes in its JSON text, short or past the length up
+// to which it is written into room made for its longest form.
+TEST(Queries, EscapedValuesAreTheirJSONStringsAtAnyLength) {
+    for (const std::size_t repeats : {1U, 1365U, 1366U, 3000U}) {
+        std::string written;  // as the document writes it
+        std::string text;     // as it reads
+        for (std::size_t i = 0; i < repeats; ++i) {
+            written += R"(\u0001\"a)";
+            text += "\x01\"a";
+        }
+        const std::string document = R"({"Return":{"Entities":[0]},"Entities":[{"Type":"T","Constraints":[)"
+                                     R"({"Attribute":"a","Value":")" +
+                                     written + R"(","DataType":"text","MatchType":"contains"}]}]})";
+        const auto bound = aqlgen::aql::GenerateBoundQueries(document);
+        ASSERT_TRUE(bound) << repeats;
+        const std::string quoted = aqlgen::aql::JSONString(text);
+        const std::string expected = "\"%" + quoted.substr(1, quoted.size() - 2) + "%\"";
+        ASSERT_EQ(bound->at(0).bindVars.size(), 3U);
+        EXPECT_EQ(bound->at(0).bindVars[2].value, expected) << repeats;
+    }
+}
+
 // JSONStringText undoes JSONString for every text of valid UTF-8, and reads
 // any other JSON string literal by JSON's rules.
 TEST(Queries, AJSONStringsTextIsWhatItWasMadeOf) {

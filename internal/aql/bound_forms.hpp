@@ -35,6 +35,12 @@ struct ParameterMark {
 
 class BoundForms {
 public:
+    // The most bytes a JSON string's content takes for one byte of text.
+    static constexpr std::size_t kLongestEscape = 6;
+    // Texts up to this long that need escapes are written into room made for
+    // the longest they can take.
+    static constexpr std::size_t kShortText = 4096;
+
     BoundForms(TextBuffer& values, std::vector<ParameterMark>& marks) noexcept : text_(values), marks_(marks) {}
 
     // Numbers the next block's parameters from 0 again.
@@ -48,9 +54,11 @@ public:
         return 2 + (attribute.size() + 1) * (kParameter + 1) + kParameter;
     }
 
+    static constexpr std::string_view kCollection = "@@collection";
+    static std::size_t longestCollection(std::string_view /*type*/) noexcept { return kCollection.size(); }
     template <class Out, class Text>
     void collection(Out& out, const Text& type) {
-        out.append("@@collection");
+        out.append(kCollection);
         const std::size_t begin = text_.size();
         appendJSONString(text_, type, holdsNothingToEscape(type));
         mark('@', 0, begin);
@@ -74,9 +82,17 @@ public:
             appendLikePattern(room, value, form, [](RoomWriter& o, std::string_view v) { o.append(v); });
             room.push_back('"');
             text_.commit(room.end());
-        } else {
+        } else if (const std::string_view text(value); text.size() <= kShortText) {
+            // One room check too: a byte takes at most six, as \u00XX.
+            RoomWriter room(text_.room(kLongestEscape * text.size() + 4));
+            room.push_back('"');
+            appendLikePattern(room, text, form,
+                              [](RoomWriter& o, std::string_view v) { aql::appendJSONStringContent(o, v); });
+            room.push_back('"');
+            text_.commit(room.end());
+        } else {  // a long text is not given six times its room
             text_.push_back('"');
-            appendLikePattern(text_, value, form,
+            appendLikePattern(text_, text, form,
                               [](TextBuffer& o, std::string_view v) { aql::appendJSONStringContent(o, v); });
             text_.push_back('"');
         }

@@ -71,10 +71,17 @@ struct WrittenForms {
     static void collection(Out& out, std::string_view type) {
         appendName(out, type);
     }
+    // The longest that the collection can be: doubled, and two backticks.
+    static std::size_t longestCollection(std::string_view type) noexcept { return 2 * type.size() + 2; }
     // asWritten (the path holds nothing to escape) does not make a name plain.
     template <class Out>
     static void attributePart(Out& out, std::string_view part, bool /*asWritten*/) {
         appendName(out, part);
+    }
+    // The whole path, each part's end found and its plainness judged in one pass.
+    template <class Out>
+    static void attributePath(Out& out, std::string_view path, bool /*asWritten*/) {
+        appendNamePath(out, path);
     }
     // The longest that x.<attribute> and the value can be, written in these
     // forms: each part of the path may double and take two backticks, a
@@ -105,34 +112,54 @@ struct WrittenForms {
 // lets pass, its operator and value form chosen as comparison; a relation's
 // query writes it over another variable (variable: its name and a point).
 template <class Out, class Constraint, class Forms>
+void writeQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
+                          std::string_view variable) {
+    const bool asWritten = holdsNothingToEscape(constraint.Attribute);
+    out.append(variable);
+    if constexpr (requires { forms.attributePath(out, std::string_view(), true); }) {
+        forms.attributePath(out, constraint.Attribute, asWritten);
+    } else {
+        appendAttributePath(out, constraint.Attribute,
+                            [&](Out& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
+    }
+    out.push_back(' ');
+    out.append(comparison.op);
+    out.push_back(' ');
+    forms.value(out, constraint.Value, comparison.form);
+}
+
+// The longest that the expression can be, where the forms know it.
+template <class Constraint, class Forms>
+std::size_t longestQueryConstraint(const Constraint& constraint, const Comparison& comparison, const Forms& forms,
+                                   std::string_view variable) noexcept {
+    return forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4 + variable.size();
+}
+
+// Out can make room ahead, and Forms say how long an expression can be: then
+// a condition is written into room made for it at once, piece after piece
+// with no check of its own.
+template <class Out, class Constraint, class Forms>
+inline constexpr bool kWritesInRoom = requires(Out& out, const Constraint& constraint, const Forms& forms) {
+    out.room(0);
+    forms.longest(constraint.Attribute, constraint.Value);
+};
+
+template <class Out, class Constraint, class Forms>
 void createQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
                            std::string_view variable = "x.") {
-    const auto write = [&](auto& o) {
-        using O = std::remove_cvref_t<decltype(o)>;
-        const bool asWritten = holdsNothingToEscape(constraint.Attribute);
-        o.append(variable);
-        appendAttributePath(o, constraint.Attribute,
-                            [&](O& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
-        o.push_back(' ');
-        o.append(comparison.op);
-        o.push_back(' ');
-        forms.value(o, constraint.Value, comparison.form);
-    };
-    // Where the forms know how long the expression can be, it is written
-    // into room made for it at once, if out has that much.
-    if constexpr (requires {
-                      out.room(0);
-                      forms.longest(constraint.Attribute, constraint.Value);
-                  }) {
-        if (char* at = out.room(forms.longest(constraint.Attribute, constraint.Value) + comparison.op.size() + 4 +
-                                variable.size())) {
+    constexpr bool kInRoom = kWritesInRoom<Out, Constraint, Forms>;
+    if constexpr (kInRoom) {
+        char* at = out.room(longestQueryConstraint(constraint, comparison, forms, variable));
+        if (kRoomAlways<Out> || at != nullptr) {
             RoomWriter room(at);
-            write(room);
+            writeQueryConstraint(room, constraint, comparison, forms, variable);
             out.commit(room.end());
             return;
         }
     }
-    write(out);
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        writeQueryConstraint(out, constraint, comparison, forms, variable);
+    }
 }
 
 template <class Out, class Constraint, class Forms>
@@ -165,41 +192,71 @@ public:
     [[nodiscard]] std::size_t count() const noexcept { return count_; }
     void restart() noexcept { count_ = 0; }
 
+    // The most that before() and after() write together.
+    static constexpr std::size_t kLongestJoin = 10;
+
 private:
     std::size_t count_ = 0;
 };
+
+// The next condition of line, what joins it to the others with it: in one
+// room for the three, where out makes room ahead.
+template <class Out, class Constraint, class Forms>
+void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constraint, const Comparison& comparison,
+                           Forms& forms, std::string_view variable = "x.") {
+    constexpr bool kInRoom = kWritesInRoom<Out, Constraint, Forms>;
+    if constexpr (kInRoom) {
+        char* at = out.room(FilterLine::kLongestJoin + longestQueryConstraint(constraint, comparison, forms, variable));
+        if (kRoomAlways<Out> || at != nullptr) {
+            RoomWriter room(at);
+            line.before(room);
+            writeQueryConstraint(room, constraint, comparison, forms, variable);
+            line.after(room);
+            out.commit(room.end());
+            return;
+        }
+    }
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        line.before(out);
+        writeQueryConstraint(out, constraint, comparison, forms, variable);
+        line.after(out);
+    }
+}
 
 // The FILTER line of conditions, each of which the refusal rule lets pass.
 template <class Out, class Constraints, class Forms>
 void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms, std::string_view variable = "x.") {
     FilterLine line;
     forEachCondition(constraints, [&](const auto& constraint) {
-        line.before(out);
-        createQueryConstraint(out, constraint, forms, variable);
-        line.after(out);
+        appendFilterCondition(out, line, constraint, chooseComparison(constraint.DataType, constraint.MatchType), forms,
+                              variable);
         return true;
     });
     out.push_back('\n');
 }
 
 // The block's lines before its FILTER line, and after it.
+inline constexpr std::string_view kNodeLet = "LET ";
+inline constexpr std::string_view kNodeFor = " = (\n\tFOR x IN ";
+inline constexpr std::string_view kNodeHeadEnd = " \n";
 template <class Out, class Type, class Forms>
 void appendNodeHead(Out& out, std::string_view name, const Type& type, Forms& forms) {
-    out.append("LET ");
+    out.append(kNodeLet);
     out.append(name);
-    out.append(" = (\n\tFOR x IN ");
+    out.append(kNodeFor);
     forms.collection(out, type);
-    out.append(" \n");
+    out.append(kNodeHeadEnd);
 }
 // The subquery's end and the loop over it, in one piece; the subquery alone
 // ends at kSubqueryEnd.
 inline constexpr std::string_view kNodeTail = "\tRETURN x\n)\nFOR n in ";
+inline constexpr std::string_view kNodeReturn = "\nRETURN n";
 inline constexpr std::size_t kSubqueryEnd = kNodeTail.find("\nFOR");
 template <class Out>
 void appendNodeTail(Out& out, std::string_view name) {
     out.append(kNodeTail);
     out.append(name);
-    out.append("\nRETURN n");
+    out.append(kNodeReturn);
 }
 
 // The node block under the node name name (n0, n7, ...) of an entity whose
@@ -209,6 +266,32 @@ void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& f
     appendNodeHead(out, name, type, forms);
     filterLine(out);
     appendNodeTail(out, name);
+}
+
+// The same for a FILTER line known to take filterLength bytes: in one room
+// made for the whole block, where out makes room ahead and the forms know
+// how long the collection can be written.
+template <class Out, class Type, class Forms, class WriteFilterLine>
+void createNodeQuery(Out& out, std::string_view name, const Type& type, Forms& forms, WriteFilterLine filterLine,
+                     std::size_t filterLength) {
+    constexpr bool kInRoom = requires {
+        out.room(0);
+        forms.longestCollection(std::string_view());
+    };
+    if constexpr (kInRoom) {
+        constexpr std::size_t kFixed =
+            kNodeLet.size() + kNodeFor.size() + kNodeHeadEnd.size() + kNodeTail.size() + kNodeReturn.size();
+        char* at = out.room(kFixed + 2 * name.size() + forms.longestCollection(type) + filterLength);
+        if (kRoomAlways<Out> || at != nullptr) {
+            RoomWriter room(at);
+            createNodeQuery(room, name, type, forms, filterLine);
+            out.commit(room.end());
+            return;
+        }
+    }
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        createNodeQuery(out, name, type, forms, filterLine);
+    }
 }
 
 // The FILTER line of an entity none of whose conditions is refused, if it

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -26,6 +27,52 @@ inline std::string stringWithRoom(std::size_t length) {
     return text;
 }
 
+// Copies n bytes (none: from may be null). The pieces of query text are
+// mostly a few bytes long, where a call of memcpy costs more than the copy:
+// up to 16 bytes go as two loads and two stores that may overlap, never
+// reading or writing outside [from, from + n) and [to, to + n).
+[[gnu::always_inline]] inline void copyBytes(char* to, const char* from, std::size_t n) noexcept {
+#if defined(__EMSCRIPTEN__)
+    // In WebAssembly, where the module's size counts, memcpy stays a call.
+    if (n != 0) {  // an empty view may have no data at all, which memcpy must not see
+        std::memcpy(to, from, n);
+    }
+#else
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n != 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+#endif
+}
+
+// The writer's small loops over a path are inlined into each piece that
+// calls them; in WebAssembly, where the module's size counts, each is kept
+// once, out of line.
+#if defined(__EMSCRIPTEN__)
+#define AQLGEN_WRITER_INLINE [[gnu::noinline]] inline
+#else
+#define AQLGEN_WRITER_INLINE [[gnu::always_inline]] inline
+#endif
+
 // Counts what a text would take, writing nothing.
 struct ByteCounter {
     std::size_t size = 0;
@@ -39,10 +86,8 @@ class RoomWriter {
 public:
     explicit RoomWriter(char* room) noexcept : p_(room) {}
     [[gnu::always_inline]] void append(std::string_view piece) noexcept {
-        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
-            std::memcpy(p_, piece.data(), piece.size());
-            p_ += piece.size();
-        }
+        copyBytes(p_, piece.data(), piece.size());
+        p_ += piece.size();
     }
     void push_back(char c) noexcept { *p_++ = c; }
     [[nodiscard]] const char* end() const noexcept { return p_; }
@@ -51,15 +96,21 @@ private:
     char* p_;
 };
 
+// Whether a piece written into Out's room is compiled without the checked
+// way beside it: only where room(length) always gives the room, growing
+// for it (or throwing).
+template <class Out>
+inline constexpr bool kRoomAlways = false;
+
 // Text written into a buffer that is kept from one use to the next (clear()
 // keeps its memory), for a text that is copied out whole once it is known
 // to be complete, or thrown away.
 class TextBuffer {
 public:
     [[gnu::always_inline]] void append(std::string_view piece) {
-        if (!piece.empty()) {  // an empty view may have no data at all, which memcpy must not see
-            bytes_.append(piece.data(), piece.size());
-        }
+        char* to = bytes_.room(piece.size());
+        copyBytes(to, piece.data(), piece.size());
+        bytes_.commit(to + piece.size());
     }
     void push_back(char c) { bytes_.push_back(c); }
     // Appends a copy of what was written at [offset, offset + length).
@@ -84,6 +135,15 @@ public:
 private:
     GrowingArray<char> bytes_;
 };
+
+#if defined(__EMSCRIPTEN__)
+// A kept buffer's room always grows for what is asked. In WebAssembly, where
+// the module's size counts, the pieces written into it are compiled without
+// the checked way beside them; natively that way stays, which lets the
+// compiler keep the pieces out of line and measures faster.
+template <>
+inline constexpr bool kRoomAlways<TextBuffer> = true;
+#endif
 
 class TextWriter {
 public:

@@ -198,13 +198,11 @@ private:
             refusals_.push_back(invalidBareValue(condition));
             return;
         }
-        filter_.before(*filterText_);
         if (bound_) {
-            createQueryConstraint(*filterText_, condition, comparison, *bound_);
+            appendFilterCondition(*filterText_, filter_, condition, comparison, *bound_);
         } else {
-            createQueryConstraint(*filterText_, condition, comparison, forms_);
+            appendFilterCondition(*filterText_, filter_, condition, comparison, forms_);
         }
-        filter_.after(*filterText_);
     }
 
     // The entity has been read: its block is written.
@@ -221,14 +219,15 @@ private:
         }
         const NodeName name(static_cast<std::int64_t>(index));
         block.offset = blocks_->size();
-        const auto filterLine = [&](TextBuffer& out) {
+        const auto filterLine = [&](auto& out) {
             if (filter_.count() != 0) {
                 out.append(filterText_->view());
                 out.push_back('\n');
             }
         };
+        const std::size_t filterLength = filter_.count() != 0 ? filterText_->size() + 1 : 0;
         if (bound_) {
-            createNodeQuery(*blocks_, name.view(), type_, *bound_, filterLine);
+            createNodeQuery(*blocks_, name.view(), type_, *bound_, filterLine, filterLength);
             // The collection was marked after the conditions; its bind
             // variable goes to the place kept first, as the block's text has it.
             (*marks_)[markBegin_] = marks_->back();
@@ -236,7 +235,7 @@ private:
             block.markBegin = markBegin_;
             block.markEnd = marks_->size();
         } else {
-            createNodeQuery(*blocks_, name.view(), type_, forms_, filterLine);
+            createNodeQuery(*blocks_, name.view(), type_, forms_, filterLine, filterLength);
         }
         block.length = blocks_->size() - block.offset;
     }

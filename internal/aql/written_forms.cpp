@@ -214,6 +214,34 @@ bool isPlainName(std::string_view name) noexcept {
     return kPackedKeywords.words[slotOf(word)] != word;
 }
 
+// A part that starts with a letter, the most common, is checked while its
+// point is looked for, and packed for the keyword table while it is checked.
+PathPart firstPathPart(std::string_view path) noexcept {
+    const std::size_t n = path.size();
+    if (n != 0 && isAsciiLetter(path[0])) {
+        std::uint64_t word = static_cast<unsigned char>(path[0]) & 0xDFU;
+        const std::size_t packed = n < kPackedLength ? n : kPackedLength;
+        std::size_t i = 1;
+        while (i < packed && kIdentifierTail[static_cast<unsigned char>(path[i])]) {
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(path[i]) & 0xDFU) << (8 * i);
+            ++i;
+        }
+        if (i == packed) {
+            while (i < n && kIdentifierTail[static_cast<unsigned char>(path[i])]) {
+                ++i;
+            }
+        }
+        if (i == n || path[i] == '.') {
+            const bool keyword =
+                i <= kPackedLength ? kPackedKeywords.words[slotOf(word)] == word : isKeyword(path.substr(0, i));
+            return {i, !keyword};
+        }
+    }
+    const std::size_t point = path.find('.');
+    const std::size_t length = point == std::string_view::npos ? n : point;
+    return {length, isPlainName(path.substr(0, length))};
+}
+
 bool isBareValue(std::string_view value) noexcept {
     return value == "true" || value == "false" || value == "null" || isJsonNumber(value);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "aql/text_writer.hpp"
 #include "json/byte_classes.hpp"
 
 namespace aqlgen::aql {
@@ -18,6 +19,14 @@ namespace aqlgen::aql {
 // A name the query language reads as a plain identifier: [A-Za-z][A-Za-z0-9_]*
 // or _+[A-Za-z][A-Za-z0-9_]*, and no reserved keyword in any letter case.
 bool isPlainName(std::string_view name) noexcept;
+
+// The first part of an attribute path, up to its first point or all of it,
+// and whether it is a plain name: found and judged in one pass over its bytes.
+struct PathPart {
+    std::size_t length = 0;
+    bool plain = false;
+};
+PathPart firstPathPart(std::string_view path) noexcept;
 
 // The writers below append to any Out with append(std::string_view) and
 // push_back(char): a growing string, a byte counter, an output buffer.
@@ -34,23 +43,48 @@ void appendEscaped(Out& out, std::string_view text, char a, char b) {
     out.append(text.substr(runStart));
 }
 
-// The name unchanged when plain, else between backticks with a backslash
-// before each backtick and backslash in it.
+// A name between backticks, with a backslash before each backtick and
+// backslash in it.
+template <class Out>
+void appendQuotedName(Out& out, std::string_view name) {
+    out.push_back('`');
+    appendEscaped(out, name, '`', '\\');
+    out.push_back('`');
+}
+
+// The name unchanged when plain, else between backticks.
 template <class Out>
 void appendName(Out& out, std::string_view name) {
     if (isPlainName(name)) {
         out.append(name);
         return;
     }
-    out.push_back('`');
-    appendEscaped(out, name, '`', '\\');
-    out.push_back('`');
+    appendQuotedName(out, name);
+}
+
+// An attribute path with each part between its points written as a name.
+template <class Out>
+AQLGEN_WRITER_INLINE void appendNamePath(Out& out, std::string_view path) {
+    for (;;) {
+        const PathPart part = firstPathPart(path);
+        const std::string_view name = path.substr(0, part.length);
+        if (part.plain) {
+            out.append(name);
+        } else {
+            appendQuotedName(out, name);
+        }
+        if (part.length == path.size()) {
+            return;
+        }
+        out.push_back('.');
+        path.remove_prefix(part.length + 1);
+    }
 }
 
 // An attribute path: the parts between points each written by
 // part(out, text), the points between them kept.
 template <class Out, class Part>
-void appendAttributePath(Out& out, std::string_view path, Part part) {
+AQLGEN_WRITER_INLINE void appendAttributePath(Out& out, std::string_view path, Part part) {
     for (;;) {
         const std::size_t point = path.find('.');
         part(out, path.substr(0, point));
@@ -128,21 +162,25 @@ void appendJSONString(Out& out, std::string_view text, bool asWritten) {
         appendJSONString(out, text);
         return;
     }
-    if constexpr (requires { out.room(0); }) {
-        if (char* at = out.room(text.size() + 2)) {
+    constexpr bool kInRoom = requires {
+        out.room(0);
+    };
+    if constexpr (kInRoom) {
+        char* at = out.room(text.size() + 2);
+        if (kRoomAlways<Out> || at != nullptr) {
             *at++ = '"';
-            if (!text.empty()) {  // an empty view may have no data at all, which memcpy must not see
-                std::memcpy(at, text.data(), text.size());
-            }
+            copyBytes(at, text.data(), text.size());
             at += text.size();
             *at++ = '"';
             out.commit(at);
             return;
         }
     }
-    out.push_back('"');
-    out.append(text);
-    out.push_back('"');
+    if constexpr (!kInRoom || !kRoomAlways<Out>) {
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
+    }
 }
 
 // Whether text is known to hold none of the bytes a written form escapes:
