@@ -138,12 +138,12 @@ struct TitleKeeper : Keeper {
     static constexpr bool kSeesText = std::is_same_v<R, book>&& I == 0;
 
     template <class R, std::size_t I>
-    void fieldValue(const aqlgen::json::ValueSeen& value) {
+    void fieldValue(const aqlgen::json::ValueRead& value) {
         if constexpr (kSeesText<R, I>) {
-            told.push_back(value.kind == aqlgen::json::ValueSeen::Kind::String
+            told.push_back(value.kind == aqlgen::json::ValueRead::Kind::String
                                ? std::string(value.plain ? "plain " : "escaped ") + std::string(value.body)
                                : "none");
-            plain = plain && value.kind == aqlgen::json::ValueSeen::Kind::String && value.plain;
+            plain = plain && value.kind == aqlgen::json::ValueRead::Kind::String && value.plain;
         }
     }
     void beginEntry() noexcept { plain = true; }
@@ -214,11 +214,11 @@ struct Recorder : aqlgen::json::BaseConsumer {
         events.push_back("end " + std::string(aqlgen::json::Describe<R>::name));
     }
     template <class R, std::size_t I>
-    void fieldValue(const aqlgen::json::ValueSeen& value) {
+    void fieldValue(const aqlgen::json::ValueRead& value) {
         events.push_back(std::string(std::get<I>(aqlgen::json::Describe<R>::fields).name) + " " + show(value));
     }
     template <class R, std::size_t I>
-    void elementValue(const aqlgen::json::ValueSeen& value) {
+    void elementValue(const aqlgen::json::ValueRead& value) {
         events.push_back(std::string(std::get<I>(aqlgen::json::Describe<R>::fields).name) + "[] " + show(value));
     }
     template <class R>
@@ -227,8 +227,8 @@ struct Recorder : aqlgen::json::BaseConsumer {
                          "-" + (valueEnd == aqlgen::json::kNone ? "cut" : std::to_string(valueEnd)));
     }
 
-    static std::string show(const aqlgen::json::ValueSeen& value) {
-        using Kind = aqlgen::json::ValueSeen::Kind;
+    static std::string show(const aqlgen::json::ValueRead& value) {
+        using Kind = aqlgen::json::ValueRead::Kind;
         const char* kinds[] = {"string", "integer", "null", "list", "record", "mismatch"};
         std::string text = std::string(kinds[static_cast<int>(value.kind)]) + " " + std::to_string(value.at) + "-" +
                            std::to_string(value.end);

@@ -44,11 +44,11 @@ public:
         return state() == FieldState::Absent ? kNowhere : static_cast<std::size_t>(bits_ >> 2);
     }
 
-    void fill(const json::ValueSeen& value) noexcept {
-        if (value.kind == json::ValueSeen::Kind::String) {
+    void fill(const json::ValueRead& value) noexcept {
+        if (value.kind == json::ValueRead::Kind::String) {
             set(value.at, FieldState::String);
         } else if (state() != FieldState::String) {
-            set(value.at, value.kind == json::ValueSeen::Kind::Null ? FieldState::Null : FieldState::Other);
+            set(value.at, value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other);
         }
     }
 
@@ -76,9 +76,9 @@ public:
 
     // Field I was given value (fieldValue<constraintStruct, I>).
     template <std::size_t I>
-    [[gnu::always_inline]] void note(const json::ValueSeen& value) noexcept {
+    [[gnu::always_inline]] void note(const json::ValueRead& value) noexcept {
         fields_[I].fill(value);
-        if (value.kind == json::ValueSeen::Kind::String) {
+        if (value.kind == json::ValueRead::Kind::String) {
             texts_[I] = {value.body, value.plain, value.plain};
         }
     }

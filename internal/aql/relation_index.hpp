@@ -56,7 +56,7 @@ struct LocatedRelation {
 };
 
 class RelationIndex : public json::BaseConsumer {
-    using Kind = json::ValueSeen::Kind;
+    using Kind = json::ValueRead::Kind;
 
 public:
     static constexpr bool kSeesValues = true;
@@ -108,7 +108,7 @@ public:
     }
 
     template <class R, std::size_t I>
-    void fieldValue(const json::ValueSeen& value) {
+    void fieldValue(const json::ValueRead& value) {
         if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
             endList(relations_, relationPosition_, value);
         } else if constexpr (std::is_same_v<R, returnStruct> && I == json::indexOf<returnStruct>("Relations")) {
@@ -160,7 +160,7 @@ public:
     // changes nothing at one already filled. (So does an element of another
     // kind, of a document that fails: every position counted has its record.)
     template <class R, std::size_t I>
-    void elementValue(const json::ValueSeen& value) {
+    void elementValue(const json::ValueRead& value) {
         if (!keep_) {
             return;
         }
@@ -192,7 +192,7 @@ private:
     // documents that fail too, where the reader keeps nothing after a value of
     // the wrong kind.)
     template <class E>
-    static void endList(std::vector<E>& list, std::size_t& position, const json::ValueSeen& value) {
+    static void endList(std::vector<E>& list, std::size_t& position, const json::ValueRead& value) {
         if (value.kind == Kind::List) {
             list.resize(position);
         } else if (value.kind == Kind::Null) {
@@ -201,7 +201,7 @@ private:
         position = 0;
     }
 
-    static void text(json::OwnedLocatedText& target, const json::ValueSeen& value) {
+    static void text(json::OwnedLocatedText& target, const json::ValueRead& value) {
         if (value.kind != Kind::String) {
             return;  // null: no change
         }
@@ -214,7 +214,7 @@ private:
         target.fromString = true;
     }
 
-    static void integer(LocatedInteger& target, const json::ValueSeen& value) noexcept {
+    static void integer(LocatedInteger& target, const json::ValueRead& value) noexcept {
         if (value.kind == Kind::Integer) {
             target = {value.integer, value.at, true};
         }

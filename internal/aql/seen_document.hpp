@@ -64,17 +64,17 @@ struct List {
         items[counted].brace = brace;
         return items[counted];
     }
-    void element(const json::ValueSeen& value) {
-        if (value.kind != json::ValueSeen::Kind::Record && counted == items.size()) {
+    void element(const json::ValueRead& value) {
+        if (value.kind != json::ValueRead::Kind::Record && counted == items.size()) {
             items.push_back(Model{value.at});  // a position made by a null holds zero values
         }
         ++counted;
     }
     // The list field's value, once read: an array sets the length.
-    void ended(const json::ValueSeen& value) {
-        if (value.kind == json::ValueSeen::Kind::List) {
+    void ended(const json::ValueRead& value) {
+        if (value.kind == json::ValueRead::Kind::List) {
             items.truncate(counted);
-        } else if (value.kind == json::ValueSeen::Kind::Null) {
+        } else if (value.kind == json::ValueRead::Kind::Null) {
             items.truncate(0);
         }
         counted = 0;
@@ -124,19 +124,19 @@ public:
         condition.quiet = true;
         --loud_;
     }
-    void element(ConditionPool& pool, const json::ValueSeen& value) {
-        if (value.kind != json::ValueSeen::Kind::Record && counted_ == size_) {
+    void element(ConditionPool& pool, const json::ValueRead& value) {
+        if (value.kind != json::ValueRead::Kind::Record && counted_ == size_) {
             append(pool, Condition{value.at});  // a position made by a null holds zero values
         }
         ++counted_;
     }
-    void ended(const ConditionPool& pool, const json::ValueSeen& value) noexcept {
-        if (value.kind == json::ValueSeen::Kind::List) {
+    void ended(const ConditionPool& pool, const json::ValueRead& value) noexcept {
+        if (value.kind == json::ValueRead::Kind::List) {
             for (std::size_t i = counted_; i < size_ && !letGo_; ++i) {
                 loud_ -= pool[first_ + i].quiet ? 0 : 1;
             }
             size_ = counted_;
-        } else if (value.kind == json::ValueSeen::Kind::Null) {
+        } else if (value.kind == json::ValueRead::Kind::Null) {
             size_ = 0;
             loud_ = 0;
         }
@@ -194,19 +194,19 @@ struct Indices {
     Items<Index> items;
     std::size_t counted = 0;
 
-    void element(const json::ValueSeen& value) {
-        const Index index{value.kind == json::ValueSeen::Kind::Integer ? value.integer : 0, value.at};
+    void element(const json::ValueRead& value) {
+        const Index index{value.kind == json::ValueRead::Kind::Integer ? value.integer : 0, value.at};
         if (counted == items.size()) {
             items.push_back(index);
-        } else if (value.kind != json::ValueSeen::Kind::Null) {
+        } else if (value.kind != json::ValueRead::Kind::Null) {
             items[counted] = index;
         }
         ++counted;
     }
-    void ended(const json::ValueSeen& value) {
-        if (value.kind == json::ValueSeen::Kind::List) {
+    void ended(const json::ValueRead& value) {
+        if (value.kind == json::ValueRead::Kind::List) {
             items.truncate(counted);
-        } else if (value.kind == json::ValueSeen::Kind::Null) {
+        } else if (value.kind == json::ValueRead::Kind::Null) {
             items.truncate(0);
         }
         counted = 0;

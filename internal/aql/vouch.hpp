@@ -36,7 +36,7 @@ public:
         }
     }
     template <class R, std::size_t I>
-    void fieldValue(const json::ValueSeen& value) noexcept {
+    void fieldValue(const json::ValueRead& value) noexcept {
         if constexpr (std::is_same_v<R, constraintStruct> && I != ConditionFields::kAttribute) {
             condition_.note<I>(value);
         }
@@ -54,7 +54,7 @@ public:
     // Conditions of relations come outside entries, and each entry starts
     // afresh.
     template <class R, std::size_t I>
-    void elementValue(const json::ValueSeen& /*value*/) noexcept {
+    void elementValue(const json::ValueRead& /*value*/) noexcept {
         if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
             vouched_ = vouched_ && conditionHasForm_;
             conditionHasForm_ = false;

@@ -105,7 +105,7 @@ public:
         }
     }
     template <class R, std::size_t I>
-    void fieldValue(const json::ValueSeen& value) {
+    void fieldValue(const json::ValueRead& value) {
         if constexpr (std::is_same_v<R, constraintStruct>) {
             if (inEntity_) {
                 condition_.note<I>(value);
@@ -129,7 +129,7 @@ public:
     // An element of an entity's conditions or of the entity list: an
     // object, or a null.
     template <class R, std::size_t I>
-    void elementValue(const json::ValueSeen& /*value*/) noexcept {
+    void elementValue(const json::ValueRead& /*value*/) noexcept {
         if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
             toTape_ = toTape_ || !sawCondition_;
             sawCondition_ = false;
@@ -178,11 +178,11 @@ private:
         }
     }
 
-    void entityField(std::size_t index, const json::ValueSeen& value) {
+    void entityField(std::size_t index, const json::ValueRead& value) {
         const unsigned bit = 1U << index;
         toTape_ = toTape_ || (entityNamed_ & bit) != 0;  // Constraints twice fill over; Type twice, for brevity
         entityNamed_ |= bit;
-        if (index == kType && value.kind == json::ValueSeen::Kind::String) {
+        if (index == kType && value.kind == json::ValueRead::Kind::String) {
             type_.text = json::stringText(value.body, value.plain, typeText_);
             type_.plain = value.plain;
         }

@@ -37,8 +37,8 @@ namespace aqlgen::aql {
 namespace {
 
 using json::indexOf;
-using json::ValueSeen;
-using Kind = json::ValueSeen::Kind;
+using json::ValueRead;
+using Kind = json::ValueRead::Kind;
 using seen::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
@@ -148,7 +148,7 @@ public:
     }
 
     template <class R, std::size_t I>
-    void fieldValue(const ValueSeen& value) {
+    void fieldValue(const ValueRead& value) {
         memberRead<R>(I, value);
         if constexpr (std::is_same_v<R, entityStruct> && I == indexOf<entityStruct>("Type")) {
             fillType(*entity_, value);
@@ -191,7 +191,7 @@ public:
     }
 
     template <class R, std::size_t I>
-    void elementValue(const ValueSeen& value) {
+    void elementValue(const ValueRead& value) {
         if constexpr (std::is_same_v<R, returnStruct>) {
             (I == indexOf<returnStruct>("Entities") ? returned_ : relationIndices_).element(value);
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == indexOf<parsedJSON>("Entities")) {
@@ -533,7 +533,7 @@ private:
 
     // A record's Type, with whether its string is surely a plain name.
     template <class Named>
-    static void fillType(Named& named, const ValueSeen& value) {
+    static void fillType(Named& named, const ValueRead& value) {
         named.type.fill(value);
         if (value.kind == Kind::String) {
             named.plainType = value.plain && !value.body.empty() && surelyPlainName(value.body);
@@ -565,7 +565,7 @@ private:
     // the one decoding drops is warned of. A value of another kind is a type
     // mismatch: the error tells, and nothing follows from it.
     template <class R>
-    void memberRead(std::size_t field, const ValueSeen& value) {
+    void memberRead(std::size_t field, const ValueRead& value) {
         static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(json::Describe<R>::fields)>> <=
                       ObjectMembers::kMostFields);
         ObjectMembers& members = open_.back();
@@ -580,7 +580,7 @@ private:
     }
 
     template <class R>
-    AQLGEN_COLD void memberAgain(ObjectMembers& members, std::size_t field, const ValueSeen& value) {
+    AQLGEN_COLD void memberAgain(ObjectMembers& members, std::size_t field, const ValueRead& value) {
         std::size_t& earlier = members.at[field];
         Kind& earlierKind = members.kind[field];
         if (value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
@@ -620,7 +620,7 @@ private:
     // is read over the earlier element by element and sets its length; a
     // later object fills over the earlier; any other later value replaces it.
     AQLGEN_COLD void namedTwice(std::string_view name, std::string_view in, std::size_t earlier, Kind earlierKind,
-                                const ValueSeen& later) {
+                                const ValueRead& later) {
         std::string message = "member " + JSONString(name) + " is named twice in " + std::string(in) + ": ";
         std::size_t at = earlier;
         if (later.kind == Kind::Null && earlierKind == Kind::List) {
@@ -640,7 +640,7 @@ private:
 
     // An integer; a value of another kind is a type mismatch, and the Depth
     // is not judged on what the document does not hold.
-    void boundValue(std::size_t bound, const ValueSeen& value) {
+    void boundValue(std::size_t bound, const ValueRead& value) {
         if (value.kind == Kind::Integer) {
             relation_->bounds[bound] = value.integer;
             relation_->boundsAt[bound] = value.at;
@@ -699,13 +699,13 @@ public:
         }
     }
     template <class R, std::size_t I>
-    void fieldValue(const ValueSeen& value) {
+    void fieldValue(const ValueRead& value) {
         if (consumer_ != nullptr) {
             consumer_->fieldValue<R, I>(value);
         }
     }
     template <class R, std::size_t I>
-    void elementValue(const ValueSeen& value) {
+    void elementValue(const ValueRead& value) {
         if (consumer_ != nullptr) {
             consumer_->elementValue<R, I>(value);
         }

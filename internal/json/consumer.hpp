@@ -51,7 +51,7 @@
 namespace aqlgen::json {
 
 // A value as the reader met it. Offsets are in the text.
-struct ValueSeen {
+struct ValueRead {
     enum class Kind : unsigned char { String, Integer, Null, List, Record, Mismatch };
 
     Kind kind = Kind::Null;
@@ -81,9 +81,9 @@ public:
     template <class R>
     void endRecord() noexcept {}
     template <class R, std::size_t I>
-    void fieldValue(const ValueSeen& /*value*/) noexcept {}
+    void fieldValue(const ValueRead& /*value*/) noexcept {}
     template <class R, std::size_t I>
-    void elementValue(const ValueSeen& /*value*/) noexcept {}
+    void elementValue(const ValueRead& /*value*/) noexcept {}
     void beginEntry() noexcept {}
     std::uint8_t endEntry() noexcept { return 0; }
     template <class R>
@@ -108,7 +108,7 @@ struct Describe<detail::ProbeRecord> {
 
 template <class C>
 concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
-    requires(C& consumer, const Field<detail::ProbeRecord, std::vector<std::int64_t>>& list, const ValueSeen& value,
+    requires(C& consumer, const Field<detail::ProbeRecord, std::vector<std::int64_t>>& list, const ValueRead& value,
              std::string_view key, std::size_t at) {
     { consumer.kept(list) } -> std::same_as<PositionList*>;
     consumer.template beginRecord<detail::ProbeRecord>(at);
@@ -161,12 +161,12 @@ public:
         second_.template endRecord<R>();
     }
     template <class R, std::size_t I>
-    void fieldValue(const ValueSeen& value) {
+    void fieldValue(const ValueRead& value) {
         first_.template fieldValue<R, I>(value);
         second_.template fieldValue<R, I>(value);
     }
     template <class R, std::size_t I>
-    void elementValue(const ValueSeen& value) {
+    void elementValue(const ValueRead& value) {
         first_.template elementValue<R, I>(value);
         second_.template elementValue<R, I>(value);
     }

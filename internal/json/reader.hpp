@@ -59,7 +59,7 @@ public:
     // Checks the whole text as a T.
     template <Described T>
     Status read() {
-        ValueSeen seen;
+        ValueRead seen;
         if (!check(Tag<T>{}, nullptr, seen)) {
             return syntaxFailure();
         }
@@ -87,7 +87,7 @@ private:
         return std::move(firstMismatch_);
     }
 
-    bool null(ValueSeen& seen) {
+    bool null(ValueRead& seen) {
         const unsigned char* start = p_;
         if (const Verdict verdict = scanLiteral(p_, end_, "null", kNullPlaces); verdict.kind != Verdict::Ok) {
             return fail(verdict, p_);
@@ -95,13 +95,13 @@ private:
         if (tape_.open()) {
             tape_.null();
         }
-        see(seen, ValueSeen::Kind::Null, start);
+        see(seen, ValueRead::Kind::Null, start);
         return true;
     }
 
     // What the consumer learns of a value that began at start and ends at p_,
     // for consumers that look at values at all.
-    void see(ValueSeen& seen, ValueSeen::Kind kind, const unsigned char* start) const noexcept {
+    void see(ValueRead& seen, ValueRead::Kind kind, const unsigned char* start) const noexcept {
         if constexpr (C::kSeesValues) {
             seen.kind = kind;
             seen.at = offset(start);
@@ -113,7 +113,7 @@ private:
     // noted, naming what was found (a number as written, which must itself be
     // well-formed), and the value is passed over.
     template <class T>
-    bool mismatch(const FieldPath* path, ValueSeen& seen) {
+    bool mismatch(const FieldPath* path, ValueRead& seen) {
         const unsigned char* start = p_;
         const char* found = nullptr;
         switch (*p_) {
@@ -140,8 +140,8 @@ private:
         if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
             return fail(verdict, at);
         }
-        seen.kind = ValueSeen::Kind::Mismatch;  // whatever the consumer: the walk goes on past it
-        see(seen, ValueSeen::Kind::Mismatch, start);
+        seen.kind = ValueRead::Kind::Mismatch;  // whatever the consumer: the walk goes on past it
+        see(seen, ValueRead::Kind::Mismatch, start);
         if (mismatchMet()) {
             return true;  // only the first is reported
         }
@@ -151,7 +151,7 @@ private:
         return true;
     }
 
-    bool check(Tag<std::string> /*text*/, const FieldPath* path, ValueSeen& seen) {
+    bool check(Tag<std::string> /*text*/, const FieldPath* path, ValueRead& seen) {
         return checkString<C::kSeesValues>(path, seen);
     }
 
@@ -160,7 +160,7 @@ private:
     // the 16 bytes after its opening one, settled with no call (and so with
     // no registers to save); every other value goes to checkStringInFull.
     template <bool kSee>
-    [[gnu::always_inline]] bool checkString(const FieldPath* path, ValueSeen& seen) {
+    [[gnu::always_inline]] bool checkString(const FieldPath* path, ValueRead& seen) {
         const unsigned char* start = skipWhitespace(p_, end_);
         if (start != end_ && *start == '"') {
             if (const unsigned char* q = findAmong16<StringSpecialOrHigh>(start + 1, end_); q != nullptr && *q == '"') {
@@ -173,7 +173,7 @@ private:
     }
 
     template <bool kSee>
-    [[gnu::noinline]] bool checkStringInFull(const FieldPath* path, ValueSeen& seen) {
+    [[gnu::noinline]] bool checkStringInFull(const FieldPath* path, ValueRead& seen) {
         if (!atValue()) {
             return false;
         }
@@ -191,14 +191,14 @@ private:
 
     // The string from start to p_: on the tape, and to the consumer.
     template <bool kSee>
-    [[gnu::always_inline]] void noteString(const unsigned char* start, bool plain, ValueSeen& seen) {
+    [[gnu::always_inline]] void noteString(const unsigned char* start, bool plain, ValueRead& seen) {
         if (tape_.open()) {
             tape_.string(offset(start), offset(p_), plain);
         }
         if constexpr (kSee) {
-            see(seen, ValueSeen::Kind::String, start);
+            see(seen, ValueRead::Kind::String, start);
             seen.at = offset(start);  // a string's place is told whenever its text is
-            seen.kind = ValueSeen::Kind::String;
+            seen.kind = ValueRead::Kind::String;
             seen.body = {reinterpret_cast<const char*>(start + 1), static_cast<std::size_t>(p_ - start - 2)};
             seen.plain = plain;
         }
@@ -207,7 +207,7 @@ private:
     // A field of any kind: a string or a null as for a text field, any other
     // value passed over as a member that names no field is, seen as
     // Kind::Mismatch, and never the document's type mismatch.
-    bool check(Tag<AnyValue> /*any*/, const FieldPath* path, ValueSeen& seen) {
+    bool check(Tag<AnyValue> /*any*/, const FieldPath* path, ValueRead& seen) {
         if (!atValue()) {
             return false;
         }
@@ -222,12 +222,12 @@ private:
         if (const Verdict verdict = scanValue(p_, end_, containers_, at); verdict.kind != Verdict::Ok) {
             return fail(verdict, at);
         }
-        seen.kind = ValueSeen::Kind::Mismatch;
-        see(seen, ValueSeen::Kind::Mismatch, start);
+        seen.kind = ValueRead::Kind::Mismatch;
+        see(seen, ValueRead::Kind::Mismatch, start);
         return true;
     }
 
-    bool check(Tag<std::int64_t> /*integer*/, const FieldPath* path, ValueSeen& seen) {
+    bool check(Tag<std::int64_t> /*integer*/, const FieldPath* path, ValueRead& seen) {
         if (!atValue()) {
             return false;
         }
@@ -252,13 +252,13 @@ private:
         if (tape_.open()) {
             tape_.integer(value);
         }
-        see(seen, ValueSeen::Kind::Integer, start);
+        see(seen, ValueRead::Kind::Integer, start);
         seen.integer = value;
         return true;
     }
 
     template <Described R>
-    bool check(Tag<R> /*record*/, const FieldPath* path, ValueSeen& seen) {
+    bool check(Tag<R> /*record*/, const FieldPath* path, ValueRead& seen) {
         if (!atValue()) {
             return false;
         }
@@ -280,7 +280,7 @@ private:
                 tape_.endRecord();
             }
         }
-        see(seen, ValueSeen::Kind::Record, start);
+        see(seen, ValueRead::Kind::Record, start);
         consumer_.template endRecord<R>();
         return true;
     }
@@ -288,7 +288,7 @@ private:
     // The list in field I of R, element by element; with kept, each
     // element's place is noted there too.
     template <class R, std::size_t I, class E>
-    bool checkList(const FieldPath* path, PositionList* kept, ValueSeen& seen) {
+    bool checkList(const FieldPath* path, PositionList* kept, ValueRead& seen) {
         if (!atValue()) {
             return false;
         }
@@ -343,7 +343,7 @@ private:
         if (tape_.open()) {
             tape_.endList();
         }
-        see(seen, ValueSeen::Kind::List, start);
+        see(seen, ValueRead::Kind::List, start);
         return true;
     }
 
@@ -352,7 +352,7 @@ private:
     // null element as no object).
     template <class R, std::size_t I, class E>
     bool checkElement(const FieldPath* path, PositionList* kept) {
-        ValueSeen seen;
+        ValueRead seen;
         const std::uint64_t at = offset(p_);
         if (tape_.open()) {
             tape_.element(at);
@@ -504,7 +504,7 @@ private:
         static constexpr FieldNames kNames{field.name, Describe<R>::name};
         const FieldPath here{path, &kNames};
         using M = std::remove_cvref_t<decltype(std::declval<R&>().*field.member)>;
-        ValueSeen seen;
+        ValueRead seen;
         bool ok = true;
         if constexpr (detail::IsList<M>::value) {
             PositionList* kept = nullptr;
