@@ -88,8 +88,7 @@ aqlgen::Status readShelf(const std::string& text, Keeper& keeper) {
 located replay(const std::string& text, const Keeper& keeper, std::size_t i, aqlgen::json::TextPool& pool) {
     located record;
     aqlgen::json::TapeFiller filler(text, pool);
-    keeper.books.forEachObject(
-        i, [&](std::uint64_t entry) { filler.fillEntry(keeper.bytes, static_cast<std::size_t>(entry), record); });
+    keeper.books.forEachObject(i, [&](std::uint64_t entry) { filler.fillEntry(keeper.bytes, entry, record); });
     return record;
 }
 
@@ -164,10 +163,11 @@ TEST(Reader, TellsTheTextsAskedForAndMarksEntriesAsTheirConsumerSays) {
     const std::vector<bool> marked = {true, false, false, true, true};
     ASSERT_EQ(keeper.books.size(), marked.size());
     for (std::size_t i = 0; i < marked.size(); ++i) {
-        std::size_t entry = 0;
-        keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
-        EXPECT_EQ((keeper.bytes[entry] & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
-        EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kSimple, 0) << i;
+        std::uint64_t entry = 0;
+        keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
+        const std::uint8_t flags = aqlgen::json::tape::flagsOf(keeper.bytes, entry);
+        EXPECT_EQ((flags & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
+        EXPECT_NE(flags & aqlgen::json::tape::kSimple, 0) << i;
     }
 }
 
@@ -406,9 +406,9 @@ TEST(Tee, TellsBothConsumersEveryEventAndKeepsWhatEitherKeeps) {
     ASSERT_EQ(keeper.books.size(), 3U);
     ASSERT_EQ(keeper.ranks.size(), 1U);
     for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
-        std::size_t entry = 0;
-        keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
-        EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kVouched, 0) << i;
+        std::uint64_t entry = 0;
+        keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
+        EXPECT_NE(aqlgen::json::tape::flagsOf(keeper.bytes, entry) & aqlgen::json::tape::kVouched, 0) << i;
     }
 }
 
