@@ -83,7 +83,7 @@ static_assert(kVouched == 2, "a folded reference keeps the mark in its second bi
 }
 
 // The bytes of a tape: a growing array with varints.
-class Bytes : public GrowingArray<std::uint8_t> {
+class Bytes : public GrowingArray<std::uint8_t, true> {
 public:
     void varint(std::uint64_t value) { commit(putVarint(room(kMaxVarint), value)); }
 };

@@ -67,7 +67,7 @@ public:
     // Closes the entry that starts at entry, with the consumer's marks
     // (tape::kVouched or none), and gives the reference the kept list holds
     // (tape.hpp): an empty record leaves the tape and is folded into it.
-    std::uint64_t endEntry(std::size_t entry, std::uint8_t marks) noexcept {
+    [[gnu::always_inline]] std::uint64_t endEntry(std::size_t entry, std::uint8_t marks) noexcept {
         if (bytes_ == nullptr) {  // abandoned: the list is never read
             return tape::entryAt(entry);
         }

@@ -45,14 +45,19 @@ public:
         wideValues_.push_back(value);
     }
     void truncate(std::size_t size) noexcept {
-        narrow_.truncate(size);
-        wideValues_.truncate(size);
+        if (wide_) {
+            wideValues_.truncate(size);
+        } else {
+            narrow_.truncate(size);
+        }
     }
     // Empty and narrow again for another document, keeping the narrow memory.
     void reset() noexcept {
         narrow_.truncate(0);
-        wideValues_.release();
-        wide_ = false;
+        if (wide_) {
+            wideValues_.release();
+            wide_ = false;
+        }
     }
 
 private:
@@ -70,8 +75,8 @@ private:
         wide_ = true;
     }
 
-    GrowingArray<std::int32_t> narrow_;
-    GrowingArray<std::uint64_t> wideValues_;
+    GrowingArray<std::int32_t, true> narrow_;
+    GrowingArray<std::uint64_t, true> wideValues_;
     bool wide_ = false;
 };
 
