@@ -76,7 +76,7 @@ public:
 private:
     static constexpr std::uint64_t kNoObject = ~std::uint64_t{0};
     // Chain k is ~k - 1: -2, -3, ... as signed, below kNoObject's -1.
-    static bool chained(std::uint64_t slot) noexcept { return slot != kNoObject && (slot >> 63) != 0; }
+    static bool chained(std::uint64_t slot) noexcept { return static_cast<std::int64_t>(slot) < -1; }
     static std::size_t chainOf(std::uint64_t slot) noexcept { return static_cast<std::size_t>(~slot - 1); }
 
     void fillOver(std::size_t i, std::uint64_t offset, bool isNull) {
