@@ -22,7 +22,10 @@ public:
     [[nodiscard]] bool wide() const noexcept { return wide_; }
 
     [[nodiscard]] std::uint64_t operator[](std::size_t i) const noexcept {
-        return wide_ ? wideValues_[i] : static_cast<std::uint64_t>(static_cast<std::int64_t>(narrow_[i]));
+        if (wide_) [[unlikely]] {
+            return wideValues_[i];
+        }
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(narrow_[i]));
     }
     void set(std::size_t i, std::uint64_t value) {
         if (!wide_ && fits(value)) {
