@@ -88,8 +88,7 @@ aqlgen::Status readShelf(const std::string& text, Keeper& keeper) {
 located replay(const std::string& text, const Keeper& keeper, std::size_t i, aqlgen::json::TextPool& pool) {
     located record;
     aqlgen::json::TapeFiller filler(text, pool);
-    keeper.books.forEachObject(
-        i, [&](std::uint64_t entry) { filler.fillEntry(keeper.bytes, static_cast<std::size_t>(entry), record); });
+    keeper.books.forEachObject(i, [&](std::uint64_t entry) { filler.fillEntry(keeper.bytes, entry, record); });
     return record;
 }
 
@@ -153,6 +152,87 @@ struct TitleKeeper : Keeper {
     std::vector<std::string> told;
 };
 
+TEST(Reader, KeepsEmptyRecordsOffTheTapeWithTheirPlacesAndMarks) {
+    struct MarkingKeeper : Keeper {
+        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kVouched; }
+    };
+    const std::string empties = R"({"Books":[{}, { }, {"x":[1]}]})";
+    MarkingKeeper alone;
+    ASSERT_TRUE(aqlgen::json::Reader<MarkingKeeper>(empties, alone).read<shelf>().has_value());
+    EXPECT_EQ(alone.bytes.size(), 0U);  // a member that names no field is left out too
+
+    // Book 0 is filled by a record, then an empty one; book 2 by an empty
+    // record, then one with a Title: each replays as the filler fills it,
+    // located at the last brace no string set it from, and stays vouched.
+    const std::string text = R"({"Books":[{"Year":1}, {}, {}], "Books":[{}, null, {"Title":"T"}, {}]})";
+    MarkingKeeper keeper;
+    ASSERT_TRUE(aqlgen::json::Reader<MarkingKeeper>(text, keeper).read<shelf>().has_value());
+    ASSERT_EQ(keeper.books.size(), 4U);
+    aqlgen::json::TextPool pool;
+    const located book0 = replay(text, keeper, 0, pool);
+    EXPECT_EQ(book0.Year, 1);
+    EXPECT_EQ(book0.Title.at, text.find("[{}") + 1);
+    EXPECT_EQ(replay(text, keeper, 1, pool).Title.at, text.find("{}"));
+    const located book2 = replay(text, keeper, 2, pool);
+    EXPECT_EQ(std::string(book2.Title), "T");
+    EXPECT_EQ(replay(text, keeper, 3, pool).Title.at, text.rfind("{}"));
+    for (const std::size_t i : {std::size_t{1}, std::size_t{3}}) {
+        keeper.books.forEachObject(i, [&](std::uint64_t ref) {
+            EXPECT_EQ(aqlgen::json::tape::flagsOf(keeper.bytes, ref),
+                      aqlgen::json::tape::kSimple | aqlgen::json::tape::kVouched)
+                << i;
+        });
+    }
+}
+
+// Positions past what 32 bits hold widen the list once; what was kept
+// before, single offsets, chains and positions without an object, reads the same.
+TEST(PositionList, WidensPastTwoGiBKeepingEveryPosition) {
+    constexpr std::uint64_t kFar = std::uint64_t{5} << 32;
+    PositionList ranks{PositionList::Merge::Replace};
+    ranks.start();
+    for (const std::uint64_t offset : {std::uint64_t{3}, std::uint64_t{0x7FFFFFFF}, kFar, std::uint64_t{9}}) {
+        ranks.element(offset, false);
+    }
+    ranks.finish();
+    ranks.start();
+    ranks.element(kFar + 1, false);  // a later value over the first
+    ranks.element(1, true);          // a later null leaves the second
+    ranks.finish();
+    ASSERT_EQ(ranks.size(), 2U);
+    EXPECT_EQ(ranks.offset(0), kFar + 1);
+    EXPECT_EQ(ranks.offset(1), 0x7FFFFFFFU);
+
+    PositionList books{PositionList::Merge::Chain};
+    const auto objects = [&](std::size_t i) {
+        std::vector<std::uint64_t> seen;
+        books.forEachObject(i, [&](std::uint64_t ref) { seen.push_back(ref); });
+        return seen;
+    };
+    const auto fill = [&](const std::vector<std::uint64_t>& refs) {
+        books.start();
+        for (const std::uint64_t ref : refs) {
+            books.element(ref, ref == 0);  // 0 stands for a null here
+        }
+        books.finish();
+    };
+    fill({10, 0, 30});
+    fill({11, 0, 31});  // chains positions 0 and 2 while the list is narrow
+    fill({12, kFar, 32, kFar + 2});
+    ASSERT_EQ(books.size(), 4U);
+    EXPECT_EQ(objects(0), (std::vector<std::uint64_t>{10, 11, 12}));
+    EXPECT_EQ(objects(1), (std::vector<std::uint64_t>{kFar}));
+    EXPECT_EQ(objects(2), (std::vector<std::uint64_t>{30, 31, 32}));
+    EXPECT_EQ(objects(3), (std::vector<std::uint64_t>{kFar + 2}));
+    fill({0, 0});  // a null adds nothing, to a chain or to a single object
+    EXPECT_EQ(objects(0), (std::vector<std::uint64_t>{10, 11, 12}));
+    EXPECT_EQ(objects(1), (std::vector<std::uint64_t>{kFar}));
+    books.reset();
+    fill({0, 7});
+    EXPECT_TRUE(objects(0).empty());
+    EXPECT_EQ(objects(1), (std::vector<std::uint64_t>{7}));
+}
+
 TEST(Reader, TellsTheTextsAskedForAndMarksEntriesAsTheirConsumerSays) {
     const std::string text =
         R"({"Books":[{"Title":"A"}, {"Title":"B\u00e9"}, {"Title":null}, {"Year":1}, {"Title":"C","Year":2}]})";
@@ -164,10 +244,11 @@ TEST(Reader, TellsTheTextsAskedForAndMarksEntriesAsTheirConsumerSays) {
     const std::vector<bool> marked = {true, false, false, true, true};
     ASSERT_EQ(keeper.books.size(), marked.size());
     for (std::size_t i = 0; i < marked.size(); ++i) {
-        std::size_t entry = 0;
-        keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
-        EXPECT_EQ((keeper.bytes[entry] & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
-        EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kSimple, 0) << i;
+        std::uint64_t entry = 0;
+        keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
+        const std::uint8_t flags = aqlgen::json::tape::flagsOf(keeper.bytes, entry);
+        EXPECT_EQ((flags & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
+        EXPECT_NE(flags & aqlgen::json::tape::kSimple, 0) << i;
     }
 }
 
@@ -406,9 +487,9 @@ TEST(Tee, TellsBothConsumersEveryEventAndKeepsWhatEitherKeeps) {
     ASSERT_EQ(keeper.books.size(), 3U);
     ASSERT_EQ(keeper.ranks.size(), 1U);
     for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
-        std::size_t entry = 0;
-        keeper.books.forEachObject(i, [&](std::uint64_t at) { entry = static_cast<std::size_t>(at); });
-        EXPECT_NE(keeper.bytes[entry] & aqlgen::json::tape::kVouched, 0) << i;
+        std::uint64_t entry = 0;
+        keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
+        EXPECT_NE(aqlgen::json::tape::flagsOf(keeper.bytes, entry) & aqlgen::json::tape::kVouched, 0) << i;
     }
 }
 

@@ -3,9 +3,10 @@
 // one pass (json/reader.hpp) validates the document and checks every value
 // against the records, keeping only where each returned index stands in the
 // bytes and, for each entity, a tape entry of a few bytes per condition that
-// refers to its strings in the bytes. The generation then reads each entity
-// it writes from its tape (indexed_entities.hpp), decoding only the strings
-// that need it, and each index from its number. Relations, and everything
+// refers to its strings in the bytes (an empty entity has none: its position
+// alone stands for it). The generation then reads each entity it writes from
+// its tape (indexed_entities.hpp), decoding only the strings that need it,
+// and each index from its number. Relations, and everything
 // else the text does not use, are checked and not kept.
 //
 // Two consumers of the walk keep these: ReturnIndex keeps the return list

@@ -148,16 +148,16 @@ public:
     // (its one entry simple and vouched for by the walk).
     [[nodiscard]] bool vouched(std::size_t i) const noexcept {
         constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kVouched;
-        std::size_t entry = 0;
-        return objectsOf(i, entry) == 1 && ((*tape_)[entry] & kBoth) == kBoth;
+        std::uint64_t entry = 0;
+        return objectsOf(i, entry) == 1 && (json::tape::flagsOf(*tape_, entry) & kBoth) == kBoth;
     }
 
     EntityRecord& entity(std::size_t i) {
         pool_.reset();
         record_.Type = {};
-        std::size_t entry = 0;
+        std::uint64_t entry = 0;
         const std::size_t objects = objectsOf(i, entry);
-        json::tape::Cursor cursor(*tape_, entry);
+        json::tape::Cursor cursor = json::tape::Cursor::entry(*tape_, entry);
         if (objects == 0) {
             record_.Constraints.none();
         } else if (objects == 1 && (cursor.beginEntry() & json::tape::kSimple) != 0) {
@@ -169,12 +169,12 @@ public:
     }
 
 private:
-    // How many objects filled position i; entry is the last one's.
-    std::size_t objectsOf(std::size_t i, std::size_t& entry) const noexcept {
+    // How many objects filled position i; entry is the last one's reference.
+    std::size_t objectsOf(std::size_t i, std::uint64_t& entry) const noexcept {
         std::size_t objects = 0;
-        positions_->forEachObject(i, [&](std::uint64_t offset) {
+        positions_->forEachObject(i, [&](std::uint64_t ref) {
             ++objects;
-            entry = static_cast<std::size_t>(offset);
+            entry = ref;
         });
         return objects;
     }
@@ -210,8 +210,7 @@ private:
     void replay(std::size_t i) {
         replayed_.Type = {};
         replayed_.Constraints.clear();
-        positions_->forEachObject(
-            i, [&](std::uint64_t entry) { filler_.fillEntry(*tape_, static_cast<std::size_t>(entry), replayed_); });
+        positions_->forEachObject(i, [&](std::uint64_t entry) { filler_.fillEntry(*tape_, entry, replayed_); });
         record_.Type = replayed_.Type;
         record_.Constraints.held(replayed_.Constraints);
     }

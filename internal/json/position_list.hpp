@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/growing_array.hpp"
+#include "support/compact_array.hpp"
 
 namespace aqlgen::json {
 
@@ -43,11 +43,11 @@ public:
         if (slot == kNoObject) {
             return;
         }
-        if ((slot & kChained) == 0) {
+        if (!chained(slot)) {
             visit(slot);
             return;
         }
-        for (const std::uint64_t offset : chains_[static_cast<std::size_t>(slot & ~kChained)]) {
+        for (const std::uint64_t offset : chains_[chainOf(slot)]) {
             visit(offset);
         }
     }
@@ -57,7 +57,7 @@ public:
     void start() noexcept { filled_ = 0; }
     void element(std::uint64_t offset, bool isNull) {
         if (filled_ < slots_.size()) {
-            fillOver(slots_[filled_], offset, isNull);
+            fillOver(filled_, offset, isNull);
         } else {
             slots_.push_back(merge_ == Merge::Chain && isNull ? kNoObject : offset);
         }
@@ -69,7 +69,7 @@ public:
     // Empty, as made, for another document, keeping its memory.
     void reset() noexcept {
         filled_ = 0;
-        slots_.truncate(0);
+        slots_.reset();
         chains_.clear();
     }
 
@@ -78,26 +78,29 @@ private:
     // (offsets of documents past 4 GiB), wider than json::kNone where size_t
     // has 32 (WebAssembly), so the list has its own.
     static constexpr std::uint64_t kNoObject = ~std::uint64_t{0};
-    static constexpr std::uint64_t kChained = std::uint64_t{1} << 63;
+    // Chain k is ~k - 1: -2, -3, ... as signed, below kNoObject's -1.
+    static bool chained(std::uint64_t slot) noexcept { return static_cast<std::int64_t>(slot) < -1; }
+    static std::size_t chainOf(std::uint64_t slot) noexcept { return static_cast<std::size_t>(~slot - 1); }
 
-    void fillOver(std::uint64_t& slot, std::uint64_t offset, bool isNull) {
+    void fillOver(std::size_t i, std::uint64_t offset, bool isNull) {
         if (isNull) {
             return;
         }
+        const std::uint64_t slot = slots_[i];
         if (merge_ == Merge::Replace || slot == kNoObject) {
-            slot = offset;
+            slots_.set(i, offset);
             return;
         }
-        if ((slot & kChained) == 0) {
+        if (!chained(slot)) {
             chains_.push_back({slot, offset});
-            slot = kChained | (chains_.size() - 1);
+            slots_.set(i, ~static_cast<std::uint64_t>(chains_.size()));
             return;
         }
-        chains_[static_cast<std::size_t>(slot & ~kChained)].push_back(offset);
+        chains_[chainOf(slot)].push_back(offset);
     }
 
     Merge merge_;
-    GrowingArray<std::uint64_t> slots_;
+    CompactArray slots_;
     std::size_t filled_ = 0;
     std::vector<std::vector<std::uint64_t>> chains_;  // positions filled by several objects
 };

@@ -367,8 +367,7 @@ private:
             const std::size_t entry = tape_.beginEntry(consumer_.tape(), at);
             consumer_.beginEntry();
             ok = check(Tag<E>{}, path, seen);
-            tape_.endEntry(entry, consumer_.endEntry());
-            kept->element(entry, false);
+            kept->element(tape_.endEntry(entry, consumer_.endEntry()), false);
         } else {
             ok = check(Tag<E>{}, path, seen);  // a consumer without a tape keeps lists of scalars only
         }

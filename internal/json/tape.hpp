@@ -22,6 +22,13 @@
 // element's first byte stands. Each delta is an offset less the previous one
 // in the same entry (the base for the first); a string's offset is its body's,
 // just past its opening quote.
+//
+// A kept list holds each entry by a reference (entryAt, folded): an even one
+// is twice the entry's place on the tape; an odd one is an empty record
+// folded into the reference itself, with no bytes on the tape (its document
+// offset, and whether it was vouched for), so that ten million `{}` cost
+// the list's four bytes each and nothing here. Either reads the same through
+// flagsOf and Cursor::entry.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +55,23 @@ inline constexpr std::uint8_t kSimple = 1;
 inline constexpr std::uint8_t kVouched = 2;
 inline constexpr std::size_t kMaxVarint = 10;
 
+// References to an entry, as the kept list holds them.
+[[nodiscard]] inline std::uint64_t entryAt(std::size_t entry) noexcept {
+    return static_cast<std::uint64_t>(entry) << 1;
+}
+[[nodiscard]] inline std::uint64_t folded(std::uint64_t offset, std::uint8_t marks) noexcept {
+    return offset << 2 | (marks & kVouched) | 1;
+}
+[[nodiscard]] inline bool isFolded(std::uint64_t ref) noexcept {
+    return (ref & 1) != 0;
+}
+
+// A folded entry as if it stood on a tape: its flags, a varint 0 that the
+// document offset is added to, and the empty record; the second one vouched.
+inline constexpr std::uint8_t kFoldedEntries[2][4] = {{kSimple, 0, kRecord, kEnd},
+                                                      {kSimple | kVouched, 0, kRecord, kEnd}};
+static_assert(kVouched == 2, "a folded reference keeps the mark in its second bit");
+
 // A varint at p, which has room for kMaxVarint bytes; past it.
 [[gnu::always_inline]] inline std::uint8_t* putVarint(std::uint8_t* p, std::uint64_t value) noexcept {
     while (value >= 0x80) {
@@ -59,7 +83,7 @@ inline constexpr std::size_t kMaxVarint = 10;
 }
 
 // The bytes of a tape: a growing array with varints.
-class Bytes : public GrowingArray<std::uint8_t> {
+class Bytes : public GrowingArray<std::uint8_t, true> {
 public:
     void varint(std::uint64_t value) { commit(putVarint(room(kMaxVarint), value)); }
 };
@@ -71,17 +95,34 @@ inline std::int64_t unzigzag(std::uint64_t value) noexcept {
     return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
+// The flags of the entry a reference stands for.
+[[nodiscard]] inline std::uint8_t flagsOf(const Bytes& bytes, std::uint64_t ref) noexcept {
+    return isFolded(ref) ? kFoldedEntries[(ref >> 1) & 1][0] : bytes[static_cast<std::size_t>(ref >> 1)];
+}
+
 // Reads a tape from a position: codes, varints, and strings resolved against
 // the document, with the running offset that string deltas count from.
 class Cursor {
 public:
     Cursor() = default;
     Cursor(const Bytes& bytes, std::size_t at) noexcept : p_(bytes.data() + at) {}
+    // At the entry a reference stands for, before its flags.
+    static Cursor entry(const Bytes& bytes, std::uint64_t ref) noexcept {
+        Cursor cursor;
+        if (isFolded(ref)) {
+            cursor.p_ = kFoldedEntries[(ref >> 1) & 1];
+            cursor.offset_ = ref >> 2;
+        } else {
+            cursor.p_ = bytes.data() + (ref >> 1);
+        }
+        return cursor;
+    }
 
-    // Reads the entry header; the value follows.
+    // Reads the entry header; the value follows. (A folded entry's offset
+    // is already held, and its varint is 0.)
     std::uint8_t beginEntry() noexcept {
         const std::uint8_t flags = *p_++;
-        offset_ = varint();
+        offset_ += varint();
         return flags;
     }
     [[nodiscard]] std::uint8_t peek() const noexcept { return *p_; }

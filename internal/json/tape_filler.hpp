@@ -50,11 +50,11 @@ public:
     // The document the tape refers to from now on.
     void bind(std::string_view document) noexcept { document_ = document; }
 
-    // Fills target from the tape entry at entry (json/tape.hpp); the
-    // element the entry was made from is where target came from.
+    // Fills target from the tape entry that ref stands for (json/tape.hpp);
+    // the element the entry was made from is where target came from.
     template <class T>
-    void fillEntry(const tape::Bytes& bytes, std::size_t entry, T& target) {
-        tape::Cursor cursor(bytes, entry);
+    void fillEntry(const tape::Bytes& bytes, std::uint64_t ref, T& target) {
+        tape::Cursor cursor = tape::Cursor::entry(bytes, ref);
         (void)cursor.beginEntry();
         const auto base = static_cast<std::size_t>(cursor.at());
         fill(cursor, target);

@@ -59,17 +59,26 @@ public:
         lastOffset_ = offset;
         bytes.push_back(tape::kSimple);
         bytes.varint(offset);
+        value_ = bytes.size();
         bytes_ = &bytes;
         simple_ = true;
         return entry;
     }
     // Closes the entry that starts at entry, with the consumer's marks
-    // (tape::kVouched or none).
-    void endEntry(std::size_t entry, std::uint8_t marks) noexcept {
-        if (bytes_ != nullptr) {
-            (*bytes_)[entry] = static_cast<std::uint8_t>((simple_ ? tape::kSimple : 0) | marks);
+    // (tape::kVouched or none), and gives the reference the kept list holds
+    // (tape.hpp): an empty record leaves the tape and is folded into it.
+    [[gnu::always_inline]] std::uint64_t endEntry(std::size_t entry, std::uint8_t marks) noexcept {
+        if (bytes_ == nullptr) {  // abandoned: the list is never read
+            return tape::entryAt(entry);
         }
+        tape::Bytes& bytes = *bytes_;
         bytes_ = nullptr;
+        if (bytes.size() == value_ + 2 && bytes[value_] == tape::kRecord && (marks & ~tape::kVouched) == 0) {
+            bytes.truncate(entry);
+            return tape::folded(lastOffset_, marks);  // an empty record moved no offset on
+        }
+        bytes[entry] = static_cast<std::uint8_t>((simple_ ? tape::kSimple : 0) | marks);
+        return tape::entryAt(entry);
     }
     // Stops writing: after a type mismatch the tape is never read, and the
     // rest of the document costs no memory.
@@ -125,6 +134,7 @@ public:
 private:
     tape::Bytes* bytes_ = nullptr;
     std::uint64_t lastOffset_ = 0;  // what the next offset is counted from
+    std::size_t value_ = 0;         // where the open entry's value starts
     bool simple_ = true;
     SeenFields seen_;
 };

@@ -16,7 +16,7 @@
 
 namespace aqlgen {
 
-template <class T>
+template <class T, bool kRemapped = false>
 class GrowingArray {
     static_assert(std::is_trivially_copyable_v<T>, "realloc moves the elements as bytes");
 
@@ -84,6 +84,10 @@ private:
         if (larger < size_ + atLeast) {
             larger = size_ + atLeast;
         }
+        if (kRemapped && capacity_ * sizeof(T) <= kSmall && larger * sizeof(T) > kSmall &&
+            larger * sizeof(T) < kFirstMapped) {
+            larger = kFirstMapped / sizeof(T);
+        }
         if (larger < capacity_ || larger > SIZE_MAX / sizeof(T)) {
             throw std::bad_alloc();
         }
@@ -94,6 +98,12 @@ private:
         data_ = static_cast<T*>(grown);
         capacity_ = larger;
     }
+
+    // A remapped array that outgrows kSmall takes kFirstMapped at once: the
+    // allocator maps a block that large, and later growth moves its pages
+    // rather than copying them; pages never written cost no memory.
+    static constexpr std::size_t kSmall = std::size_t{64} * 1024;
+    static constexpr std::size_t kFirstMapped = std::size_t{1024} * 1024;
 
     T* data_ = nullptr;
     std::size_t size_ = 0;
