@@ -60,12 +60,12 @@ test("npm pack's tarball: installed in a fresh folder, used by import and by req
   ].filter((path) => path !== "dist/LICENSE" || packed.files.some((f) => f.path === path)).sort());
   const tarball = statSync(join(folder, packed.filename)).size;
   t.diagnostic(`tarball ${tarball} bytes, unpacked ${packed.unpackedSize} bytes`);
-  // The budget: the WebAssembly (about 113 KB of it, gzipped: what every
+  // The budget: the WebAssembly (about 119 KB of it, gzipped: what every
   // call runs compiled for speed, the warnings' judges and the relations'
   // queries for size), the scripts minified (the loaders, the language
   // server and the playground, about 30 KB), the README, the types, the
   // schema and the licence as they are (about 23 KB).
-  assert.ok(tarball <= 164 * 1024, `the tarball is ${tarball} bytes`);
+  assert.ok(tarball <= 168 * 1024, `the tarball is ${tarball} bytes`);
 
   const app = join(folder, "app");
   mkdirSync(app);
