@@ -28,9 +28,6 @@
 
 namespace aqlgen::aql {
 
-// Where a thing stands that has not been met.
-inline constexpr std::size_t kNowhere = ~std::size_t{0};
-
 enum class FieldState : unsigned char { Absent, String, Null, Other };
 
 // One text field: the string that set it last, else the last null (or value
@@ -39,9 +36,9 @@ enum class FieldState : unsigned char { Absent, String, Null, Other };
 class ConditionField {
 public:
     [[nodiscard]] FieldState state() const noexcept { return static_cast<FieldState>(bits_ & 3); }
-    // kNowhere while absent.
+    // json::kNone while absent.
     [[nodiscard]] std::size_t at() const noexcept {
-        return state() == FieldState::Absent ? kNowhere : static_cast<std::size_t>(bits_ >> 2);
+        return state() == FieldState::Absent ? json::kNone : static_cast<std::size_t>(bits_ >> 2);
     }
 
     void fill(const json::ValueRead& value) noexcept {

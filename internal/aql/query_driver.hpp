@@ -44,6 +44,7 @@
 #include "aql/refusal.hpp"
 #include "aql/text_writer.hpp"
 #include "aqlgen/queries.hpp"
+#include "json/describe.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
@@ -106,8 +107,7 @@ Result<typename Sink::Result> generate(const ReturnList& entries, Source& source
 // Where an entity's first block stands in a text being written, once it is
 // written there.
 struct BlockPlace {
-    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
-    std::size_t offset = kNotYet;
+    std::size_t offset = json::kNone;  // not written yet
     std::size_t length = 0;
 };
 
@@ -235,7 +235,7 @@ private:
     void entryInto(Out& out, std::size_t i, Source& source) {
         BlockPlace& place = places_[i];
         out.append(kBlockLeadIn);
-        if (place.offset != BlockPlace::kNotYet) {
+        if (place.offset != json::kNone) {
             out.appendWritten(place.offset, place.length);
             return;
         }

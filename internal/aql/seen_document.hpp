@@ -26,14 +26,9 @@
 
 namespace aqlgen::aql::seen {
 
-inline constexpr std::size_t kNone = kNowhere;
-
-using State = FieldState;
-using Field = ConditionField;  // the decoding's rule for one text field
-
 struct Condition {
     std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
-    std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
+    std::array<ConditionField, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
     bool quiet = false;             // read whole in one object and surely quiet (surelyQuiet): not judged
 };
 
@@ -185,7 +180,7 @@ private:
 // An integer and where it stands.
 struct Index {
     std::int64_t value = 0;
-    std::size_t at = kNone;
+    std::size_t at = json::kNone;
 };
 
 // A list of integers filled over itself: a later integer replaces the one at
@@ -215,23 +210,23 @@ struct Indices {
 
 struct Entity {
     std::size_t brace = 0;
-    Field type{};
+    ConditionField type{};
     bool plainType = false;  // its string is surely a plain name (surelyPlainName), and not empty
     ConditionList conditions{};
 };
 
 struct Relation {
     std::size_t brace = 0;
-    Field type{};
+    ConditionField type{};
     bool plainType = false;
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
-    std::size_t depthBrace = kNone;
+    std::size_t depthBrace = json::kNone;
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
     bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
     ConditionList conditions{};
-    Field direction{};
-    std::array<std::size_t, 2> boundsAt{kNone, kNone};  // the numbers that set Depth.Min and Depth.Max
+    ConditionField direction{};
+    std::array<std::size_t, 2> boundsAt{json::kNone, json::kNone};  // the numbers that set Depth.Min and Depth.Max
 };
 
 // The condition as its judge reads it, into seen: each field's text decoded
@@ -245,12 +240,12 @@ inline void decode(std::string_view document, const Condition& condition, bool r
     seen.cutShort = cutShort;
     SeenText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};
     for (std::size_t i = 0; i < condition.fields.size(); ++i) {
-        const Field& field = condition.fields[i];
+        const ConditionField& field = condition.fields[i];
         SeenText& text = *texts[i];
         text.text.clear();
-        text.present = field.state() == State::String;
-        text.null = field.state() == State::Null;
-        text.otherKind = field.state() == State::Other;
+        text.present = field.state() == FieldState::String;
+        text.null = field.state() == FieldState::Null;
+        text.otherKind = field.state() == FieldState::Other;
         text.at = 0;
         text.nullAt = 0;
         if (text.present) {

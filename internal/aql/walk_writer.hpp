@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -144,7 +143,7 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
     [[nodiscard]] Status check(std::size_t i) const {
         const Block& block = entities_[i];
-        if (block.refusal != kNone) {
+        if (block.refusal != json::kNone) {
             return unexpected(refusals_[block.refusal]);
         }
         return {};
@@ -240,13 +239,11 @@ private:
         block.length = blocks_->size() - block.offset;
     }
 
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
     // Where an entity's block stands in the blocks, or which refusal it met.
     struct Block {
         std::size_t offset = 0;
         std::size_t length = 0;
-        std::size_t refusal = kNone;
+        std::size_t refusal = json::kNone;
         std::size_t markBegin = 0;  // the bound form's marks of its parameters
         std::size_t markEnd = 0;
     };

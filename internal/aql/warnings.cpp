@@ -39,7 +39,7 @@ namespace {
 using json::indexOf;
 using json::ValueRead;
 using Kind = json::ValueRead::Kind;
-using seen::kNone;
+using json::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
                                  const std::vector<std::string_view>& fields, std::string& hint) {
@@ -364,12 +364,12 @@ private:
     // error is not judged on what it lacks.
     void judgeRelationShape(std::size_t r, const seen::Relation& relation) {
         const auto index = static_cast<std::int64_t>(r);
-        const seen::Field& type = relation.type;
-        const bool empty = type.state() != seen::State::Other &&
-                           (type.state() != seen::State::String || document_[type.at() + 1] == '"');
+        const ConditionField& type = relation.type;
+        const bool empty = type.state() != FieldState::Other &&
+                           (type.state() != FieldState::String || document_[type.at() + 1] == '"');
         if (&relation != relation_ && empty) {
             // Where no string set it, at the object that last filled the relation, as the error.
-            const std::size_t at = type.state() == seen::State::String ? type.at() : relation.brace;
+            const std::size_t at = type.state() == FieldState::String ? type.at() : relation.brace;
             warn(WarningCode::EmptyType, at, emptyEdgeCollection(index, at).message);
         }
         if (relation.boundMismatch) {
@@ -392,12 +392,12 @@ private:
 
     // A Direction that the relations' queries would refuse, with the
     // error's message and hint.
-    void judgeDirection(std::size_t relation, const seen::Field& direction) {
+    void judgeDirection(std::size_t relation, const ConditionField& direction) {
         const auto r = static_cast<std::int64_t>(relation);
-        if (direction.state() == seen::State::Other) {
+        if (direction.state() == FieldState::Other) {
             Error error = invalidDirection(r, nullptr, direction.at());
             warnings_.push_back({std::move(error.message), direction.at(), WarningCode::InvalidDirection});
-        } else if (direction.state() == seen::State::String) {
+        } else if (direction.state() == FieldState::String) {
             std::string text;
             const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
             json::decodeStringBody(begin + direction.at() + 1, begin + document_.size(), text);
@@ -453,11 +453,11 @@ private:
     // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
     template <class Named>
     void judgeType(const Named& named, std::string_view collection) {
-        if (named.type.state() == seen::State::String && !named.plainType) {
+        if (named.type.state() == FieldState::String && !named.plainType) {
             judgeTypeText(named.type, collection);
         }
     }
-    AQLGEN_COLD void judgeTypeText(const seen::Field& type, std::string_view collection) {
+    AQLGEN_COLD void judgeTypeText(const ConditionField& type, std::string_view collection) {
         text_.clear();
         const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
         json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
@@ -484,9 +484,9 @@ private:
             if (entity.plainType && entity.conditions.quiet()) {
                 continue;  // a Type that is a plain name, no condition to judge: most entities
             }
-            const seen::Field& type = entity.type;
-            const bool empty = type.state() != seen::State::Other &&
-                               (type.state() != seen::State::String || document_[type.at() + 1] == '"');
+            const ConditionField& type = entity.type;
+            const bool empty = type.state() != FieldState::Other &&
+                               (type.state() != FieldState::String || document_[type.at() + 1] == '"');
             if (&entity != entity_ && empty) {
                 warn(WarningCode::EmptyType, type.at() != kNone ? type.at() : entity.brace,
                      "entity " + std::to_string(e) + " has an empty Type" +
@@ -544,13 +544,13 @@ private:
     // surely quiet: each field absent or a string without escapes.
     [[nodiscard]] bool quietAsRead(const seen::Condition& condition) const noexcept {
         for (std::size_t i = 0; i < condition.fields.size(); ++i) {
-            const seen::State state = condition.fields[i].state();
-            if ((state != seen::State::String && state != seen::State::Absent) ||
-                (state == seen::State::String && !plain_[i])) {
+            const FieldState state = condition.fields[i].state();
+            if ((state != FieldState::String && state != FieldState::Absent) ||
+                (state == FieldState::String && !plain_[i])) {
                 return false;
             }
         }
-        const auto set = [&](std::size_t i) { return condition.fields[i].state() == seen::State::String; };
+        const auto set = [&](std::size_t i) { return condition.fields[i].state() == FieldState::String; };
         const auto text = [&](std::size_t i) { return set(i) ? bodies_[i] : std::string_view(); };
         if (!set(ConditionFields::kAttribute) || !set(ConditionFields::kValue)) {
             return false;
