@@ -20,7 +20,7 @@ using aqlgen::aql::Field;
 using aqlgen::aql::hasWrittenForm;
 using aqlgen::aql::kVocabulary;
 using aqlgen::aql::PlainCondition;
-using aqlgen::aql::SeenCondition;
+using aqlgen::aql::DecodedCondition;
 using aqlgen::aql::surelyQuiet;
 using aqlgen::aql::Warning;
 
@@ -63,12 +63,12 @@ const std::vector<std::string> kValues = {"abc",
                                           "yes",
                                           "value 92"};
 
-SeenCondition seenOf(const PlainCondition& plain, bool returned, bool written, std::string_view over) {
-    SeenCondition seen;
+DecodedCondition seenOf(const PlainCondition& plain, bool returned, bool written, std::string_view over) {
+    DecodedCondition seen;
     seen.returned = returned;
     seen.written = written;
     seen.over = over;
-    const auto set = [](aqlgen::aql::SeenText& text, std::string_view value, bool present, std::size_t at) {
+    const auto set = [](aqlgen::aql::DecodedText& text, std::string_view value, bool present, std::size_t at) {
         text.present = present;
         text.text = std::string(value);
         text.at = at;
@@ -101,7 +101,7 @@ TEST(QuietCondition, NothingCalledQuietDrawsAWarningOrFails) {
                         for (const auto& [returned, written, over] :
                              {std::tuple{false, false, "x"}, std::tuple{true, false, "x"}, std::tuple{true, true, "x"},
                               std::tuple{true, true, "v"}, std::tuple{true, true, "p"}}) {
-                            const SeenCondition seen = seenOf(plain, returned, written, over);
+                            const DecodedCondition seen = seenOf(plain, returned, written, over);
                             std::vector<Warning> found;
                             conditionWarnings(seen, bound, found);
                             EXPECT_TRUE(found.empty()) << "Attribute " << path << ", Value " << value << ", DataType "

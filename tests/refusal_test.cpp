@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "aql/query_driver.hpp"
-#include "aql/roads.hpp"
+#include "aql/read_document.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/workspace.hpp"
 
@@ -22,7 +22,7 @@ namespace {
 
 using aqlgen::aql::Form;
 using aqlgen::aql::IndexedReturnList;
-using aqlgen::aql::Road;
+using aqlgen::aql::BlockSource;
 using aqlgen::aql::Workspace;
 using aqlgen::aql::WorkspaceLease;
 
@@ -58,12 +58,12 @@ Verdicts judge(const std::string& document) {
         WorkspaceLease workspace(document);
         const auto status = aqlgen::aql::readOnTape(document, *workspace);
         EXPECT_TRUE(status) << document;
-        verdicts.vouched = workspace->entities.vouched(0);
+        verdicts.vouched = workspace->entities.allConditionsWritable(0);
         verdicts.checked = static_cast<bool>(aqlgen::aql::checkNodeQuery(workspace->entities.entity(0)));
     }
     WorkspaceLease workspace(document);
-    const auto road = aqlgen::aql::readDocument(document, *workspace, Form::Text);
-    EXPECT_TRUE(road && *road == Road::Walk) << document;
+    const auto source = aqlgen::aql::readDocument(document, *workspace, Form::Text);
+    EXPECT_TRUE(source && *source == BlockSource::Streamed) << document;
     verdicts.written = static_cast<bool>(workspace->writer.check(0));
     return verdicts;
 }

@@ -43,7 +43,7 @@ std::string groupPhrase(Group group) {
            JSONString(listedText(Group::Number));
 }
 
-std::string dataTypePhrase(const SeenText& dataType) {
+std::string dataTypePhrase(const DecodedText& dataType) {
     return dataType.text.empty() ? "no DataType" : "DataType " + shownQuoted(dataType.text);
 }
 
@@ -75,13 +75,13 @@ std::string writtenAttribute(std::string_view over, std::string_view attribute) 
 
 // Whether the value has a written form under comparison, by the one rule
 // the generation refuses by.
-bool writable(const SeenCondition& seen, const Comparison& comparison) {
+bool writable(const DecodedCondition& seen, const Comparison& comparison) {
     return aql::hasWrittenForm(comparison, [&] { return std::string_view(seen.value.text); });
 }
 
 // x.<attribute> <op> <value>, as the query text holds the condition under
 // comparison, shown on one line; a relation's over every edge of its path.
-std::string writtenCondition(const SeenCondition& seen, const Comparison& comparison) {
+std::string writtenCondition(const DecodedCondition& seen, const Comparison& comparison) {
     std::string written;
     if (seen.over == "p") {
         const bool like = comparison.op == "LIKE";
@@ -101,7 +101,7 @@ std::string writtenCondition(const SeenCondition& seen, const Comparison& compar
 
 // "; it is written as x.a == 1" for a condition of the query text whose
 // value has a written form, else nothing.
-std::string writtenTail(const SeenCondition& seen, std::string_view lead = "; ") {
+std::string writtenTail(const DecodedCondition& seen, std::string_view lead = "; ") {
     const Comparison chosen = chooseComparison(seen.dataType.text, seen.matchType.text);
     if (!seen.written || !writable(seen, chosen)) {
         return "";
@@ -123,8 +123,8 @@ std::string howItDiffers(const Reading& reading) {
 // refused, and the error names the DataType: nothing to add; nor where the
 // condition is not written and its value, whole, has none (the warning
 // InvalidValue names it).
-AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
-    const SeenText& dataType = seen.dataType;
+AQLGEN_COLD void judgeUnknownDataType(const DecodedCondition& seen, std::vector<Warning>& found) {
+    const DecodedText& dataType = seen.dataType;
     const bool told = seen.returned || (seen.value.present && !seen.cutShort);
     if (dataType.text.empty() || (told && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
         return;
@@ -139,8 +139,8 @@ AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<War
 // its MatchType is judged under that one, so that a condition whose two
 // words are both slips gets a warning for each. Of a written condition it
 // says what the fix would change.
-std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& found) {
-    const SeenText& dataType = seen.dataType;
+std::string_view judgeDataType(const DecodedCondition& seen, std::vector<Warning>& found) {
+    const DecodedText& dataType = seen.dataType;
     if (!dataType.present) {
         return dataType.text;
     }
@@ -170,7 +170,7 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
 }
 
 // A MatchType that is no word of the vocabulary and near none: it gets ==.
-AQLGEN_COLD void judgeUnknownMatchType(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeUnknownMatchType(const DecodedCondition& seen, std::vector<Warning>& found) {
     found.push_back({"MatchType " + shownQuoted(seen.matchType.text) + " is no listed MatchType" +
                          (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
                      seen.matchType.at, WarningCode::UnknownMatchType});
@@ -179,9 +179,9 @@ AQLGEN_COLD void judgeUnknownMatchType(const SeenCondition& seen, std::vector<Wa
 // A MatchType that negates, which no listed word reads: it selects ==, so
 // the condition keeps what its author meant to leave out. The hint is the
 // listed word that gives the negation under group, where one does.
-AQLGEN_COLD void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group,
+AQLGEN_COLD void judgeNegation(const DecodedCondition& seen, const Negation& negation, Group group,
                                std::vector<Warning>& found) {
-    const SeenText& matchType = seen.matchType;
+    const DecodedText& matchType = seen.matchType;
     std::string message = "MatchType " + shownQuoted(matchType.text) + " negates, but no listed MatchType reads it: ";
     message.append(seen.written ? "it selects the default ==, and the condition keeps the texts it means to leave out"
                                 : "its negation is lost");
@@ -196,8 +196,8 @@ AQLGEN_COLD void judgeNegation(const SeenCondition& seen, const Negation& negati
 // A MatchType that selects == (chosen under group) while it asks for another
 // operator: a listed word of another group, or a near miss of a listed word.
 // Equality words, and words near none, ask for nothing else.
-void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>& found) {
-    const SeenText& matchType = seen.matchType;
+void judgeMatchType(const DecodedCondition& seen, Group group, std::vector<Warning>& found) {
+    const DecodedText& matchType = seen.matchType;
     if (const Negation negation = readNegation(matchType.text); negation.negates) {
         judgeNegation(seen, negation, group, found);
         return;
@@ -303,7 +303,7 @@ std::string withoutBlanks(std::string_view path) {
 // that mixes Latin letters with Greek or Cyrillic look-alikes, a path that
 // begins with the loop variable (x.age is written x.x.age), a part with an
 // index in brackets (tags[0] is the name of one attribute).
-AQLGEN_COLD void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNamesElsewhere(const DecodedCondition& seen, std::vector<Warning>& found) {
     const std::string_view path = seen.attribute.text;
     const auto quoted = [&] { return "Attribute " + shownQuoted(path); };
     std::string latin;
@@ -359,8 +359,8 @@ bool mayBePlaceholder(std::string_view value) {
     return value.size() == 3 || value.size() == 4 || value.size() == 9 || value.size() == 15;
 }
 
-void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
-    const SeenText& attribute = seen.attribute;
+void judgeAttribute(const DecodedCondition& seen, std::vector<Warning>& found) {
+    const DecodedText& attribute = seen.attribute;
     // An Attribute of another kind than string or null is refused: the error tells.
     if (!attribute.present && (seen.cutShort || attribute.otherKind)) {
         return;
@@ -390,7 +390,7 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
          attribute.at, WarningCode::EmptyAttributePath});
 }
 
-AQLGEN_COLD void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNoValue(const DecodedCondition& seen, ValueForm form, std::vector<Warning>& found) {
     std::string tail;
     if (form == ValueForm::Bare && seen.returned) {
         tail = ", and an empty bare value is refused";
@@ -411,7 +411,7 @@ AQLGEN_COLD void judgeNoValue(const SeenCondition& seen, ValueForm form, std::ve
 
 // A bare value of another kind than its DataType asks for: true, false or
 // null under number; a number or null under a truth-value DataType.
-void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
+void judgeBareKind(const DecodedCondition& seen, std::vector<Warning>& found) {
     const std::string& value = seen.value.text;
     const bool truth = value == "true" || value == "false";
     std::string kind;
@@ -430,7 +430,7 @@ void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
 }
 
 // % and _ are LIKE's wildcards, \ its escape.
-AQLGEN_COLD void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeLikePattern(const DecodedText& value, std::vector<Warning>& found) {
     const std::size_t i = value.text.find_first_of("%_\\");
     if (i == std::string::npos) {
         return;
@@ -447,7 +447,7 @@ AQLGEN_COLD void judgeLikePattern(const SeenText& value, std::vector<Warning>& f
 // A pattern that matches every text (an empty search box: LIKE "%%"), or
 // one written with another language's wildcards, which LIKE reads as
 // themselves.
-AQLGEN_COLD void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgePatternMatchesAll(const DecodedCondition& seen, std::vector<Warning>& found) {
     const std::string& text = seen.value.text;
     const auto tail = [&] { return writtenTail(seen, ": "); };
     if (text.empty()) {
@@ -486,7 +486,7 @@ std::string_view placeholderReading(std::string_view text) noexcept {
 }
 
 // A text value that is a placeholder: the condition compares with that text.
-AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
+AQLGEN_COLD void judgePlaceholder(const DecodedCondition& seen, std::vector<Warning>& found) {
     const std::string& text = seen.value.text;
     const std::string_view what = placeholderReading(text);
     if (what.empty()) {
@@ -498,7 +498,7 @@ AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning
 }
 
 // A bare number that a reader holding numbers as doubles reads as another.
-void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
+void judgeBoundNumber(const DecodedText& value, std::vector<Warning>& found) {
     const std::string& text = value.text;
     if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')) || !isBareValue(text)) {
         return;
@@ -514,7 +514,7 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
 
 }  // namespace
 
-void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out) {
+void conditionWarnings(const DecodedCondition& seen, bool boundValues, std::vector<Warning>& out) {
     std::vector<Warning> found;
     judgeAttribute(seen, found);
     const std::string_view meantDataType = judgeDataType(seen, found);
@@ -663,7 +663,7 @@ bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
     return false;
 }
 
-bool hasWrittenForm(const SeenCondition& seen) {
+bool hasWrittenForm(const DecodedCondition& seen) {
     return writable(seen, chooseComparison(seen.dataType.text, seen.matchType.text));
 }
 

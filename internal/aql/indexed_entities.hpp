@@ -146,8 +146,8 @@ public:
 
     // Whether every condition of entity i is known to have a written form
     // (its one entry simple and vouched for by the walk).
-    [[nodiscard]] bool vouched(std::size_t i) const noexcept {
-        constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kVouched;
+    [[nodiscard]] bool allConditionsWritable(std::size_t i) const noexcept {
+        constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kMarked;
         std::uint64_t entry = 0;
         return objectsOf(i, entry) == 1 && (json::tape::flagsOf(*tape_, entry) & kBoth) == kBoth;
     }

@@ -12,7 +12,7 @@
 #include "aql/prepared_query.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/relation_queries.hpp"
-#include "aql/roads.hpp"
+#include "aql/read_document.hpp"
 #include "aqlgen/convert.hpp"
 #include "support/output.hpp"
 #include "support/status.hpp"

@@ -18,7 +18,7 @@
 //   marks(), textBuffer()    where they are not: what the driver keeps per
 //                            entity (BlockMarks), and a buffer the whole
 //                            text may be written into
-// The walk's writer is one (walk_writer.hpp: blocks written as the walk read
+// The walk's writer is one (streaming_writer.hpp: blocks written as the walk read
 // them); TapeBlocks below another (blocks written now, from the tape).
 //
 // The sinks are the output policies: the whole text in one string of
@@ -135,7 +135,7 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
 
     Status check(std::size_t i) {
-        if (entities_.vouched(i)) {
+        if (entities_.allConditionsWritable(i)) {
             return {};  // every condition has a written form, as the walk found
         }
         return checkNodeQuery(entities_.entity(i));

@@ -19,8 +19,8 @@
 #include "aql/indexed_entities.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/text_writer.hpp"
-#include "aql/vouch.hpp"
-#include "aql/walk_writer.hpp"
+#include "aql/written_form_check.hpp"
+#include "aql/streaming_writer.hpp"
 
 namespace aqlgen::aql {
 
@@ -42,8 +42,8 @@ struct Workspace {
     TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters, marks}; }
 
     DocumentIndex index;
-    Voucher vouch;
-    WalkWriter writer;  // a small document's blocks as the walk reads it
+    WrittenFormCheck formCheck;
+    StreamingWriter writer;  // a small document's blocks as the walk reads it
     IndexedEntities entities;
     TextBuffer text;    // the blocks: of the walk's writer, of one entry, or the tape's text
     TextBuffer filter;  // the writer's FILTER line of the entity being read

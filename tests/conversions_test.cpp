@@ -127,7 +127,7 @@ std::vector<std::string> allDocuments() {
     return documents;
 }
 
-TEST(Roads, AgreeOnEveryDocument) {
+TEST(Conversions, AgreeOnEveryDocument) {
     const std::vector<std::string> documents = allDocuments();
     EXPECT_GT(documents.size(), kDocuments.size());
     for (const std::string& document : documents) {
@@ -139,7 +139,7 @@ TEST(Roads, AgreeOnEveryDocument) {
 // The same documents with blanks after them, past the size whose text is
 // written at once: these are checked first (mostly from what the walk
 // vouched for), then written.
-TEST(Roads, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
+TEST(Conversions, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
     const std::string blanks(std::size_t{65} * 1024, ' ');
     for (std::string document : allDocuments()) {
         document.append(blanks);
@@ -157,7 +157,7 @@ std::string perEntryForms(std::string_view document) {
            (bound ? aqlgen::aql::BoundQueriesJSON(*bound) : describe(bound.error(), true));
 }
 
-TEST(Roads, PerEntryFormsAgreeWhateverTheSize) {
+TEST(Conversions, PerEntryFormsAgreeWhateverTheSize) {
     const std::string blanks(std::size_t{65} * 1024, ' ');
     for (const std::string& document : allDocuments()) {
         const auto small = aqlgen::aql::GenerateAQL(document);
@@ -170,7 +170,7 @@ TEST(Roads, PerEntryFormsAgreeWhateverTheSize) {
 
 // The reference's places are its own: worked out by its filler, not taken
 // from the library.
-TEST(Roads, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
+TEST(Conversions, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
     const std::string refused = kDocuments[kDocuments.size() - 2];
     const auto value = aqlgen::reference::locatedQuery(refused);
     ASSERT_FALSE(value);
@@ -183,7 +183,7 @@ TEST(Roads, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
     EXPECT_EQ(out.error().offset, index.find('3'));
 }
 
-TEST(Roads, AgreeOnDamagedCopies) {
+TEST(Conversions, AgreeOnDamagedCopies) {
     const std::string replacements = "{}[],:\"\\0n -x";
     for (const std::string& document : kDocuments) {
         for (std::size_t i = 0; i <= document.size(); ++i) {
@@ -262,7 +262,7 @@ std::string throughQueries(std::string_view document) {
 // written, and a small text may be put together from blocks many times its
 // size; every way must give the same text and the same first failure,
 // wherever in the return list it stands.
-TEST(Roads, AgreeWhicheverWayTheTextIsWritten) {
+TEST(Conversions, AgreeWhicheverWayTheTextIsWritten) {
     struct Case {
         const char* name;
         std::size_t entities;
@@ -330,7 +330,7 @@ std::string writtenThroughPipe(aqlgen::aql::PreparedQuery& query) {
 // form and with the relations or without, and the warnings DocumentWarnings
 // gives for the same options; the program's prepared query writes GenerateAQL's
 // text.
-TEST(Roads, ConvertGivesWhatTheSeparateCallsGive) {
+TEST(Conversions, ConvertGivesWhatTheSeparateCallsGive) {
     using aqlgen::aql::OutputForm;
     for (const std::string& document : allDocuments()) {
         const auto text = aqlgen::aql::GenerateAQL(document);

@@ -40,7 +40,7 @@ namespace aqlgen::aql {
 
 // Where the walk's writer writes: the blocks, the FILTER line of the entity
 // being read, and in the bound form the values and their marks.
-struct WalkBuffers {
+struct StreamingBuffers {
     TextBuffer& blocks;
     TextBuffer& filter;
     TextBuffer& values;
@@ -49,7 +49,7 @@ struct WalkBuffers {
 
 enum class Form { Text, Bound };
 
-class WalkWriter : public json::BaseConsumer {
+class StreamingWriter : public json::BaseConsumer {
 public:
     static constexpr std::size_t kEntityList = json::indexOf<parsedJSON>("Entities");
     static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
@@ -61,7 +61,7 @@ public:
                                       (std::is_same_v<R, entityStruct> && I == kType);
 
     // Ready for another document, written into buffers (emptied first) in form.
-    void bind(const WalkBuffers& buffers, Form form) {
+    void bind(const StreamingBuffers& buffers, Form form) {
         blocks_ = &buffers.blocks;
         filterText_ = &buffers.filter;
         marks_ = &buffers.marks;

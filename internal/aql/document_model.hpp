@@ -24,7 +24,7 @@
 #include "json/string_decoder.hpp"
 #include "support/growing_array.hpp"
 
-namespace aqlgen::aql::seen {
+namespace aqlgen::aql::model {
 
 struct Condition {
     std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
@@ -232,16 +232,16 @@ struct Relation {
 // The condition as its judge reads it, into seen: each field's text decoded
 // from the document. seen is reused from one condition to the next, so that
 // its texts keep their memory.
-inline void decode(std::string_view document, const Condition& condition, bool returned, bool written, bool cutShort,
-                   SeenCondition& seen) {
+inline void decodeCondition(std::string_view document, const Condition& condition, bool returned, bool written, bool cutShort,
+                   DecodedCondition& seen) {
     seen.brace = condition.brace;
     seen.returned = returned;
     seen.written = written;
     seen.cutShort = cutShort;
-    SeenText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};
+    DecodedText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};
     for (std::size_t i = 0; i < condition.fields.size(); ++i) {
         const ConditionField& field = condition.fields[i];
-        SeenText& text = *texts[i];
+        DecodedText& text = *texts[i];
         text.text.clear();
         text.present = field.state() == FieldState::String;
         text.null = field.state() == FieldState::Null;
@@ -259,4 +259,4 @@ inline void decode(std::string_view document, const Condition& condition, bool r
     }
 }
 
-}  // namespace aqlgen::aql::seen
+}  // namespace aqlgen::aql::model

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "aql/roads.hpp"
+#include "aql/read_document.hpp"
 
 #include "aql/records.hpp"
 #include "json/consumer.hpp"
@@ -10,29 +10,29 @@ namespace aqlgen::aql {
 namespace {
 
 // Reads the document with the walk's writer beside the return list's index.
-Status readOnWalk(std::string_view document, Workspace& workspace, Form form) {
+Status readStreaming(std::string_view document, Workspace& workspace, Form form) {
     workspace.writer.bind({workspace.text, workspace.filter, workspace.values, workspace.parameters}, form);
     ReturnIndex& returns = workspace.index;
-    json::Tee<ReturnIndex, WalkWriter> consumer(returns, workspace.writer);
-    return json::Reader<json::Tee<ReturnIndex, WalkWriter>>(document, consumer).read<parsedJSON>();
+    json::Tee<ReturnIndex, StreamingWriter> consumer(returns, workspace.writer);
+    return json::Reader<json::Tee<ReturnIndex, StreamingWriter>>(document, consumer).read<parsedJSON>();
 }
 
 }  // namespace
 
-Result<Road> readDocument(std::string_view document, Workspace& workspace, Form form) {
-    if (document.size() <= kWalkDocumentLimit) {
-        if (Status status = readOnWalk(document, workspace, form); !status) {
+Result<BlockSource> readDocument(std::string_view document, Workspace& workspace, Form form) {
+    if (document.size() <= kStreamingLimit) {
+        if (Status status = readStreaming(document, workspace, form); !status) {
             return unexpected(std::move(status).error());
         }
         if (!workspace.writer.leavesToTape()) {
-            return Road::Walk;
+            return BlockSource::Streamed;
         }
         workspace.bind(document);
     }
     if (Status status = readOnTape(document, workspace); !status) {
         return unexpected(std::move(status).error());
     }
-    return Road::Tape;
+    return BlockSource::Tape;
 }
 
 }  // namespace aqlgen::aql
