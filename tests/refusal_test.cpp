@@ -20,14 +20,14 @@
 
 namespace {
 
+using aqlgen::aql::BlockSource;
 using aqlgen::aql::Form;
 using aqlgen::aql::IndexedReturnList;
-using aqlgen::aql::BlockSource;
 using aqlgen::aql::Workspace;
 using aqlgen::aql::WorkspaceLease;
 
 // The words of the vocabulary as written, escaped, and a few that are none.
-std::vector<std::string> words(aqlgen::aql::Field field) {
+std::vector<std::string> words(aqlgen::aql::WordField field) {
     std::vector<std::string> out = {"", "TEXT", "Number", "x"};
     for (const auto& word : aqlgen::aql::kVocabulary) {
         if (word.field != field) {
@@ -85,8 +85,8 @@ std::string condition(const std::string& dataType, const std::string& matchType,
 TEST(Refusal, VouchCheckAndWriterAgreeOnEveryCondition) {
     int refused = 0;
     int passed = 0;
-    for (const std::string& dataType : words(aqlgen::aql::Field::DataType)) {
-        for (const std::string& matchType : words(aqlgen::aql::Field::MatchType)) {
+    for (const std::string& dataType : words(aqlgen::aql::WordField::DataType)) {
+        for (const std::string& matchType : words(aqlgen::aql::WordField::MatchType)) {
             for (const std::string& value : kValues) {
                 for (int shape = 0; shape < 4; ++shape) {
                     const std::string document = R"({"Return": {"Entities": [0]}, "Entities": [{"Type": "T", )"

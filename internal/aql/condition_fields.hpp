@@ -4,9 +4,9 @@
 // field, a null (or a value of another kind, which fails the document)
 // leaving a string as it is, and each text that no string sets empty and
 // located at the object's brace. ConditionField is the rule for one field,
-// and every gatherer of a condition keeps it: the walk's writer and the
-// vouch through ConditionFields (one object, its texts at hand), the
-// warnings through their model of the whole document (document_model.hpp,
+// and every consumer that gathers a condition keeps it: StreamingWriter and
+// WrittenFormCheck through ConditionFields (one object, its texts at hand),
+// the warnings through their model of the whole document (document_model.hpp,
 // where a list given twice fills over itself, which one object cannot see;
 // the converter leaves that to the tape's replay, tape_filler.hpp).
 //

@@ -47,11 +47,11 @@ std::string shownQuoted(std::string_view text);
 // Appends the condition's warnings to out, in document order of their
 // places. boundValues: the values go out as bind parameters, read by JSON
 // readers that may hold numbers as doubles.
-void conditionWarnings(const DecodedCondition& seen, bool boundValues, std::vector<Warning>& out);
+void conditionWarnings(const DecodedCondition& decoded, bool boundValues, std::vector<Warning>& out);
 
 // Whether the generation writes the condition: its value has a written form
 // under the operator its words choose (else the conversion fails).
-bool hasWrittenForm(const DecodedCondition& seen);
+bool hasWrittenForm(const DecodedCondition& decoded);
 
 // A condition whose Attribute and Value strings set, each text as written
 // (no escapes), and whose DataType and MatchType are absent or set so too.

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// What decoding leaves of a document's entities, relations and return list,
-// gathered from the reader's events by place alone (offsets into the text,
-// a few bytes per condition; texts are decoded only when judged): a later
-// string replaces an earlier one, a null leaves a field as it is and empties
-// a list, a record named again is filled over, and a list given again fills
-// over itself element by element (a later object over the one at its
-// position, a null element leaving it) and takes that array's length. The
-// warnings judge a document through it, so they judge what the converter
-// reads.
+// The warnings' model of a document: what decoding leaves of its entities,
+// relations and return list, gathered from the reader's events by place
+// alone (offsets into the text, a few bytes per condition; texts are decoded
+// only when judged): a later string replaces an earlier one, a null leaves a
+// field as it is and empties a list, a record named again is filled over,
+// and a list given again fills over itself element by element (a later
+// object over the one at its position, a null element leaving it) and takes
+// that array's length. The warnings judge a document through it, so they
+// judge what the converter reads.
 #pragma once
 
 #include <array>
@@ -27,9 +27,9 @@
 namespace aqlgen::aql::model {
 
 struct Condition {
-    std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
+    std::size_t brace = 0;                   // its last object's opening brace, or the null that made its position
     std::array<ConditionField, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
-    bool quiet = false;             // read whole in one object and surely quiet (surelyQuiet): not judged
+    bool quiet = false;                      // read whole in one object and surely quiet (surelyQuiet): not judged
 };
 
 // What a list holds: an array that grows by remapping its pages (a list
@@ -229,16 +229,16 @@ struct Relation {
     std::array<std::size_t, 2> boundsAt{json::kNone, json::kNone};  // the numbers that set Depth.Min and Depth.Max
 };
 
-// The condition as its judge reads it, into seen: each field's text decoded
-// from the document. seen is reused from one condition to the next, so that
-// its texts keep their memory.
-inline void decodeCondition(std::string_view document, const Condition& condition, bool returned, bool written, bool cutShort,
-                   DecodedCondition& seen) {
-    seen.brace = condition.brace;
-    seen.returned = returned;
-    seen.written = written;
-    seen.cutShort = cutShort;
-    DecodedText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};
+// The condition as its judge reads it, into decoded: each field's text
+// decoded from the document. decoded is reused from one condition to the
+// next, so that its texts keep their memory.
+inline void decodeCondition(std::string_view document, const Condition& condition, bool returned, bool written,
+                            bool cutShort, DecodedCondition& decoded) {
+    decoded.brace = condition.brace;
+    decoded.returned = returned;
+    decoded.written = written;
+    decoded.cutShort = cutShort;
+    DecodedText* texts[] = {&decoded.attribute, &decoded.value, &decoded.dataType, &decoded.matchType};
     for (std::size_t i = 0; i < condition.fields.size(); ++i) {
         const ConditionField& field = condition.fields[i];
         DecodedText& text = *texts[i];

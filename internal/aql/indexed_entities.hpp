@@ -145,7 +145,7 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return positions_->size(); }
 
     // Whether every condition of entity i is known to have a written form
-    // (its one entry simple and vouched for by the walk).
+    // (its one entry simple and marked by the walk's WrittenFormCheck).
     [[nodiscard]] bool allConditionsWritable(std::size_t i) const noexcept {
         constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kMarked;
         std::uint64_t entry = 0;

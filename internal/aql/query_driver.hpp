@@ -12,14 +12,15 @@
 //   write(i, out)            entity i's block in text form, to out
 //   text(i)                  the same as a view, valid until the next call
 //   bound(i, query)          its block in bound form
-//   kHeld                    whether its blocks are written already, so
+//   kBlocksWritten           whether its blocks are written already, so
 //                            that checking and measuring one costs nothing
 //   length(i)                where they are: its length
 //   marks(), textBuffer()    where they are not: what the driver keeps per
 //                            entity (BlockMarks), and a buffer the whole
 //                            text may be written into
-// The walk's writer is one (streaming_writer.hpp: blocks written as the walk read
-// them); TapeBlocks below another (blocks written now, from the tape).
+// StreamingWriter is one (streaming_writer.hpp: blocks written while the
+// reader walked the document); TapeBlocks below another (blocks written
+// now, from the tape).
 //
 // The sinks are the output policies: the whole text in one string of
 // exactly its length (TextSink), streamed to an output buffer (StreamSink,
@@ -60,7 +61,7 @@ inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept 
 template <class ReturnList, class Source>
 Status checkEntries(const ReturnList& entries, Source& source) {
     std::vector<bool>* checked = nullptr;
-    if constexpr (!Source::kHeld) {
+    if constexpr (!Source::kBlocksWritten) {
         checked = &source.marks().checked;
         checked->assign(source.size(), false);
     }
@@ -70,7 +71,7 @@ Status checkEntries(const ReturnList& entries, Source& source) {
             return unexpected(indexOutOfRange(entityIndex, source.size(), entries.offset(k)));
         }
         const auto i = static_cast<std::size_t>(entityIndex);
-        if constexpr (!Source::kHeld) {
+        if constexpr (!Source::kBlocksWritten) {
             if ((*checked)[i]) {
                 continue;
             }
@@ -119,11 +120,11 @@ struct BlockMarks {
 };
 
 // Blocks written from the tape as they are asked for, by the entity reader
-// (indexed_entities.hpp); an entity the walk vouched for is not read twice
-// to be checked.
+// (indexed_entities.hpp); an entity whose conditions the walk found all
+// writable (written_form_check.hpp) is not read twice to be checked.
 class TapeBlocks {
 public:
-    static constexpr bool kHeld = false;
+    static constexpr bool kBlocksWritten = false;
 
     // scratch: where a block is written when it is asked for as a whole, and
     // where the whole text is written before it is copied out; values,
@@ -186,7 +187,7 @@ public:
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& source) {
-        if constexpr (Source::kHeld) {
+        if constexpr (Source::kBlocksWritten) {
             std::size_t total = 0;
             for (std::size_t k = 0; k < entries.size(); ++k) {
                 total = withEntry(total, source.length(static_cast<std::size_t>(entries[k])));
@@ -204,7 +205,7 @@ public:
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
-        if constexpr (Source::kHeld) {
+        if constexpr (Source::kBlocksWritten) {
             text_.append(kBlockLeadIn);
             text_.append(source.text(i));
         } else {

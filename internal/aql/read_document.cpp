@@ -9,7 +9,7 @@ namespace aqlgen::aql {
 
 namespace {
 
-// Reads the document with the walk's writer beside the return list's index.
+// Reads the document with the streaming writer beside the return list's index.
 Status readStreaming(std::string_view document, Workspace& workspace, Form form) {
     workspace.writer.bind({workspace.text, workspace.filter, workspace.values, workspace.parameters}, form);
     ReturnIndex& returns = workspace.index;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// The two roads from a document to its blocks, and the one place that
+// The two ways a document is read into blocks, and the one place that
 // chooses between them:
-//   the walk   - documents up to kStreamingLimit: the walk's writer
-//                writes each block as the walk reads it, and no tape is
-//                kept (streaming_writer.hpp);
-//   the tape   - larger documents, small ones of a shape the writer leaves
+//   streamed   - documents up to kStreamingLimit: the StreamingWriter
+//                writes each block as the reader walks the document, and
+//                no tape is kept (streaming_writer.hpp);
+//   tape       - larger documents, small ones of a shape the writer leaves
 //                to the tape, and the program: the walk keeps each entity
-//                as a tape entry and vouches for it, and the blocks are
+//                as a tape entry and marks the entries whose conditions all
+//                have a written form (written_form_check.hpp), and the blocks are
 //                written from the tape once every failure is ruled out, so
 //                a failure costs nothing in proportion to the text (the
 //                program's text is never held; a text returned whole is
@@ -30,11 +31,12 @@ inline constexpr std::size_t kStreamingLimit = std::size_t{64} * 1024;
 
 enum class BlockSource { Streamed, Tape };
 
-// Reads the document into the workspace by the tape road.
+// Reads the document into the workspace's tape.
 Status readOnTape(std::string_view document, Workspace& workspace);
 
-// Reads the document into the workspace by the road its size and shape take,
-// the walk's blocks in form: which road, or the document's failure.
+// Reads the document into the workspace in the way its size and shape take,
+// blocks written while reading in form: where the blocks are to be read
+// from, or the document's failure.
 Result<BlockSource> readDocument(std::string_view document, Workspace& workspace, Form form);
 
 // The document's result in a sink of type Sink (query_driver.hpp), written

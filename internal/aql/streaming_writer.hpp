@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// The blocks of a small document, written while the walk reads it: a
-// consumer of the walk (put beside the return list's index by the road,
-// workspace.hpp) that writes each condition as its object closes and each
-// entity's block as its object closes, with the pieces and forms every road
-// writes with (query_text.hpp), so that no tape is written and no condition
-// is read twice. Each condition is judged by the one refusal rule as it is
-// written; an entity with a refused condition keeps its error instead of a
-// block. After the walk the writer is a source of blocks for the driver
+// The blocks of a small document, written while the reader walks it: a
+// consumer of the walk (put beside the return list's index by
+// readDocument, read_document.hpp) that writes each condition as its object
+// closes and each entity's block as its object closes, with the same pieces
+// and forms as the blocks written from the tape (query_text.hpp), so that
+// no tape is written and no condition is read twice. Each condition is
+// judged by the one refusal rule as it is written; an entity with a refused
+// condition keeps its error instead of a block. After the walk the writer is a source of blocks for the driver
 // (query_driver.hpp), which puts them together in the order of the return
 // list.
 //
@@ -38,7 +38,7 @@
 
 namespace aqlgen::aql {
 
-// Where the walk's writer writes: the blocks, the FILTER line of the entity
+// Where the streaming writer writes: the blocks, the FILTER line of the entity
 // being read, and in the bound form the values and their marks.
 struct StreamingBuffers {
     TextBuffer& blocks;
@@ -139,7 +139,7 @@ public:
     }
 
     // As a source of blocks for the driver, once the walk is done.
-    static constexpr bool kHeld = true;
+    static constexpr bool kBlocksWritten = true;
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
     [[nodiscard]] Status check(std::size_t i) const {
         const Block& block = entities_[i];

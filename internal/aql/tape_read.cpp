@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The tape road's read (roads.hpp): a unit of its own, so that the program
+// The read into the tape (read_document.hpp): a unit of its own, so that the program
 // links this reader alone, and the compiler weighs its inlining alone.
-#include "aql/records.hpp"
 #include "aql/read_document.hpp"
+#include "aql/records.hpp"
 #include "json/consumer.hpp"
 #include "json/reader.hpp"
 

@@ -19,11 +19,11 @@
 
 #include "aql/cold.hpp"
 #include "aql/condition_warnings.hpp"
+#include "aql/document_model.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/name_warnings.hpp"
 #include "aql/records.hpp"
-#include "aql/document_model.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/warnings.hpp"
 #include "aqlgen/queries.hpp"
@@ -511,7 +511,8 @@ private:
             if (condition.quiet) {
                 continue;
             }
-            model::decodeCondition(document_, condition, returned, returned && writes, &condition == condition_, judged_);
+            model::decodeCondition(document_, condition, returned, returned && writes, &condition == condition_,
+                                   judged_);
             judged_.over = returned ? over : "x";
             conditionWarnings(judged_, options_.boundValues, warnings_);
             if (returned) {
@@ -671,7 +672,7 @@ private:
     std::array<std::string_view, 4> bodies_{};
     std::array<bool, 4> plain_{};
     std::vector<ObjectMembers> open_;
-    std::string text_;      // a Type being judged, its memory kept for the next
+    std::string text_;         // a Type being judged, its memory kept for the next
     DecodedCondition judged_;  // the condition being judged, its texts' memory kept for the next
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
@@ -721,7 +722,8 @@ private:
     WarningsConsumer* consumer_;
 };
 
-// One walk of the document into the index, the vouch, the relations and the
+// One walk of the document into the index, the written-form check, the
+// relations and the
 // warnings' gatherer (or none).
 Status walk(std::string_view document, Workspace& workspace, RelationIndex& relations, WarningsConsumer* warnings) {
     using Kept = json::Tee<DocumentIndex, WrittenFormCheck>;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// A consumer of the walk that vouches for each entity entry of the tape
-// whose every condition has a written form (json::tape::kMarked), judged
-// by the one refusal rule (refusal.hpp) on the conditions as the decoding
-// fills them (condition_fields.hpp). The check before the first byte then
-// reads only the entities it could not vouch for a second time.
+// A consumer of the walk that marks each entity entry of the tape whose
+// every condition has a written form (json::tape::kMarked), judged by the
+// one refusal rule (refusal.hpp) on the conditions as the decoding fills
+// them (condition_fields.hpp). The check before the first byte then reads
+// a second time only the entities it did not mark.
 #pragma once
 
 #include <cstddef>
@@ -69,7 +69,7 @@ public:
 private:
     ConditionFields condition_;
     bool conditionHasForm_ = false;  // the condition just read
-    bool allWritable_ = false;           // the entry being read
+    bool allWritable_ = false;       // the entry being read: every condition so far has a written form
 };
 
 }  // namespace aqlgen::aql

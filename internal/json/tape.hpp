@@ -8,7 +8,7 @@
 //
 // An entry (one element of a kept list) is:
 //   flags byte (kSimple: no record in it names a field twice; kMarked: the
-//     consumer that owns the tape vouched for the element, in its own terms)
+//     consumer that owns the tape marked the element, in its own terms)
 //   varint: the document offset of the element, the base of the text offsets
 //   the value
 // A value is one of:
@@ -26,7 +26,7 @@
 // A kept list holds each entry by a reference (entryAt, folded): an even one
 // is twice the entry's place on the tape; an odd one is an empty record
 // folded into the reference itself, with no bytes on the tape (its document
-// offset, and whether it was vouched for), so that ten million `{}` cost
+// offset, and whether it was marked), so that ten million `{}` cost
 // the list's four bytes each and nothing here. Either reads the same through
 // flagsOf and Cursor::entry.
 #pragma once
@@ -67,7 +67,7 @@ inline constexpr std::size_t kMaxVarint = 10;
 }
 
 // A folded entry as if it stood on a tape: its flags, a varint 0 that the
-// document offset is added to, and the empty record; the second one vouched.
+// document offset is added to, and the empty record; the second one marked.
 inline constexpr std::uint8_t kFoldedEntries[2][4] = {{kSimple, 0, kRecord, kEnd},
                                                       {kSimple | kMarked, 0, kRecord, kEnd}};
 static_assert(kMarked == 2, "a folded reference keeps the mark in its second bit");

@@ -48,7 +48,7 @@ aql::entityView placed(const aql::basicEntityStruct<Text>& entity) {
 template <class Entity>
 class RecordBlocks {
 public:
-    static constexpr bool kHeld = false;
+    static constexpr bool kBlocksWritten = false;
 
     explicit RecordBlocks(const std::vector<Entity>& entities) noexcept : entities_(entities) {}
 
