@@ -163,7 +163,7 @@ TEST(Reader, KeepsEmptyRecordsOffTheTapeWithTheirPlacesAndMarks) {
 
     // Book 0 is filled by a record, then an empty one; book 2 by an empty
     // record, then one with a Title: each replays as the filler fills it,
-    // located at the last brace no string set it from, and stays vouched.
+    // located at the last brace no string set it from, and stays marked.
     const std::string text = R"({"Books":[{"Year":1}, {}, {}], "Books":[{}, null, {"Title":"T"}, {}]})";
     MarkingKeeper keeper;
     ASSERT_TRUE(aqlgen::json::Reader<MarkingKeeper>(text, keeper).read<shelf>().has_value());

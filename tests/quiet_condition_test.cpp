@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The warnings pass over a condition that surelyQuiet calls quiet without
 // judging it. A condition it calls quiet that the judge would warn of, or
-// that has no written form, would be a warning lost or a document vouched
+// that has no written form, would be a warning lost or a document marked
 // that fails: held to the judge on every pairing of the vocabulary's words
 // with paths and values of every shape, wherever the condition stands.
 #include <gtest/gtest.h>
