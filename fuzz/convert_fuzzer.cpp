@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Any bytes in: the conversion gives either a query text in the written forms
-// or exactly one error line, the same every time, and the same as the road
-// through the decoded records (the decoding call, then the generation).
+// or exactly one error line, the same every time, and the same as the
+// reference conversion through the decoded records (the decoding call, then the generation).
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -44,7 +44,7 @@ void checkErrorLine(const std::string& message) {
     }
 }
 
-// The error with its code, its offset where both roads know it (the
+// The error with its code, its offset where both sides know it (the
 // decoding knows every place, the generation from owned records none) and a
 // type mismatch's path with its list positions.
 std::string describe(const aqlgen::aql::Error& error, bool generationPlaced = false) {
@@ -295,9 +295,9 @@ void checkWarnings(std::string_view document, const aqlgen::aql::Result<std::str
 }
 
 // Past the size whose text is written at once, a document takes the other
-// road: checked first (mostly from what the walk vouched for), then written.
+// way: checked first (mostly from the walk's marks), then written.
 // Blanks after it change neither its text nor its generation's errors.
-void checkLargeRoad(std::string_view document, const aqlgen::aql::Result<std::string>& small) {
+void checkLargeDocument(std::string_view document, const aqlgen::aql::Result<std::string>& small) {
     if (!small.has_value() && aqlgen::aql::StageOf(small.error().code) != aqlgen::aql::ErrorStage::Generation) {
         return;
     }
@@ -308,7 +308,7 @@ void checkLargeRoad(std::string_view document, const aqlgen::aql::Result<std::st
         return r.has_value() ? "text:" + r.value() : describe(r.error(), true);
     };
     if (outcome(result) != outcome(small)) {
-        finding("a large document's road differs from a small one's", std::string(document));
+        finding("a large document's outcome differs from a small one's", std::string(document));
     }
 }
 
@@ -371,7 +371,7 @@ void checkConvert(std::string_view document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view document(reinterpret_cast<const char*>(data), size);
     // The bytes classified many at a time in the first call, one at a time
-    // in the second and in the roads it is held to (this build lets the
+    // in the second and in the reference conversions it is held to (this build lets the
     // level go down to bytewise); the rest at a level the input chooses.
     namespace simd = aqlgen::json::simd;
     const simd::Level widest = simd::widestLevel();
@@ -389,16 +389,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string direct = first.has_value() ? "text:" + first.value() : describe(first.error());
     if (direct != throughRecords(document)) {
-        finding("the converter and the road through records differ", std::string(document));
+        finding("the converter and the reference through records differ", std::string(document));
     }
     // With every error's place, against records that know where their values came from.
     const auto located = aqlgen::reference::locatedQuery(document);
     if ((first.has_value() ? "text:" + first.value() : describe(first.error(), true)) !=
         (located.has_value() ? "text:" + located.value() : describe(located.error(), true))) {
-        finding("the converter and the road through located records differ", std::string(document));
+        finding("the converter and the reference through located records differ", std::string(document));
     }
     simd::setLevel(size % 2 == 0 ? widest : simd::Level::Scalar);
-    checkLargeRoad(document, first);
+    checkLargeDocument(document, first);
     checkRelations(document, first);
     checkConvert(document);
     if (!first.has_value()) {

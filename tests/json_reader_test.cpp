@@ -146,7 +146,7 @@ struct TitleKeeper : Keeper {
         }
     }
     void beginEntry() noexcept { plain = true; }
-    [[nodiscard]] std::uint8_t endEntry() const noexcept { return plain ? aqlgen::json::tape::kVouched : 0; }
+    [[nodiscard]] std::uint8_t endEntry() const noexcept { return plain ? aqlgen::json::tape::kMarked : 0; }
 
     bool plain = true;
     std::vector<std::string> told;
@@ -154,7 +154,7 @@ struct TitleKeeper : Keeper {
 
 TEST(Reader, KeepsEmptyRecordsOffTheTapeWithTheirPlacesAndMarks) {
     struct MarkingKeeper : Keeper {
-        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kVouched; }
+        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kMarked; }
     };
     const std::string empties = R"({"Books":[{}, { }, {"x":[1]}]})";
     MarkingKeeper alone;
@@ -163,7 +163,7 @@ TEST(Reader, KeepsEmptyRecordsOffTheTapeWithTheirPlacesAndMarks) {
 
     // Book 0 is filled by a record, then an empty one; book 2 by an empty
     // record, then one with a Title: each replays as the filler fills it,
-    // located at the last brace no string set it from, and stays vouched.
+    // located at the last brace no string set it from, and stays marked.
     const std::string text = R"({"Books":[{"Year":1}, {}, {}], "Books":[{}, null, {"Title":"T"}, {}]})";
     MarkingKeeper keeper;
     ASSERT_TRUE(aqlgen::json::Reader<MarkingKeeper>(text, keeper).read<shelf>().has_value());
@@ -179,7 +179,7 @@ TEST(Reader, KeepsEmptyRecordsOffTheTapeWithTheirPlacesAndMarks) {
     for (const std::size_t i : {std::size_t{1}, std::size_t{3}}) {
         keeper.books.forEachObject(i, [&](std::uint64_t ref) {
             EXPECT_EQ(aqlgen::json::tape::flagsOf(keeper.bytes, ref),
-                      aqlgen::json::tape::kSimple | aqlgen::json::tape::kVouched)
+                      aqlgen::json::tape::kSimple | aqlgen::json::tape::kMarked)
                 << i;
         });
     }
@@ -247,7 +247,7 @@ TEST(Reader, TellsTheTextsAskedForAndMarksEntriesAsTheirConsumerSays) {
         std::uint64_t entry = 0;
         keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
         const std::uint8_t flags = aqlgen::json::tape::flagsOf(keeper.bytes, entry);
-        EXPECT_EQ((flags & aqlgen::json::tape::kVouched) != 0, marked[i]) << i;
+        EXPECT_EQ((flags & aqlgen::json::tape::kMarked) != 0, marked[i]) << i;
         EXPECT_NE(flags & aqlgen::json::tape::kSimple, 0) << i;
     }
 }
@@ -477,7 +477,7 @@ TEST(Tee, TellsBothConsumersEveryEventAndKeepsWhatEitherKeeps) {
     // The keeper keeps the lists and the tape and marks every entry, the
     // recorder sees every event as it would alone.
     struct MarkingKeeper : Keeper {
-        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kVouched; }
+        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kMarked; }
     } keeper;
     Recorder recorder;
     using Both = aqlgen::json::Tee<MarkingKeeper, Recorder>;
@@ -489,7 +489,7 @@ TEST(Tee, TellsBothConsumersEveryEventAndKeepsWhatEitherKeeps) {
     for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
         std::uint64_t entry = 0;
         keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
-        EXPECT_NE(aqlgen::json::tape::flagsOf(keeper.bytes, entry) & aqlgen::json::tape::kVouched, 0) << i;
+        EXPECT_NE(aqlgen::json::tape::flagsOf(keeper.bytes, entry) & aqlgen::json::tape::kMarked, 0) << i;
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The warnings pass over a condition that surelyQuiet calls quiet without
 // judging it. A condition it calls quiet that the judge would warn of, or
-// that has no written form, would be a warning lost or a document vouched
+// that has no written form, would be a warning lost or a document marked
 // that fails: held to the judge on every pairing of the vocabulary's words
 // with paths and values of every shape, wherever the condition stands.
 #include <gtest/gtest.h>
@@ -16,17 +16,17 @@
 namespace {
 
 using aqlgen::aql::conditionWarnings;
-using aqlgen::aql::Field;
+using aqlgen::aql::DecodedCondition;
 using aqlgen::aql::hasWrittenForm;
 using aqlgen::aql::kVocabulary;
 using aqlgen::aql::PlainCondition;
-using aqlgen::aql::SeenCondition;
 using aqlgen::aql::surelyQuiet;
 using aqlgen::aql::Warning;
+using aqlgen::aql::WordField;
 
 // Every word of the field, and a few near ones or none; "-" stands for a
 // field not given.
-std::vector<std::string> words(Field field) {
+std::vector<std::string> words(WordField field) {
     std::vector<std::string> out = {"-", "", "TEXT", "Number", "x", " text", "not contains", "!contains", "≥"};
     for (const auto& word : kVocabulary) {
         if (word.field == field) {
@@ -63,27 +63,27 @@ const std::vector<std::string> kValues = {"abc",
                                           "yes",
                                           "value 92"};
 
-SeenCondition seenOf(const PlainCondition& plain, bool returned, bool written, std::string_view over) {
-    SeenCondition seen;
-    seen.returned = returned;
-    seen.written = written;
-    seen.over = over;
-    const auto set = [](aqlgen::aql::SeenText& text, std::string_view value, bool present, std::size_t at) {
+DecodedCondition decodedOf(const PlainCondition& plain, bool returned, bool written, std::string_view over) {
+    DecodedCondition decoded;
+    decoded.returned = returned;
+    decoded.written = written;
+    decoded.over = over;
+    const auto set = [](aqlgen::aql::DecodedText& text, std::string_view value, bool present, std::size_t at) {
         text.present = present;
         text.text = std::string(value);
         text.at = at;
     };
-    set(seen.attribute, plain.attribute, true, 10);
-    set(seen.value, plain.value, true, 20);
-    set(seen.dataType, plain.dataType, plain.dataTypeSet, 30);
-    set(seen.matchType, plain.matchType, plain.matchTypeSet, 40);
-    return seen;
+    set(decoded.attribute, plain.attribute, true, 10);
+    set(decoded.value, plain.value, true, 20);
+    set(decoded.dataType, plain.dataType, plain.dataTypeSet, 30);
+    set(decoded.matchType, plain.matchType, plain.matchTypeSet, 40);
+    return decoded;
 }
 
 TEST(QuietCondition, NothingCalledQuietDrawsAWarningOrFails) {
     std::size_t quiet = 0;
-    for (const std::string& dataType : words(Field::DataType)) {
-        for (const std::string& matchType : words(Field::MatchType)) {
+    for (const std::string& dataType : words(WordField::DataType)) {
+        for (const std::string& matchType : words(WordField::MatchType)) {
             for (const std::string& path : kPaths) {
                 for (const std::string& value : kValues) {
                     const std::string_view none;
@@ -101,13 +101,13 @@ TEST(QuietCondition, NothingCalledQuietDrawsAWarningOrFails) {
                         for (const auto& [returned, written, over] :
                              {std::tuple{false, false, "x"}, std::tuple{true, false, "x"}, std::tuple{true, true, "x"},
                               std::tuple{true, true, "v"}, std::tuple{true, true, "p"}}) {
-                            const SeenCondition seen = seenOf(plain, returned, written, over);
+                            const DecodedCondition decoded = decodedOf(plain, returned, written, over);
                             std::vector<Warning> found;
-                            conditionWarnings(seen, bound, found);
+                            conditionWarnings(decoded, bound, found);
                             EXPECT_TRUE(found.empty()) << "Attribute " << path << ", Value " << value << ", DataType "
                                                        << dataType << ", MatchType " << matchType
                                                        << (bound ? ", bound" : "") << ": " << found.front().message;
-                            EXPECT_TRUE(hasWrittenForm(seen))
+                            EXPECT_TRUE(hasWrittenForm(decoded))
                                 << path << " " << value << " " << dataType << " " << matchType;
                         }
                     }

@@ -1,33 +1,33 @@
 // SPDX-License-Identifier: Apache-2.0
-// Every road judges a condition by the same refusal rule: the vouch (which
-// lets the check before the first byte skip an entity), the check itself
-// (which re-reads the entity from the tape) and the walk's writer (which
-// judges each condition as it writes it). If the vouch let pass a value
-// the check refuses, the program would write part of a text before it met
-// the failure; if the writer and the check disagreed, two roads would give
-// different answers. Entries that name a field twice are left to the check. Held to one
-// another on every pairing of the vocabulary's words with values of every
-// shape, as plain, escaped, repeated and null members.
+// Every reader of a condition judges it by the same refusal rule: the
+// written-form check (whose mark lets the check before the first byte skip
+// an entity), the check itself (which re-reads the entity from the tape)
+// and the streaming writer (which judges each condition as it writes it).
+// If the mark let pass a value the check refuses, the program would write
+// part of a text before it met the failure; if the writer and the check
+// disagreed, small and large documents would give different answers. Entries that name a field twice are left to the
+// check. Held to one another on every pairing of the vocabulary's words with values of every shape, as plain, escaped,
+// repeated and null members.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "aql/query_driver.hpp"
-#include "aql/roads.hpp"
+#include "aql/read_document.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/workspace.hpp"
 
 namespace {
 
+using aqlgen::aql::BlockSource;
 using aqlgen::aql::Form;
 using aqlgen::aql::IndexedReturnList;
-using aqlgen::aql::Road;
 using aqlgen::aql::Workspace;
 using aqlgen::aql::WorkspaceLease;
 
 // The words of the vocabulary as written, escaped, and a few that are none.
-std::vector<std::string> words(aqlgen::aql::Field field) {
+std::vector<std::string> words(aqlgen::aql::WordField field) {
     std::vector<std::string> out = {"", "TEXT", "Number", "x"};
     for (const auto& word : aqlgen::aql::kVocabulary) {
         if (word.field != field) {
@@ -47,9 +47,9 @@ const std::vector<std::string> kValues = {"5",       "-2.5e3",   "true",       "
                                           "\\u0031", "1\\u0020", "tru\\u0065", "0x1",  "01",  "\\\"5\\\"", "1e"};
 
 struct Verdicts {
-    bool vouched;
+    bool marked;   // the written-form check marked the entry
     bool checked;  // the check let it pass
-    bool written;  // the walk's writer let it pass
+    bool written;  // the streaming writer let it pass
 };
 
 Verdicts judge(const std::string& document) {
@@ -58,12 +58,12 @@ Verdicts judge(const std::string& document) {
         WorkspaceLease workspace(document);
         const auto status = aqlgen::aql::readOnTape(document, *workspace);
         EXPECT_TRUE(status) << document;
-        verdicts.vouched = workspace->entities.vouched(0);
+        verdicts.marked = workspace->entities.allConditionsWritable(0);
         verdicts.checked = static_cast<bool>(aqlgen::aql::checkNodeQuery(workspace->entities.entity(0)));
     }
     WorkspaceLease workspace(document);
-    const auto road = aqlgen::aql::readDocument(document, *workspace, Form::Text);
-    EXPECT_TRUE(road && *road == Road::Walk) << document;
+    const auto source = aqlgen::aql::readDocument(document, *workspace, Form::Text);
+    EXPECT_TRUE(source && *source == BlockSource::Streamed) << document;
     verdicts.written = static_cast<bool>(workspace->writer.check(0));
     return verdicts;
 }
@@ -82,20 +82,20 @@ std::string condition(const std::string& dataType, const std::string& matchType,
     }
 }
 
-TEST(Refusal, VouchCheckAndWriterAgreeOnEveryCondition) {
+TEST(Refusal, MarkCheckAndWriterAgreeOnEveryCondition) {
     int refused = 0;
     int passed = 0;
-    for (const std::string& dataType : words(aqlgen::aql::Field::DataType)) {
-        for (const std::string& matchType : words(aqlgen::aql::Field::MatchType)) {
+    for (const std::string& dataType : words(aqlgen::aql::WordField::DataType)) {
+        for (const std::string& matchType : words(aqlgen::aql::WordField::MatchType)) {
             for (const std::string& value : kValues) {
                 for (int shape = 0; shape < 4; ++shape) {
                     const std::string document = R"({"Return": {"Entities": [0]}, "Entities": [{"Type": "T", )"
                                                  R"("Constraints": [{"Attribute": "b", "Value": "1"}, )" +
                                                  condition(dataType, matchType, value, shape) + "]}]}";
                     const Verdicts v = judge(document);
-                    // A field named twice makes the entry one the vouch leaves to the check.
+                    // A field named twice makes the entry one the mark leaves to the check.
                     const bool simple = shape == 0 || shape == 3;
-                    EXPECT_TRUE(simple ? v.vouched == v.checked : !v.vouched) << document;
+                    EXPECT_TRUE(simple ? v.marked == v.checked : !v.marked) << document;
                     EXPECT_EQ(v.written, v.checked) << document;
                     (v.checked ? passed : refused) += 1;
                 }

@@ -223,9 +223,9 @@ TEST(Schema, IndexChecksCountEveryEntity) {
 // "number" and any other DataType, the group's listed words, then the words
 // of equality, then any other text; a listed word says which operator it gives.
 TEST(Schema, VocabularyIsTheConvertersTable) {
-    using aqlgen::aql::Field;
     using aqlgen::aql::Group;
     using aqlgen::aql::Role;
+    using aqlgen::aql::WordField;
     const json schema = loadSchema();
     const json& defs = schema.at("$defs");
     const auto offered = [](const json& words) {
@@ -243,7 +243,7 @@ TEST(Schema, VocabularyIsTheConvertersTable) {
     };
     std::vector<std::string> dataTypes;
     for (const aqlgen::aql::Word& word : kVocabulary) {
-        if (word.field == Field::DataType && word.role != Role::Spelling) {
+        if (word.field == WordField::DataType && word.role != Role::Spelling) {
             dataTypes.emplace_back(word.text);
         }
     }
@@ -256,7 +256,7 @@ TEST(Schema, VocabularyIsTheConvertersTable) {
         std::vector<std::string> table;
         for (const Role role : {Role::Listed, Role::Equality}) {
             for (const aqlgen::aql::Word& word : kVocabulary) {
-                if (word.field == Field::MatchType && word.role == role &&
+                if (word.field == WordField::MatchType && word.role == role &&
                     (role == Role::Equality || word.group == group)) {
                     table.emplace_back(word.text);
                 }
@@ -265,7 +265,7 @@ TEST(Schema, VocabularyIsTheConvertersTable) {
         const json& words = defs.at(def);
         EXPECT_EQ(offered(words), table);
         for (const aqlgen::aql::Word& word : kVocabulary) {
-            if (word.field == Field::MatchType && word.role == Role::Listed && word.group == group) {
+            if (word.field == WordField::MatchType && word.role == Role::Listed && word.group == group) {
                 const auto at = std::find_if(words.at("anyOf").begin(), words.at("anyOf").end(),
                                              [&](const json& w) { return w.value("const", json{}) == word.text; });
                 ASSERT_NE(at, words.at("anyOf").end()) << word.text;

@@ -19,21 +19,21 @@
 namespace {
 
 using aqlgen::aql::Closeness;
-using aqlgen::aql::Field;
 using aqlgen::aql::Group;
 using aqlgen::aql::kVocabulary;
 using aqlgen::aql::readWord;
 using aqlgen::aql::Role;
+using aqlgen::aql::WordField;
 
 TEST(Vocabulary, ReadingsOfDataTypesAndMatchTypes) {
     struct Case {
-        Field field;
+        WordField field;
         std::string_view text;
         std::string_view word;  // the row it is read as; "-" for none
         Closeness closeness;
     };
-    constexpr Field D = Field::DataType;
-    constexpr Field M = Field::MatchType;
+    constexpr WordField D = WordField::DataType;
+    constexpr WordField M = WordField::MatchType;
     const Case cases[] = {
         {D, "text", "text", Closeness::Exact},
         {D, "number", "number", Closeness::Exact},
@@ -113,7 +113,7 @@ TEST(Vocabulary, TheOperatorChoiceFollowsTheTable) {
     const std::string_view dataTypes[] = {"text", "number", "bool", ""};
     const Group groups[] = {Group::Text, Group::Number, Group::Other, Group::Other};
     for (const aqlgen::aql::Word& word : kVocabulary) {
-        if (word.field != Field::MatchType) {
+        if (word.field != WordField::MatchType) {
             continue;
         }
         for (std::size_t d = 0; d < std::size(dataTypes); ++d) {

@@ -18,7 +18,7 @@
 // the error: where the error tells of a value (one with no written form, a
 // relation's index or depth), the warning of the same fault is left out.
 //
-// PrepareQuery is the program's road: the document checked, every failure of
+// PrepareQuery is what the program calls: the document checked, every failure of
 // its text ruled out, and the text written later straight to a descriptor,
 // never held whole. A PreparedQuery reads the document's bytes when it writes,
 // so they must outlive it; it holds memory of its own (the document's index),

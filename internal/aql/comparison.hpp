@@ -38,7 +38,7 @@ inline Comparison chooseFrom(std::string_view matchType) noexcept {
         return kEqualityUnder<group>;
     } else {
         constexpr Word row = kVocabulary[I];
-        if constexpr (row.field == Field::MatchType && row.role == Role::Listed && row.group == group) {
+        if constexpr (row.field == WordField::MatchType && row.role == Role::Listed && row.group == group) {
             if (isRow<I>(matchType)) {
                 return row.gives;
             }

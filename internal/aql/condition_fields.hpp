@@ -4,9 +4,9 @@
 // field, a null (or a value of another kind, which fails the document)
 // leaving a string as it is, and each text that no string sets empty and
 // located at the object's brace. ConditionField is the rule for one field,
-// and every gatherer of a condition keeps it: the walk's writer and the
-// vouch through ConditionFields (one object, its texts at hand), the
-// warnings through their model of the whole document (seen_document.hpp,
+// and every consumer that gathers a condition keeps it: StreamingWriter and
+// WrittenFormCheck through ConditionFields (one object, its texts at hand),
+// the warnings through their model of the whole document (document_model.hpp,
 // where a list given twice fills over itself, which one object cannot see;
 // the converter leaves that to the tape's replay, tape_filler.hpp).
 //
@@ -28,9 +28,6 @@
 
 namespace aqlgen::aql {
 
-// Where a thing stands that has not been met.
-inline constexpr std::size_t kNowhere = ~std::size_t{0};
-
 enum class FieldState : unsigned char { Absent, String, Null, Other };
 
 // One text field: the string that set it last, else the last null (or value
@@ -39,9 +36,9 @@ enum class FieldState : unsigned char { Absent, String, Null, Other };
 class ConditionField {
 public:
     [[nodiscard]] FieldState state() const noexcept { return static_cast<FieldState>(bits_ & 3); }
-    // kNowhere while absent.
+    // json::kNone while absent.
     [[nodiscard]] std::size_t at() const noexcept {
-        return state() == FieldState::Absent ? kNowhere : static_cast<std::size_t>(bits_ >> 2);
+        return state() == FieldState::Absent ? json::kNone : static_cast<std::size_t>(bits_ >> 2);
     }
 
     void fill(const json::ValueRead& value) noexcept {

@@ -43,7 +43,7 @@ std::string groupPhrase(Group group) {
            JSONString(listedText(Group::Number));
 }
 
-std::string dataTypePhrase(const SeenText& dataType) {
+std::string dataTypePhrase(const DecodedText& dataType) {
     return dataType.text.empty() ? "no DataType" : "DataType " + shownQuoted(dataType.text);
 }
 
@@ -75,38 +75,38 @@ std::string writtenAttribute(std::string_view over, std::string_view attribute) 
 
 // Whether the value has a written form under comparison, by the one rule
 // the generation refuses by.
-bool writable(const SeenCondition& seen, const Comparison& comparison) {
-    return aql::hasWrittenForm(comparison, [&] { return std::string_view(seen.value.text); });
+bool writable(const DecodedCondition& decoded, const Comparison& comparison) {
+    return aql::hasWrittenForm(comparison, [&] { return std::string_view(decoded.value.text); });
 }
 
 // x.<attribute> <op> <value>, as the query text holds the condition under
 // comparison, shown on one line; a relation's over every edge of its path.
-std::string writtenCondition(const SeenCondition& seen, const Comparison& comparison) {
+std::string writtenCondition(const DecodedCondition& decoded, const Comparison& comparison) {
     std::string written;
-    if (seen.over == "p") {
+    if (decoded.over == "p") {
         const bool like = comparison.op == "LIKE";
-        written = writtenAttribute(like ? "p.edges[* RETURN CURRENT" : "p.edges[*]", seen.attribute.text);
+        written = writtenAttribute(like ? "p.edges[* RETURN CURRENT" : "p.edges[*]", decoded.attribute.text);
         written.append(like ? " " : " ALL ").append(comparison.op).append(" ");
-        WrittenForms::value(written, seen.value.text, comparison.form);
+        WrittenForms::value(written, decoded.value.text, comparison.form);
         if (like) {
             written.append("] ALL == true");
         }
         return shownOnOneLine(written);
     }
-    written = writtenAttribute(seen.over, seen.attribute.text);
+    written = writtenAttribute(decoded.over, decoded.attribute.text);
     written.append(" ").append(comparison.op).append(" ");
-    WrittenForms::value(written, seen.value.text, comparison.form);
+    WrittenForms::value(written, decoded.value.text, comparison.form);
     return shownOnOneLine(written);
 }
 
 // "; it is written as x.a == 1" for a condition of the query text whose
 // value has a written form, else nothing.
-std::string writtenTail(const SeenCondition& seen, std::string_view lead = "; ") {
-    const Comparison chosen = chooseComparison(seen.dataType.text, seen.matchType.text);
-    if (!seen.written || !writable(seen, chosen)) {
+std::string writtenTail(const DecodedCondition& decoded, std::string_view lead = "; ") {
+    const Comparison chosen = chooseComparison(decoded.dataType.text, decoded.matchType.text);
+    if (!decoded.written || !writable(decoded, chosen)) {
         return "";
     }
-    return std::string(lead) + "it is written as " + writtenCondition(seen, chosen);
+    return std::string(lead) + "it is written as " + writtenCondition(decoded, chosen);
 }
 
 // " holds the Cyrillic letter Т (U+0422) and", or " is compared exactly and"
@@ -123,14 +123,15 @@ std::string howItDiffers(const Reading& reading) {
 // refused, and the error names the DataType: nothing to add; nor where the
 // condition is not written and its value, whole, has none (the warning
 // InvalidValue names it).
-AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<Warning>& found) {
-    const SeenText& dataType = seen.dataType;
-    const bool told = seen.returned || (seen.value.present && !seen.cutShort);
-    if (dataType.text.empty() || (told && !writable(seen, chooseComparison(dataType.text, seen.matchType.text)))) {
+AQLGEN_COLD void judgeUnknownDataType(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const DecodedText& dataType = decoded.dataType;
+    const bool told = decoded.returned || (decoded.value.present && !decoded.cutShort);
+    if (dataType.text.empty() ||
+        (told && !writable(decoded, chooseComparison(dataType.text, decoded.matchType.text)))) {
         return;
     }
     found.push_back({"DataType " + shownQuoted(dataType.text) + " is no listed DataType (neither " + neitherListed() +
-                         "): its value is compared bare" + writtenTail(seen),
+                         "): its value is compared bare" + writtenTail(decoded),
                      dataType.at, WarningCode::UnknownDataType});
 }
 
@@ -139,14 +140,14 @@ AQLGEN_COLD void judgeUnknownDataType(const SeenCondition& seen, std::vector<War
 // its MatchType is judged under that one, so that a condition whose two
 // words are both slips gets a warning for each. Of a written condition it
 // says what the fix would change.
-std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& found) {
-    const SeenText& dataType = seen.dataType;
+std::string_view judgeDataType(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const DecodedText& dataType = decoded.dataType;
     if (!dataType.present) {
         return dataType.text;
     }
-    const Reading reading = readWord(Field::DataType, dataType.text);
+    const Reading reading = readWord(WordField::DataType, dataType.text);
     if (reading.word == nullptr) {
-        judgeUnknownDataType(seen, found);
+        judgeUnknownDataType(decoded, found);
         return dataType.text;
     }
     if (reading.word->role != Role::Listed || reading.closeness == Closeness::Exact) {
@@ -154,12 +155,12 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
     }
     std::string message =
         "DataType " + shownQuoted(dataType.text) + howItDiffers(reading) + " is neither " + neitherListed();
-    if (const std::string tail = writtenTail(seen, ", and "); !tail.empty()) {
-        const Comparison fixed = chooseComparison(reading.word->text, seen.matchType.text);
+    if (const std::string tail = writtenTail(decoded, ", and "); !tail.empty()) {
+        const Comparison fixed = chooseComparison(reading.word->text, decoded.matchType.text);
         const std::string with = " with DataType " + JSONString(reading.word->text);
-        if (!writable(seen, fixed)) {
+        if (!writable(decoded, fixed)) {
             message.append(": its value would be refused as no bare value").append(with).append(tail);
-        } else if (const std::string would = writtenCondition(seen, fixed); tail.ends_with(" " + would)) {
+        } else if (const std::string would = writtenCondition(decoded, fixed); tail.ends_with(" " + would)) {
             message.append(":").append(with).append(" too,").append(tail.substr(5));  // the same text either way
         } else {
             message.append(": it would be ").append(would).append(with).append(tail);
@@ -170,42 +171,43 @@ std::string_view judgeDataType(const SeenCondition& seen, std::vector<Warning>& 
 }
 
 // A MatchType that is no word of the vocabulary and near none: it gets ==.
-AQLGEN_COLD void judgeUnknownMatchType(const SeenCondition& seen, std::vector<Warning>& found) {
-    found.push_back({"MatchType " + shownQuoted(seen.matchType.text) + " is no listed MatchType" +
-                         (seen.written ? " and selects the default ==" : "") + writtenTail(seen),
-                     seen.matchType.at, WarningCode::UnknownMatchType});
+AQLGEN_COLD void judgeUnknownMatchType(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    found.push_back({"MatchType " + shownQuoted(decoded.matchType.text) + " is no listed MatchType" +
+                         (decoded.written ? " and selects the default ==" : "") + writtenTail(decoded),
+                     decoded.matchType.at, WarningCode::UnknownMatchType});
 }
 
 // A MatchType that negates, which no listed word reads: it selects ==, so
 // the condition keeps what its author meant to leave out. The hint is the
 // listed word that gives the negation under group, where one does.
-AQLGEN_COLD void judgeNegation(const SeenCondition& seen, const Negation& negation, Group group,
+AQLGEN_COLD void judgeNegation(const DecodedCondition& decoded, const Negation& negation, Group group,
                                std::vector<Warning>& found) {
-    const SeenText& matchType = seen.matchType;
+    const DecodedText& matchType = decoded.matchType;
     std::string message = "MatchType " + shownQuoted(matchType.text) + " negates, but no listed MatchType reads it: ";
-    message.append(seen.written ? "it selects the default ==, and the condition keeps the texts it means to leave out"
-                                : "its negation is lost");
+    message.append(decoded.written
+                       ? "it selects the default ==, and the condition keeps the texts it means to leave out"
+                       : "its negation is lost");
     const Word* const opposite = negationOf(negation.negated, group);
     if (opposite == nullptr) {
         message.append(" (no MatchType gives its negation with ").append(groupPhrase(group)).append(")");
     }
-    found.push_back({message + writtenTail(seen), matchType.at, WarningCode::LostNegation,
+    found.push_back({message + writtenTail(decoded), matchType.at, WarningCode::LostNegation,
                      opposite == nullptr ? std::string() : didYouMean(opposite->text)});
 }
 
 // A MatchType that selects == (chosen under group) while it asks for another
 // operator: a listed word of another group, or a near miss of a listed word.
 // Equality words, and words near none, ask for nothing else.
-void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>& found) {
-    const SeenText& matchType = seen.matchType;
+void judgeMatchType(const DecodedCondition& decoded, Group group, std::vector<Warning>& found) {
+    const DecodedText& matchType = decoded.matchType;
     if (const Negation negation = readNegation(matchType.text); negation.negates) {
-        judgeNegation(seen, negation, group, found);
+        judgeNegation(decoded, negation, group, found);
         return;
     }
-    const Reading reading = readWord(Field::MatchType, matchType.text);
+    const Reading reading = readWord(WordField::MatchType, matchType.text);
     if (reading.word == nullptr) {
         if (!matchType.text.empty()) {
-            judgeUnknownMatchType(seen, found);
+            judgeUnknownMatchType(decoded, found);
         }
         return;
     }
@@ -215,14 +217,14 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
     const Word& meant = *reading.word;
     const std::string only =
         std::string(meant.text) + " gives " + std::string(meant.gives.op) + " only with " + groupPhrase(meant.group);
-    const std::string tail = writtenTail(seen);
+    const std::string tail = writtenTail(decoded);
     if (reading.closeness == Closeness::Exact) {
         std::string message = "MatchType " + shownQuoted(matchType.text);
-        if (seen.written) {
-            message.append(" with ").append(dataTypePhrase(seen.dataType)).append(" selects ==: ").append(only);
+        if (decoded.written) {
+            message.append(" with ").append(dataTypePhrase(decoded.dataType)).append(" selects ==: ").append(only);
         } else {
             message.append(": ").append(only).append(", and the condition has ");
-            message.append(seen.dataType.text.empty() ? "no DataType" : dataTypePhrase(seen.dataType));
+            message.append(decoded.dataType.text.empty() ? "no DataType" : dataTypePhrase(decoded.dataType));
         }
         found.push_back({message + tail, matchType.at, WarningCode::OperatorFallsToEquality});
         return;
@@ -231,7 +233,7 @@ void judgeMatchType(const SeenCondition& seen, Group group, std::vector<Warning>
     if (reading.lookAlike == 0 && reading.closeness != Closeness::LetterCaseOrBlanks) {
         message.append(" is compared exactly and");
     }
-    message.append(seen.written ? " selects the default ==" : " is no listed MatchType");
+    message.append(decoded.written ? " selects the default ==" : " is no listed MatchType");
     if (meant.group != group) {
         message.append(" (").append(only).append(")");
     }
@@ -303,8 +305,8 @@ std::string withoutBlanks(std::string_view path) {
 // that mixes Latin letters with Greek or Cyrillic look-alikes, a path that
 // begins with the loop variable (x.age is written x.x.age), a part with an
 // index in brackets (tags[0] is the name of one attribute).
-AQLGEN_COLD void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warning>& found) {
-    const std::string_view path = seen.attribute.text;
+AQLGEN_COLD void judgeNamesElsewhere(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const std::string_view path = decoded.attribute.text;
     const auto quoted = [&] { return "Attribute " + shownQuoted(path); };
     std::string latin;
     MixedScripts first;
@@ -326,15 +328,15 @@ AQLGEN_COLD void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warn
     if (first.letter != 0) {
         found.push_back({quoted() + " mixes Latin letters with " + unicodeName(first.letter) + ", drawn like \"" +
                              std::string(1, first.as) + "\", so that it names another attribute than " +
-                             shownQuoted(latin) + writtenTail(seen, ": "),
-                         seen.attribute.at, WarningCode::MixedScripts, didYouMean(latin)});
+                             shownQuoted(latin) + writtenTail(decoded, ": "),
+                         decoded.attribute.at, WarningCode::MixedScripts, didYouMean(latin)});
     }
     if (path.starts_with("x.") && !hasEmptyPart(path.substr(2))) {
         found.push_back({quoted() +
                              " begins with x., which a path does not take for the loop variable: it names an "
                              "attribute \"x\" of the document" +
-                             writtenTail(seen, ": "),
-                         seen.attribute.at, WarningCode::LoopVariableInAttribute, didYouMean(path.substr(2))});
+                             writtenTail(decoded, ": "),
+                         decoded.attribute.at, WarningCode::LoopVariableInAttribute, didYouMean(path.substr(2))});
     }
     if (const std::size_t open = path.find('['); open != std::string_view::npos) {
         const std::size_t close = path.find(']', open);
@@ -342,8 +344,8 @@ AQLGEN_COLD void judgeNamesElsewhere(const SeenCondition& seen, std::vector<Warn
             found.push_back({quoted() + " holds " + std::string(path.substr(open, close - open + 1)) +
                                  ", which a path does not read as an index: the brackets are part of an "
                                  "attribute's name" +
-                                 writtenTail(seen, ": "),
-                             seen.attribute.at, WarningCode::BracketsInAttribute});
+                                 writtenTail(decoded, ": "),
+                             decoded.attribute.at, WarningCode::BracketsInAttribute});
         }
     }
 }
@@ -359,27 +361,27 @@ bool mayBePlaceholder(std::string_view value) {
     return value.size() == 3 || value.size() == 4 || value.size() == 9 || value.size() == 15;
 }
 
-void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
-    const SeenText& attribute = seen.attribute;
+void judgeAttribute(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const DecodedText& attribute = decoded.attribute;
     // An Attribute of another kind than string or null is refused: the error tells.
-    if (!attribute.present && (seen.cutShort || attribute.otherKind)) {
+    if (!attribute.present && (decoded.cutShort || attribute.otherKind)) {
         return;
     }
     if (attribute.present && !hasEmptyPart(attribute.text)) {
         if (const std::string trimmed = withoutBlanks(attribute.text); !trimmed.empty() && !hasEmptyPart(trimmed)) {
             found.push_back({"Attribute " + shownQuoted(attribute.text) +
                                  " has blanks around a part, which make it name another attribute than " +
-                                 shownQuoted(trimmed) + writtenTail(seen, ": "),
+                                 shownQuoted(trimmed) + writtenTail(decoded, ": "),
                              attribute.at, WarningCode::BlanksInAttribute, didYouMean(trimmed)});
         }
         if (mayNameElsewhere(attribute.text)) {
-            judgeNamesElsewhere(seen, found);
+            judgeNamesElsewhere(decoded, found);
         }
         return;
     }
-    const std::string tail = writtenTail(seen, ": ");
+    const std::string tail = writtenTail(decoded, ": ");
     if (!attribute.present) {
-        found.push_back({"the condition has no Attribute" + tail, attribute.null ? attribute.nullAt : seen.brace,
+        found.push_back({"the condition has no Attribute" + tail, attribute.null ? attribute.nullAt : decoded.brace,
                          WarningCode::EmptyAttributePath});
         return;
     }
@@ -390,47 +392,47 @@ void judgeAttribute(const SeenCondition& seen, std::vector<Warning>& found) {
          attribute.at, WarningCode::EmptyAttributePath});
 }
 
-AQLGEN_COLD void judgeNoValue(const SeenCondition& seen, ValueForm form, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeNoValue(const DecodedCondition& decoded, ValueForm form, std::vector<Warning>& found) {
     std::string tail;
-    if (form == ValueForm::Bare && seen.returned) {
+    if (form == ValueForm::Bare && decoded.returned) {
         tail = ", and an empty bare value is refused";
-    } else if (form != ValueForm::Bare && seen.written) {
+    } else if (form != ValueForm::Bare && decoded.written) {
         std::string written;
         WrittenForms::value(written, "", form);
         tail = ": it is written as " + written;
     }
-    if (seen.value.null) {
+    if (decoded.value.null) {
         found.push_back(
-            {"Value null leaves the condition's value empty" + tail, seen.value.nullAt, WarningCode::NoValue});
+            {"Value null leaves the condition's value empty" + tail, decoded.value.nullAt, WarningCode::NoValue});
     } else {
         found.push_back(
             {"the condition has no Value" + std::string(tail.empty() ? "" : ", so its value is empty") + tail,
-             seen.brace, WarningCode::NoValue});
+             decoded.brace, WarningCode::NoValue});
     }
 }
 
 // A bare value of another kind than its DataType asks for: true, false or
 // null under number; a number or null under a truth-value DataType.
-void judgeBareKind(const SeenCondition& seen, std::vector<Warning>& found) {
-    const std::string& value = seen.value.text;
+void judgeBareKind(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const std::string& value = decoded.value.text;
     const bool truth = value == "true" || value == "false";
     std::string kind;
-    if ((truth || value == "null") && dataTypeGroup(seen.dataType.text) == Group::Number) {
+    if ((truth || value == "null") && dataTypeGroup(decoded.dataType.text) == Group::Number) {
         kind = "no number";
-    } else if (const std::size_t row = vocabulary::find(Field::DataType, seen.dataType.text);
+    } else if (const std::size_t row = vocabulary::find(WordField::DataType, decoded.dataType.text);
                !truth && row < kVocabularySize && kVocabulary[row].role == Role::OnPurpose) {
         kind = "no truth value";
     } else {
         return;
     }
     found.push_back({"Value " + shownQuoted(value) + " is " + kind + ", yet DataType " +
-                         shownQuoted(seen.dataType.text) + " writes it bare, as " + shownOnOneLine(value) +
-                         writtenTail(seen, ": "),
-                     seen.value.at, WarningCode::BareValueOfOtherKind});
+                         shownQuoted(decoded.dataType.text) + " writes it bare, as " + shownOnOneLine(value) +
+                         writtenTail(decoded, ": "),
+                     decoded.value.at, WarningCode::BareValueOfOtherKind});
 }
 
 // % and _ are LIKE's wildcards, \ its escape.
-AQLGEN_COLD void judgeLikePattern(const SeenText& value, std::vector<Warning>& found) {
+AQLGEN_COLD void judgeLikePattern(const DecodedText& value, std::vector<Warning>& found) {
     const std::size_t i = value.text.find_first_of("%_\\");
     if (i == std::string::npos) {
         return;
@@ -447,19 +449,19 @@ AQLGEN_COLD void judgeLikePattern(const SeenText& value, std::vector<Warning>& f
 // A pattern that matches every text (an empty search box: LIKE "%%"), or
 // one written with another language's wildcards, which LIKE reads as
 // themselves.
-AQLGEN_COLD void judgePatternMatchesAll(const SeenCondition& seen, std::vector<Warning>& found) {
-    const std::string& text = seen.value.text;
-    const auto tail = [&] { return writtenTail(seen, ": "); };
+AQLGEN_COLD void judgePatternMatchesAll(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const std::string& text = decoded.value.text;
+    const auto tail = [&] { return writtenTail(decoded, ": "); };
     if (text.empty()) {
         found.push_back(
-            {"Value \"\" under MatchType " + shownQuoted(seen.matchType.text) + " matches every text" + tail(),
-             seen.value.at, WarningCode::PatternMatchesAll});
+            {"Value \"\" under MatchType " + shownQuoted(decoded.matchType.text) + " matches every text" + tail(),
+             decoded.value.at, WarningCode::PatternMatchesAll});
         return;
     }
     if (const std::size_t i = text.find_first_of("*?"); i != std::string::npos) {
         found.push_back({"Value " + shownQuoted(text) + " holds " + std::string(1, text[i]) +
                              ", which LIKE reads as itself, not as a wildcard (LIKE's are % and _)" + tail(),
-                         seen.value.at, WarningCode::ForeignWildcard});
+                         decoded.value.at, WarningCode::ForeignWildcard});
     }
 }
 
@@ -486,19 +488,19 @@ std::string_view placeholderReading(std::string_view text) noexcept {
 }
 
 // A text value that is a placeholder: the condition compares with that text.
-AQLGEN_COLD void judgePlaceholder(const SeenCondition& seen, std::vector<Warning>& found) {
-    const std::string& text = seen.value.text;
+AQLGEN_COLD void judgePlaceholder(const DecodedCondition& decoded, std::vector<Warning>& found) {
+    const std::string& text = decoded.value.text;
     const std::string_view what = placeholderReading(text);
     if (what.empty()) {
         return;
     }
     found.push_back({"Value " + shownQuoted(text) + " is " + std::string(what) +
-                         ": the condition compares with the text itself" + writtenTail(seen, ": "),
-                     seen.value.at, WarningCode::PlaceholderValue});
+                         ": the condition compares with the text itself" + writtenTail(decoded, ": "),
+                     decoded.value.at, WarningCode::PlaceholderValue});
 }
 
 // A bare number that a reader holding numbers as doubles reads as another.
-void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
+void judgeBoundNumber(const DecodedText& value, std::vector<Warning>& found) {
     const std::string& text = value.text;
     if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')) || !isBareValue(text)) {
         return;
@@ -514,41 +516,41 @@ void judgeBoundNumber(const SeenText& value, std::vector<Warning>& found) {
 
 }  // namespace
 
-void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out) {
+void conditionWarnings(const DecodedCondition& decoded, bool boundValues, std::vector<Warning>& out) {
     std::vector<Warning> found;
-    judgeAttribute(seen, found);
-    const std::string_view meantDataType = judgeDataType(seen, found);
+    judgeAttribute(decoded, found);
+    const std::string_view meantDataType = judgeDataType(decoded, found);
     // Cut short, the object may have named its DataType or MatchType later.
-    const bool operatorKnown = !seen.cutShort || (seen.dataType.present && seen.matchType.present);
-    const Comparison chosen = chooseComparison(seen.dataType.text, seen.matchType.text);
+    const bool operatorKnown = !decoded.cutShort || (decoded.dataType.present && decoded.matchType.present);
+    const Comparison chosen = chooseComparison(decoded.dataType.text, decoded.matchType.text);
     // Only a MatchType that gets == is judged, and only when the DataType it
     // most likely means would not give it its operator either.
-    if (operatorKnown && seen.matchType.present && chosen.op == "==" &&
-        chooseComparison(meantDataType, seen.matchType.text).op == "==") {
-        judgeMatchType(seen, dataTypeGroup(meantDataType), found);
+    if (operatorKnown && decoded.matchType.present && chosen.op == "==" &&
+        chooseComparison(meantDataType, decoded.matchType.text).op == "==") {
+        judgeMatchType(decoded, dataTypeGroup(meantDataType), found);
     }
-    if (!seen.value.present) {
+    if (!decoded.value.present) {
         // A Value of another kind than string or null is refused: nothing to judge.
-        if (!seen.cutShort && !seen.value.otherKind) {
-            judgeNoValue(seen, chosen.form, found);
+        if (!decoded.cutShort && !decoded.value.otherKind) {
+            judgeNoValue(decoded, chosen.form, found);
         }
-    } else if (!seen.returned || !operatorKnown) {
+    } else if (!decoded.returned || !operatorKnown) {
         // What the value does is a matter of the query text alone.
     } else if (chosen.form != ValueForm::Bare && chosen.form != ValueForm::StringLiteral) {
-        const std::string& value = seen.value.text;
+        const std::string& value = decoded.value.text;
         if (value.find_first_of("%_\\") != std::string::npos) {
-            judgeLikePattern(seen.value, found);
+            judgeLikePattern(decoded.value, found);
         }
         if (value.empty() || value.find_first_of("*?") != std::string::npos) {
-            judgePatternMatchesAll(seen, found);
+            judgePatternMatchesAll(decoded, found);
         }
-        judgePlaceholder(seen, found);
+        judgePlaceholder(decoded, found);
     } else if (chosen.form == ValueForm::StringLiteral) {
-        judgePlaceholder(seen, found);
+        judgePlaceholder(decoded, found);
     } else if (chosen.form == ValueForm::Bare) {
-        judgeBareKind(seen, found);
+        judgeBareKind(decoded, found);
         if (boundValues) {
-            judgeBoundNumber(seen.value, found);
+            judgeBoundNumber(decoded.value, found);
         }
     }
     std::stable_sort(found.begin(), found.end(),
@@ -663,8 +665,8 @@ bool surelyQuiet(const PlainCondition& condition, bool boundValues) noexcept {
     return false;
 }
 
-bool hasWrittenForm(const SeenCondition& seen) {
-    return writable(seen, chooseComparison(seen.dataType.text, seen.matchType.text));
+bool hasWrittenForm(const DecodedCondition& decoded) {
+    return writable(decoded, chooseComparison(decoded.dataType.text, decoded.matchType.text));
 }
 
 Warning memberNamedTwice(std::string_view field, std::size_t droppedAt, bool droppedIsNull) {

@@ -19,7 +19,7 @@
 namespace aqlgen::aql {
 
 // What decoding left in one field of the condition.
-struct SeenText {
+struct DecodedText {
     bool present = false;    // a string set it: the last string named it
     std::string text;        // its decoded text
     std::size_t at = 0;      // offset of that string's opening quote
@@ -28,7 +28,7 @@ struct SeenText {
     std::size_t nullAt = 0;  // offset of the last null that named it
 };
 
-struct SeenCondition {
+struct DecodedCondition {
     std::size_t brace = 0;  // the condition's first opening brace, or the null that made it
     bool cutShort = false;  // closed early before a syntax error: judge nothing it lacks
     bool returned = false;  // it takes part in the query text: its entity is returned
@@ -36,7 +36,7 @@ struct SeenCondition {
     // The variable it is written over: x (an entity's block or a relation's
     // start), v (a relation's end vertex), or p: over every edge of a path.
     std::string_view over = "x";
-    SeenText attribute, value, dataType, matchType;
+    DecodedText attribute, value, dataType, matchType;
 };
 
 // A text of the document as a message quotes it: a JSON string, cut after
@@ -47,11 +47,11 @@ std::string shownQuoted(std::string_view text);
 // Appends the condition's warnings to out, in document order of their
 // places. boundValues: the values go out as bind parameters, read by JSON
 // readers that may hold numbers as doubles.
-void conditionWarnings(const SeenCondition& seen, bool boundValues, std::vector<Warning>& out);
+void conditionWarnings(const DecodedCondition& decoded, bool boundValues, std::vector<Warning>& out);
 
 // Whether the generation writes the condition: its value has a written form
 // under the operator its words choose (else the conversion fails).
-bool hasWrittenForm(const SeenCondition& seen);
+bool hasWrittenForm(const DecodedCondition& decoded);
 
 // A condition whose Attribute and Value strings set, each text as written
 // (no escapes), and whose DataType and MatchType are absent or set so too.

@@ -2,7 +2,7 @@
 // The calls that read a document once for all they give: Convert (output and
 // warnings), DocumentWarnings, and the relations' forms of GenerateQueries
 // and GenerateBoundQueries. Each reads the document into a workspace
-// (warnings.hpp: one walk keeps the index, the vouch, the relations where
+// (warnings.hpp: one walk keeps the index and its marks, the relations where
 // asked for, and gathers the warnings where asked for), rules out every
 // failure of its output in writing order, and only then writes.
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "aql/query_driver.hpp"
-#include "aql/roads.hpp"
+#include "aql/read_document.hpp"
 #include "aqlgen/aql.hpp"
 #include "support/output.hpp"
 #include "support/status.hpp"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The converter's road from bytes to text without a copy of the document:
+// How the converter gets from bytes to text without a copy of the document:
 // one pass (json/reader.hpp) validates the document and checks every value
 // against the records, keeping only where each returned index stands in the
 // bytes and, for each entity, a tape entry of a few bytes per condition that
@@ -10,9 +10,9 @@
 // else the text does not use, are checked and not kept.
 //
 // Two consumers of the walk keep these: ReturnIndex keeps the return list
-// alone (all the walk's writer needs beside itself), DocumentIndex the
-// entity list and its tape too. Other consumers are put beside them by the
-// road that needs them (json::Tee): the vouch, the walk's writer.
+// alone (all the streaming writer needs beside itself), DocumentIndex the
+// entity list and its tape too. Other consumers are put beside them where
+// they are needed (json::Tee): WrittenFormCheck, StreamingWriter.
 #pragma once
 
 #include <cstddef>

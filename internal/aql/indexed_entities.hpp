@@ -64,17 +64,18 @@ public:
 
     // On the tape: the list's elements follow the cursor (kEnd ends them).
     void onTape(const json::tape::Cursor& list) noexcept {
-        held_ = nullptr;
+        records_ = nullptr;
         list_ = list;
         empty_ = list.peek() == json::tape::kEnd;
     }
     // None: an entity without the member, or with null.
     void none() noexcept {
-        held_ = nullptr;
+        records_ = nullptr;
         empty_ = true;
     }
-    void held(const std::vector<constraintView>& constraints) noexcept {
-        held_ = &constraints;
+    // In records: conditions replayed from the tape already.
+    void inRecords(const std::vector<constraintView>& constraints) noexcept {
+        records_ = &constraints;
         empty_ = constraints.empty();
     }
 
@@ -84,8 +85,8 @@ public:
     // false when it stopped the walk.
     template <class Visit>
     bool forEach(Visit visit) const {
-        if (held_ != nullptr) {
-            return forEachCondition(*held_, visit);
+        if (records_ != nullptr) {
+            return forEachCondition(*records_, visit);
         }
         if (empty_) {
             return true;
@@ -110,7 +111,7 @@ private:
     mutable json::TapeFiller filler_;
     mutable constraintView current_;
     json::tape::Cursor list_{};
-    const std::vector<constraintView>* held_ = nullptr;
+    const std::vector<constraintView>* records_ = nullptr;
     bool empty_ = true;
 };
 
@@ -145,9 +146,9 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return positions_->size(); }
 
     // Whether every condition of entity i is known to have a written form
-    // (its one entry simple and vouched for by the walk).
-    [[nodiscard]] bool vouched(std::size_t i) const noexcept {
-        constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kVouched;
+    // (its one entry simple and marked by the walk's WrittenFormCheck).
+    [[nodiscard]] bool allConditionsWritable(std::size_t i) const noexcept {
+        constexpr std::uint8_t kBoth = json::tape::kSimple | json::tape::kMarked;
         std::uint64_t entry = 0;
         return objectsOf(i, entry) == 1 && (json::tape::flagsOf(*tape_, entry) & kBoth) == kBoth;
     }
@@ -212,7 +213,7 @@ private:
         replayed_.Constraints.clear();
         positions_->forEachObject(i, [&](std::uint64_t entry) { filler_.fillEntry(*tape_, entry, replayed_); });
         record_.Type = replayed_.Type;
-        record_.Constraints.held(replayed_.Constraints);
+        record_.Constraints.inRecords(replayed_.Constraints);
     }
 
     const json::PositionList* positions_;

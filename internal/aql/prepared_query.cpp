@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// The program's road (aqlgen/convert.hpp): PrepareQuery checks a document
+// The program's text (aqlgen/convert.hpp): PrepareQuery checks a document
 // and rules out every failure of its text; the PreparedQuery writes the text
 // to a descriptor in pieces of a fixed size, or into one string. A unit of
 // its own, so that a program that writes prepared queries links only the
-// reader they need (the tape road's, tape_read.cpp).
+// reader they need (the one that fills the tape, tape_read.cpp).
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,8 +11,8 @@
 
 #include "aql/prepared_query.hpp"
 #include "aql/query_driver.hpp"
+#include "aql/read_document.hpp"
 #include "aql/relation_queries.hpp"
-#include "aql/roads.hpp"
 #include "aqlgen/convert.hpp"
 #include "support/output.hpp"
 #include "support/status.hpp"

@@ -4,7 +4,7 @@
 
 #include "aql/conversion.hpp"
 #include "aql/query_driver.hpp"
-#include "aql/roads.hpp"
+#include "aql/read_document.hpp"
 
 namespace aqlgen::aql {
 

@@ -12,14 +12,15 @@
 //   write(i, out)            entity i's block in text form, to out
 //   text(i)                  the same as a view, valid until the next call
 //   bound(i, query)          its block in bound form
-//   kHeld                    whether its blocks are written already, so
+//   kBlocksWritten           whether its blocks are written already, so
 //                            that checking and measuring one costs nothing
 //   length(i)                where they are: its length
 //   marks(), textBuffer()    where they are not: what the driver keeps per
 //                            entity (BlockMarks), and a buffer the whole
 //                            text may be written into
-// The walk's writer is one (walk_writer.hpp: blocks written as the walk read
-// them); TapeBlocks below another (blocks written now, from the tape).
+// StreamingWriter is one (streaming_writer.hpp: blocks written while the
+// reader walked the document); TapeBlocks below another (blocks written
+// now, from the tape).
 //
 // The sinks are the output policies: the whole text in one string of
 // exactly its length (TextSink), streamed to an output buffer (StreamSink,
@@ -44,6 +45,7 @@
 #include "aql/refusal.hpp"
 #include "aql/text_writer.hpp"
 #include "aqlgen/queries.hpp"
+#include "json/describe.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
@@ -59,7 +61,7 @@ inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept 
 template <class ReturnList, class Source>
 Status checkEntries(const ReturnList& entries, Source& source) {
     std::vector<bool>* checked = nullptr;
-    if constexpr (!Source::kHeld) {
+    if constexpr (!Source::kBlocksWritten) {
         checked = &source.marks().checked;
         checked->assign(source.size(), false);
     }
@@ -69,7 +71,7 @@ Status checkEntries(const ReturnList& entries, Source& source) {
             return unexpected(indexOutOfRange(entityIndex, source.size(), entries.offset(k)));
         }
         const auto i = static_cast<std::size_t>(entityIndex);
-        if constexpr (!Source::kHeld) {
+        if constexpr (!Source::kBlocksWritten) {
             if ((*checked)[i]) {
                 continue;
             }
@@ -106,8 +108,7 @@ Result<typename Sink::Result> generate(const ReturnList& entries, Source& source
 // Where an entity's first block stands in a text being written, once it is
 // written there.
 struct BlockPlace {
-    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
-    std::size_t offset = kNotYet;
+    std::size_t offset = json::kNone;  // not written yet
     std::size_t length = 0;
 };
 
@@ -119,11 +120,11 @@ struct BlockMarks {
 };
 
 // Blocks written from the tape as they are asked for, by the entity reader
-// (indexed_entities.hpp); an entity the walk vouched for is not read twice
-// to be checked.
+// (indexed_entities.hpp); an entity whose conditions the walk found all
+// writable (written_form_check.hpp) is not read twice to be checked.
 class TapeBlocks {
 public:
-    static constexpr bool kHeld = false;
+    static constexpr bool kBlocksWritten = false;
 
     // scratch: where a block is written when it is asked for as a whole, and
     // where the whole text is written before it is copied out; values,
@@ -135,7 +136,7 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
 
     Status check(std::size_t i) {
-        if (entities_.vouched(i)) {
+        if (entities_.allConditionsWritable(i)) {
             return {};  // every condition has a written form, as the walk found
         }
         return checkNodeQuery(entities_.entity(i));
@@ -186,7 +187,7 @@ public:
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& source) {
-        if constexpr (Source::kHeld) {
+        if constexpr (Source::kBlocksWritten) {
             std::size_t total = 0;
             for (std::size_t k = 0; k < entries.size(); ++k) {
                 total = withEntry(total, source.length(static_cast<std::size_t>(entries[k])));
@@ -204,7 +205,7 @@ public:
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
-        if constexpr (Source::kHeld) {
+        if constexpr (Source::kBlocksWritten) {
             text_.append(kBlockLeadIn);
             text_.append(source.text(i));
         } else {
@@ -235,7 +236,7 @@ private:
     void entryInto(Out& out, std::size_t i, Source& source) {
         BlockPlace& place = places_[i];
         out.append(kBlockLeadIn);
-        if (place.offset != BlockPlace::kNotYet) {
+        if (place.offset != json::kNone) {
             out.appendWritten(place.offset, place.length);
             return;
         }

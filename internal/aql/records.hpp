@@ -16,7 +16,7 @@ namespace aqlgen::aql {
 
 // One condition, of an entity or of a relation. Numbers and truth values
 // arrive as text too. Text is std::string in records that own their texts
-// (the test suite's reference road fills such); the converter reads entities
+// (the tests' reference conversion fills such); the converter reads entities
 // with located texts: views of the document bytes or of decoded copies, with
 // where in the document each came from.
 template <class Text>

@@ -2,8 +2,8 @@
 // The one rule that refuses a condition, and with it the document's text:
 // its operator asks for a bare value and its value is none (a bare value
 // must be a JSON number, true, false or null). The check before the first
-// byte (checkQueryConstraint), the walk's writer and the vouch each call
-// it, so a new refusal is made here and nowhere else.
+// byte (checkQueryConstraint), StreamingWriter and WrittenFormCheck each
+// call it, so a new refusal is made here and nowhere else.
 #pragma once
 
 #include <string_view>

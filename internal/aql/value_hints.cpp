@@ -23,7 +23,7 @@ struct DataTypeReading {
 };
 
 DataTypeReading readDataType(std::string_view dataType) {
-    const Reading reading = readWord(Field::DataType, dataType);
+    const Reading reading = readWord(WordField::DataType, dataType);
     if (reading.word == nullptr) {
         return {};
     }

@@ -47,7 +47,7 @@ const Word* meaning(const Word& word) noexcept {
 // The first row of field whose text equals text under fold, for rows that
 // keep(row).
 template <class Keep>
-const Word* firstFolded(Field field, LetterView text, Keep keep) noexcept {
+const Word* firstFolded(WordField field, LetterView text, Keep keep) noexcept {
     for (const Word& word : kVocabulary) {
         if (word.field == field && keep(word) && equalAsideCase(text, word.text)) {
             return &word;
@@ -112,7 +112,7 @@ bool isAscii(std::string_view text) noexcept {
 // not IN; txt for text, not set). Of equally near rows, the first. Other
 // spellings are only taken whole: short ones (int, str, NE) would draw in
 // every short word.
-const Word* nearestByEdits(Field field, LetterView text) {
+const Word* nearestByEdits(WordField field, LetterView text) {
     const Word* nearest = nullptr;
     std::size_t best = 3;
     for (const Word& word : kVocabulary) {
@@ -133,7 +133,7 @@ const Word* nearestByEdits(Field field, LetterView text) {
     return nearest;
 }
 
-Reading readLetters(Field field, LetterView letters) {
+Reading readLetters(WordField field, LetterView letters) {
     const LetterView bare = trimmed(letters);
     if (const Word* word = firstFolded(field, bare, [](const Word& w) { return w.role != Role::Spelling; })) {
         return {word, Closeness::LetterCaseOrBlanks};
@@ -207,11 +207,11 @@ bool takeNegation(LetterView& text, bool& glued) noexcept {
 
 Negation readNegation(std::string_view matchType) {
     // A listed word, and a word that asks for == on purpose, negate nothing.
-    if (const std::size_t row = vocabulary::find(Field::MatchType, matchType);
+    if (const std::size_t row = vocabulary::find(WordField::MatchType, matchType);
         row < kVocabularySize && (kVocabulary[row].role == Role::Listed || kVocabulary[row].role == Role::Equality)) {
         return {};
     }
-    if (const Reading whole = readWord(Field::MatchType, matchType);
+    if (const Reading whole = readWord(WordField::MatchType, matchType);
         whole.word != nullptr && whole.word->role == Role::Listed && whole.word->gives.op == "!=") {
         return {true, nullptr, true};  // NE, !=, <>, not equal, a slip of NEQ ...
     }
@@ -224,7 +224,7 @@ Negation readNegation(std::string_view matchType) {
     if (text.empty()) {
         return {true, nullptr, true};
     }
-    const Reading rest = readLetters(Field::MatchType, text);
+    const Reading rest = readLetters(WordField::MatchType, text);
     if (rest.word == nullptr) {
         return glued ? Negation{} : Negation{true, nullptr, false};
     }
@@ -247,8 +247,8 @@ const Word* negationOf(const Word* negated, Group group) noexcept {
         opposite = of == op ? is : opposite;
     }
     for (const Word& word : kVocabulary) {
-        if (word.field == Field::MatchType && word.role == Role::Listed && word.group == group && !opposite.empty() &&
-            word.gives.op == opposite) {
+        if (word.field == WordField::MatchType && word.role == Role::Listed && word.group == group &&
+            !opposite.empty() && word.gives.op == opposite) {
             return &word;
         }
     }
@@ -257,14 +257,14 @@ const Word* negationOf(const Word* negated, Group group) noexcept {
 
 Group dataTypeGroup(std::string_view dataType) noexcept {
     for (const Word& word : kVocabulary) {
-        if (word.field == Field::DataType && word.role == Role::Listed && word.text == dataType) {
+        if (word.field == WordField::DataType && word.role == Role::Listed && word.text == dataType) {
             return word.group;
         }
     }
     return Group::Other;
 }
 
-Reading readWord(Field field, std::string_view text) {
+Reading readWord(WordField field, std::string_view text) {
     if (const std::size_t row = vocabulary::find(field, text); row < kVocabularySize) {
         return {meaning(kVocabulary[row]),
                 kVocabulary[row].role == Role::Spelling ? Closeness::OtherSpelling : Closeness::Exact};

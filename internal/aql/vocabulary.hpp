@@ -26,7 +26,7 @@ struct Comparison {
 };
 
 // The field a word is a value of.
-enum class Field : unsigned char { DataType, MatchType };
+enum class WordField : unsigned char { DataType, MatchType };
 
 // The DataTypes' groups: under "text" and under "number" the MatchTypes of
 // that group select their operators; every other DataType, none included,
@@ -41,7 +41,7 @@ enum class Role : unsigned char {
 };
 
 struct Word {
-    Field field;
+    WordField field;
     Role role;
     std::string_view text;
     Group group = Group::Other;
@@ -52,23 +52,23 @@ struct Word {
 namespace vocabulary {
 
 constexpr Word dataType(std::string_view text, Group group, ValueForm form) {
-    return {Field::DataType, Role::Listed, text, group, {"==", form}};
+    return {WordField::DataType, Role::Listed, text, group, {"==", form}};
 }
 constexpr Word matchType(std::string_view text, Group group, std::string_view op, ValueForm form) {
-    return {Field::MatchType, Role::Listed, text, group, {op, form}};
+    return {WordField::MatchType, Role::Listed, text, group, {op, form}};
 }
 constexpr Word equality(std::string_view text) {
-    return {Field::MatchType, Role::Equality, text};
+    return {WordField::MatchType, Role::Equality, text};
 }
-constexpr Word spelling(Field field, std::string_view text, std::string_view means) {
+constexpr Word spelling(WordField field, std::string_view text, std::string_view means) {
     return {field, Role::Spelling, text, Group::Other, {"==", ValueForm::Bare}, means};
 }
 constexpr Word onPurpose(std::string_view text) {
-    return {Field::DataType, Role::OnPurpose, text};
+    return {WordField::DataType, Role::OnPurpose, text};
 }
 
-constexpr Field D = Field::DataType;
-constexpr Field M = Field::MatchType;
+constexpr WordField D = WordField::DataType;
+constexpr WordField M = WordField::MatchType;
 
 }  // namespace vocabulary
 
@@ -196,7 +196,7 @@ inline constexpr Comparison kOtherEquality = {"==", ValueForm::Bare};
 namespace vocabulary {
 
 // The index of the row of field with this exact text, or kVocabularySize.
-constexpr std::size_t find(Field field, std::string_view text) {
+constexpr std::size_t find(WordField field, std::string_view text) {
     for (std::size_t i = 0; i < kVocabularySize; ++i) {
         if (kVocabulary[i].field == field && kVocabulary[i].text == text) {
             return i;
@@ -209,7 +209,7 @@ constexpr std::size_t find(Field field, std::string_view text) {
 constexpr std::size_t listedDataType(Group group) {
     for (std::size_t i = 0; i < kVocabularySize; ++i) {
         const Word& w = kVocabulary[i];
-        if (w.field == Field::DataType && w.role == Role::Listed && w.group == group) {
+        if (w.field == WordField::DataType && w.role == Role::Listed && w.group == group) {
             return i;
         }
     }
@@ -266,7 +266,7 @@ struct Reading {
     char32_t lookAlikeAs = 0;  // ... and the character it looks like
 };
 
-Reading readWord(Field field, std::string_view text);
+Reading readWord(WordField field, std::string_view text);
 
 // A MatchType that negates (not contains, does not contain, !contains, is
 // not, $nin, NE, !=, <>, ≠ ...): the word it negates, read as readWord reads

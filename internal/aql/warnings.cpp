@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The warnings of a document: what it holds that is no error but most likely
 // not what its author meant. A consumer of the reader's one walk gathers
-// what decoding leaves of the document (aql/seen_document.hpp), each thing
+// what decoding leaves of the document (aql/document_model.hpp), each thing
 // with its place; once the walk is over, each condition is judged
 // (aql/condition_warnings.hpp) knowing whether it takes part in the query
 // text, and so is the rest. A condition read whole that surely draws no
@@ -19,11 +19,11 @@
 
 #include "aql/cold.hpp"
 #include "aql/condition_warnings.hpp"
+#include "aql/document_model.hpp"
 #include "aql/letters.hpp"
 #include "aql/messages.hpp"
 #include "aql/name_warnings.hpp"
 #include "aql/records.hpp"
-#include "aql/seen_document.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/warnings.hpp"
 #include "aqlgen/queries.hpp"
@@ -39,7 +39,7 @@ namespace {
 using json::indexOf;
 using json::ValueRead;
 using Kind = json::ValueRead::Kind;
-using seen::kNone;
+using json::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
                                  const std::vector<std::string_view>& fields, std::string& hint) {
@@ -227,9 +227,9 @@ public:
                  "Return.Entities is empty: the query text is empty");
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
-            const seen::Relation& relation = relations_.items[r];
+            const model::Relation& relation = relations_.items[r];
             for (std::size_t e = 0; e < relation.ends.size(); ++e) {
-                const seen::Index& end = relation.ends[e];
+                const model::Index& end = relation.ends[e];
                 // Where no number set it, it reads as 0, placed as the error places it.
                 if (end.at != kNone ? !names(end.value, entities_.items.size()) : entities_.items.empty()) {
                     endOutOfRange(r, e == 0 ? "EntityFrom" : "EntityTo", end, relation.brace);
@@ -239,7 +239,7 @@ public:
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             judgeDirection(r, relations_.items[r].direction);
         }
-        for (const seen::Index& index : relationIndices_.items) {
+        for (const model::Index& index : relationIndices_.items) {
             if (!names(index.value, relations_.items.size())) {
                 warn(WarningCode::RelationIndexOutOfRange, index.at,
                      "relation index " + std::to_string(index.value) +
@@ -299,7 +299,7 @@ private:
     void judge(bool whole) {
         std::vector<bool> returned(entities_.items.size());
         bool writes = whole;
-        for (const seen::Index& index : returned_.items) {
+        for (const model::Index& index : returned_.items) {
             if (names(index.value, returned.size())) {
                 returned[static_cast<std::size_t>(index.value)] = true;
             } else {
@@ -335,7 +335,7 @@ private:
                                  WarningSeverity::Note});
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
-            const seen::Relation& relation = relations_.items[r];
+            const model::Relation& relation = relations_.items[r];
             judgeRelationShape(r, relation);
             judgeType(relation, "edge collection");
             if (!traversed[r]) {
@@ -346,7 +346,7 @@ private:
 
     // An EntityFrom or EntityTo that names no entity: a number, or none at
     // all in a document without entities.
-    AQLGEN_COLD void endOutOfRange(std::size_t r, std::string_view field, const seen::Index& end, std::size_t brace) {
+    AQLGEN_COLD void endOutOfRange(std::size_t r, std::string_view field, const model::Index& end, std::size_t brace) {
         std::string message = "relation " + std::to_string(r);
         if (end.at != kNone) {
             message.append(": ").append(field).append(" ").append(std::to_string(end.value)).append(" names no entity");
@@ -362,14 +362,14 @@ private:
     // Depth bound, a Depth.Min above its Max (of bounds that are not
     // negative: that one is told). A relation still open before a syntax
     // error is not judged on what it lacks.
-    void judgeRelationShape(std::size_t r, const seen::Relation& relation) {
+    void judgeRelationShape(std::size_t r, const model::Relation& relation) {
         const auto index = static_cast<std::int64_t>(r);
-        const seen::Field& type = relation.type;
-        const bool empty = type.state() != seen::State::Other &&
-                           (type.state() != seen::State::String || document_[type.at() + 1] == '"');
+        const ConditionField& type = relation.type;
+        const bool empty = type.state() != FieldState::Other &&
+                           (type.state() != FieldState::String || document_[type.at() + 1] == '"');
         if (&relation != relation_ && empty) {
             // Where no string set it, at the object that last filled the relation, as the error.
-            const std::size_t at = type.state() == seen::State::String ? type.at() : relation.brace;
+            const std::size_t at = type.state() == FieldState::String ? type.at() : relation.brace;
             warn(WarningCode::EmptyType, at, emptyEdgeCollection(index, at).message);
         }
         if (relation.boundMismatch) {
@@ -392,12 +392,12 @@ private:
 
     // A Direction that the relations' queries would refuse, with the
     // error's message and hint.
-    void judgeDirection(std::size_t relation, const seen::Field& direction) {
+    void judgeDirection(std::size_t relation, const ConditionField& direction) {
         const auto r = static_cast<std::int64_t>(relation);
-        if (direction.state() == seen::State::Other) {
+        if (direction.state() == FieldState::Other) {
             Error error = invalidDirection(r, nullptr, direction.at());
             warnings_.push_back({std::move(error.message), direction.at(), WarningCode::InvalidDirection});
-        } else if (direction.state() == seen::State::String) {
+        } else if (direction.state() == FieldState::String) {
             std::string text;
             const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
             json::decodeStringBody(begin + direction.at() + 1, begin + document_.size(), text);
@@ -415,12 +415,12 @@ private:
     // an end or a depth out of range.
     bool traversals(std::vector<std::string_view>& over, std::vector<bool>& traversed) const {
         bool writes = true;
-        for (const seen::Index& index : relationIndices_.items) {
+        for (const model::Index& index : relationIndices_.items) {
             if (!names(index.value, relations_.items.size())) {
                 writes = false;
                 continue;
             }
-            const seen::Relation& relation = relations_.items[static_cast<std::size_t>(index.value)];
+            const model::Relation& relation = relations_.items[static_cast<std::size_t>(index.value)];
             traversed[static_cast<std::size_t>(index.value)] = true;
             const auto [min, max] = relation.bounds;
             writes = writes && min >= 0 && max >= 0 && min <= max;
@@ -453,11 +453,11 @@ private:
     // ends, Latin letters mixed with Greek or Cyrillic look-alikes.
     template <class Named>
     void judgeType(const Named& named, std::string_view collection) {
-        if (named.type.state() == seen::State::String && !named.plainType) {
+        if (named.type.state() == FieldState::String && !named.plainType) {
             judgeTypeText(named.type, collection);
         }
     }
-    AQLGEN_COLD void judgeTypeText(const seen::Field& type, std::string_view collection) {
+    AQLGEN_COLD void judgeTypeText(const ConditionField& type, std::string_view collection) {
         text_.clear();
         const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
         json::decodeStringBody(begin + type.at() + 1, begin + document_.size(), text_);
@@ -480,13 +480,13 @@ private:
     bool judgeEntities(const std::vector<std::string_view>& over, bool writes) {
         bool writable = true;
         for (std::size_t e = 0; e < entities_.items.size(); ++e) {
-            const seen::Entity& entity = entities_.items[e];
+            const model::Entity& entity = entities_.items[e];
             if (entity.plainType && entity.conditions.quiet()) {
                 continue;  // a Type that is a plain name, no condition to judge: most entities
             }
-            const seen::Field& type = entity.type;
-            const bool empty = type.state() != seen::State::Other &&
-                               (type.state() != seen::State::String || document_[type.at() + 1] == '"');
+            const ConditionField& type = entity.type;
+            const bool empty = type.state() != FieldState::Other &&
+                               (type.state() != FieldState::String || document_[type.at() + 1] == '"');
             if (&entity != entity_ && empty) {
                 warn(WarningCode::EmptyType, type.at() != kNone ? type.at() : entity.brace,
                      "entity " + std::to_string(e) + " has an empty Type" +
@@ -498,20 +498,21 @@ private:
         return writable;
     }
 
-    // over: the variable they are written over (seen::Condition's), or empty
+    // over: the variable they are written over (model::Condition's), or empty
     // where they are not written. False when one of them is written and has
     // no written form.
-    bool judgeConditions(const seen::ConditionList& conditions, std::string_view over, bool writes) {
+    bool judgeConditions(const model::ConditionList& conditions, std::string_view over, bool writes) {
         if (conditions.quiet()) {
             return true;
         }
         bool writable = true;
         const bool returned = !over.empty();
-        for (const seen::Condition& condition : conditions.items(conditionPool_)) {
+        for (const model::Condition& condition : conditions.items(conditionPool_)) {
             if (condition.quiet) {
                 continue;
             }
-            seen::decode(document_, condition, returned, returned && writes, &condition == condition_, judged_);
+            model::decodeCondition(document_, condition, returned, returned && writes, &condition == condition_,
+                                   judged_);
             judged_.over = returned ? over : "x";
             conditionWarnings(judged_, options_.boundValues, warnings_);
             if (returned) {
@@ -542,15 +543,15 @@ private:
 
     // Whether the condition just read, all of it in this one object, is
     // surely quiet: each field absent or a string without escapes.
-    [[nodiscard]] bool quietAsRead(const seen::Condition& condition) const noexcept {
+    [[nodiscard]] bool quietAsRead(const model::Condition& condition) const noexcept {
         for (std::size_t i = 0; i < condition.fields.size(); ++i) {
-            const seen::State state = condition.fields[i].state();
-            if ((state != seen::State::String && state != seen::State::Absent) ||
-                (state == seen::State::String && !plain_[i])) {
+            const FieldState state = condition.fields[i].state();
+            if ((state != FieldState::String && state != FieldState::Absent) ||
+                (state == FieldState::String && !plain_[i])) {
                 return false;
             }
         }
-        const auto set = [&](std::size_t i) { return condition.fields[i].state() == seen::State::String; };
+        const auto set = [&](std::size_t i) { return condition.fields[i].state() == FieldState::String; };
         const auto text = [&](std::size_t i) { return set(i) ? bodies_[i] : std::string_view(); };
         if (!set(ConditionFields::kAttribute) || !set(ConditionFields::kValue)) {
             return false;
@@ -655,24 +656,24 @@ private:
     bool lost_ = false;
     std::vector<Warning> warnings_;
     std::vector<UnknownMember> unknown_;
-    seen::ConditionPool conditionPool_;  // the conditions of every entity and relation
-    seen::List<seen::Entity> entities_;
-    seen::List<seen::Relation> relations_;
-    seen::Indices returned_;
-    seen::Indices relationIndices_;
+    model::ConditionPool conditionPool_;  // the conditions of every entity and relation
+    model::List<model::Entity> entities_;
+    model::List<model::Relation> relations_;
+    model::Indices returned_;
+    model::Indices relationIndices_;
     // What is being read: the entity or relation, the list its conditions
     // go to, the condition and the places of its members in this object.
-    seen::Entity* entity_ = nullptr;
-    seen::Relation* relation_ = nullptr;
-    seen::ConditionList* conditions_ = nullptr;
-    seen::Condition* condition_ = nullptr;
+    model::Entity* entity_ = nullptr;
+    model::Relation* relation_ = nullptr;
+    model::ConditionList* conditions_ = nullptr;
+    model::Condition* condition_ = nullptr;
     bool whole_ = false;  // the condition being read is one object's alone, not filled over an earlier
     // The bodies of the strings that set the condition's fields, as written.
     std::array<std::string_view, 4> bodies_{};
     std::array<bool, 4> plain_{};
     std::vector<ObjectMembers> open_;
-    std::string text_;      // a Type being judged, its memory kept for the next
-    SeenCondition judged_;  // the condition being judged, its texts' memory kept for the next
+    std::string text_;         // a Type being judged, its memory kept for the next
+    DecodedCondition judged_;  // the condition being judged, its texts' memory kept for the next
     std::size_t returnAt_ = kNone;
     std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;
@@ -721,12 +722,13 @@ private:
     WarningsConsumer* consumer_;
 };
 
-// One walk of the document into the index, the vouch, the relations and the
+// One walk of the document into the index, the written-form check, the
+// relations and the
 // warnings' gatherer (or none).
 Status walk(std::string_view document, Workspace& workspace, RelationIndex& relations, WarningsConsumer* warnings) {
-    using Kept = json::Tee<DocumentIndex, Voucher>;
+    using Kept = json::Tee<DocumentIndex, WrittenFormCheck>;
     using Asked = json::Tee<RelationIndex, WhenAsked>;
-    Kept kept(workspace.index, workspace.vouch);
+    Kept kept(workspace.index, workspace.formCheck);
     WhenAsked asked(warnings);
     Asked beside(relations, asked);
     json::Tee<Kept, Asked> consumer(kept, beside);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The one read of a document that gathers everything a front end shows of
-// it: what the conversion keeps (the workspace's index, tape and vouch), the
+// it: what the conversion keeps (the workspace's index and tape, with its
+// entries marked by WrittenFormCheck), the
 // relations where their queries are asked for, and, where warnings are
 // asked for, the warnings: one walk of the reader, whatever is asked. (The
 // warnings alone read a document again where a list given twice fills over

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // What one conversion needs beside the document: the indexes the reader
-// fills, the vouch and the walk's writer that read beside them, the reader
-// of entities off the tape, and the buffers blocks and values are written
-// to. Each thread keeps one and lends it to one call at a time, so that
+// fills, WrittenFormCheck and StreamingWriter that read beside them, the
+// reader of entities off the tape, and the buffers blocks and values are
+// written to. Each thread keeps one and lends it to one call at a time, so that
 // calls on documents of server size reuse its memory and allocate nothing
 // here after the first; after a larger document it is let go, so that no
 // thread holds more than a small document's worth between calls.
@@ -18,9 +18,9 @@
 #include "aql/document_index.hpp"
 #include "aql/indexed_entities.hpp"
 #include "aql/query_driver.hpp"
+#include "aql/streaming_writer.hpp"
 #include "aql/text_writer.hpp"
-#include "aql/vouch.hpp"
-#include "aql/walk_writer.hpp"
+#include "aql/written_form_check.hpp"
 
 namespace aqlgen::aql {
 
@@ -38,14 +38,14 @@ struct Workspace {
         documentBytes = document.size();
     }
 
-    // The blocks of a document read on the tape road.
+    // The blocks of a document read into the tape.
     TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters, marks}; }
 
     DocumentIndex index;
-    Voucher vouch;
-    WalkWriter writer;  // a small document's blocks as the walk reads it
+    WrittenFormCheck formCheck;
+    StreamingWriter writer;  // a small document's blocks as the walk reads it
     IndexedEntities entities;
-    TextBuffer text;    // the blocks: of the walk's writer, of one entry, or the tape's text
+    TextBuffer text;    // the blocks: the streaming writer's, one entry's, or the text written from the tape
     TextBuffer filter;  // the writer's FILTER line of the entity being read
     TextBuffer values;  // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;

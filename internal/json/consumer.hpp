@@ -25,7 +25,7 @@
 //                                  kept list of records (consumers with tape())
 //   endEntry()                     ... and closes: returns the flags the
 //                                  consumer sets on the entry (tape.hpp's
-//                                  kVouched, or 0)
+//                                  kMarked, or 0)
 //   unknownMember<R>(key, keyAt, valueAt, valueEnd)
 //                                  a member of R that names no field, after
 //                                  its value was passed over; valueEnd is

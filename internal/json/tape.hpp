@@ -7,8 +7,8 @@
 // a few bytes; an empty record two.
 //
 // An entry (one element of a kept list) is:
-//   flags byte (kSimple: no record in it names a field twice; kVouched: the
-//     consumer that owns the tape vouched for the element, in its own terms)
+//   flags byte (kSimple: no record in it names a field twice; kMarked: the
+//     consumer that owns the tape marked the element, in its own terms)
 //   varint: the document offset of the element, the base of the text offsets
 //   the value
 // A value is one of:
@@ -26,7 +26,7 @@
 // A kept list holds each entry by a reference (entryAt, folded): an even one
 // is twice the entry's place on the tape; an odd one is an empty record
 // folded into the reference itself, with no bytes on the tape (its document
-// offset, and whether it was vouched for), so that ten million `{}` cost
+// offset, and whether it was marked), so that ten million `{}` cost
 // the list's four bytes each and nothing here. Either reads the same through
 // flagsOf and Cursor::entry.
 #pragma once
@@ -52,7 +52,7 @@ enum Code : std::uint8_t {
 };
 
 inline constexpr std::uint8_t kSimple = 1;
-inline constexpr std::uint8_t kVouched = 2;
+inline constexpr std::uint8_t kMarked = 2;
 inline constexpr std::size_t kMaxVarint = 10;
 
 // References to an entry, as the kept list holds them.
@@ -60,17 +60,17 @@ inline constexpr std::size_t kMaxVarint = 10;
     return static_cast<std::uint64_t>(entry) << 1;
 }
 [[nodiscard]] inline std::uint64_t folded(std::uint64_t offset, std::uint8_t marks) noexcept {
-    return offset << 2 | (marks & kVouched) | 1;
+    return offset << 2 | (marks & kMarked) | 1;
 }
 [[nodiscard]] inline bool isFolded(std::uint64_t ref) noexcept {
     return (ref & 1) != 0;
 }
 
 // A folded entry as if it stood on a tape: its flags, a varint 0 that the
-// document offset is added to, and the empty record; the second one vouched.
+// document offset is added to, and the empty record; the second one marked.
 inline constexpr std::uint8_t kFoldedEntries[2][4] = {{kSimple, 0, kRecord, kEnd},
-                                                      {kSimple | kVouched, 0, kRecord, kEnd}};
-static_assert(kVouched == 2, "a folded reference keeps the mark in its second bit");
+                                                      {kSimple | kMarked, 0, kRecord, kEnd}};
+static_assert(kMarked == 2, "a folded reference keeps the mark in its second bit");
 
 // A varint at p, which has room for kMaxVarint bytes; past it.
 [[gnu::always_inline]] inline std::uint8_t* putVarint(std::uint8_t* p, std::uint64_t value) noexcept {

@@ -65,7 +65,7 @@ public:
         return entry;
     }
     // Closes the entry that starts at entry, with the consumer's marks
-    // (tape::kVouched or none), and gives the reference the kept list holds
+    // (tape::kMarked or none), and gives the reference the kept list holds
     // (tape.hpp): an empty record leaves the tape and is folded into it.
     [[gnu::always_inline]] std::uint64_t endEntry(std::size_t entry, std::uint8_t marks) noexcept {
         if (bytes_ == nullptr) {  // abandoned: the list is never read
@@ -73,7 +73,7 @@ public:
         }
         tape::Bytes& bytes = *bytes_;
         bytes_ = nullptr;
-        if (bytes.size() == value_ + 2 && bytes[value_] == tape::kRecord && (marks & ~tape::kVouched) == 0) {
+        if (bytes.size() == value_ + 2 && bytes[value_] == tape::kRecord && (marks & ~tape::kMarked) == 0) {
             bytes.truncate(entry);
             return tape::folded(lastOffset_, marks);  // an empty record moved no offset on
         }

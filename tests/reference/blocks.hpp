@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference road's source of blocks for the library's driver: records
+// The reference conversion's source of blocks for the library's driver: records
 // held in a list, each block written whole when it is asked for. Records
 // that own their texts know no place in the document; their errors have
 // offset 0, as the return list's do (UnplacedReturnList).
@@ -48,7 +48,7 @@ aql::entityView placed(const aql::basicEntityStruct<Text>& entity) {
 template <class Entity>
 class RecordBlocks {
 public:
-    static constexpr bool kHeld = false;
+    static constexpr bool kBlocksWritten = false;
 
     explicit RecordBlocks(const std::vector<Entity>& entities) noexcept : entities_(entities) {}
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference road's filler, kept for the tests and the fuzz targets to
+// The reference conversion's filler, kept for the tests and the fuzz targets to
 // hold the library's one-pass reader to: walks a text that has passed the validity scan and fills a
 // described record from it, by the kind of each target. One generic routine
 // serves every record; the records only supply their field tables.

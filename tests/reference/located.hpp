@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference road's records that know where their values came from, so
+// The reference conversion's records that know where their values came from, so
 // that its generation's errors have places too: a text with the offset of
 // the string that set it (else of the object that last filled its record,
 // else of the null that made the record), and a returned index with the

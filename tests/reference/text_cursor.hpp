@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference road's forward reader over text that has passed the
+// The reference conversion's forward reader over text that has passed the
 // validity scan, defined here so that the filler's loops can inline it. It trusts the
 // grammar completely, so it has no error paths: every method assumes it is
 // called where the grammar allows it.

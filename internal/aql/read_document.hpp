@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// The two roads from a document to its blocks, and the one place that
+// The two ways a document is read into blocks, and the one place that
 // chooses between them:
-//   the walk   - documents up to kWalkDocumentLimit: the walk's writer
-//                writes each block as the walk reads it, and no tape is
-//                kept (walk_writer.hpp);
-//   the tape   - larger documents, small ones of a shape the writer leaves
+//   streamed   - documents up to kStreamingLimit: the StreamingWriter
+//                writes each block as the reader walks the document, and
+//                no tape is kept (streaming_writer.hpp);
+//   tape       - larger documents, small ones of a shape the writer leaves
 //                to the tape, and the program: the walk keeps each entity
-//                as a tape entry and vouches for it, and the blocks are
+//                as a tape entry and marks the entries whose conditions all
+//                have a written form (written_form_check.hpp), and the blocks are
 //                written from the tape once every failure is ruled out, so
 //                a failure costs nothing in proportion to the text (the
 //                program's text is never held; a text returned whole is
@@ -20,34 +21,35 @@
 #include <utility>
 
 #include "aql/query_driver.hpp"
-#include "aql/walk_writer.hpp"
+#include "aql/streaming_writer.hpp"
 #include "aql/workspace.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
 
-inline constexpr std::size_t kWalkDocumentLimit = std::size_t{64} * 1024;
+inline constexpr std::size_t kStreamingLimit = std::size_t{64} * 1024;
 
-enum class Road { Walk, Tape };
+enum class BlockSource { Streamed, Tape };
 
-// Reads the document into the workspace by the tape road.
+// Reads the document into the workspace's tape.
 Status readOnTape(std::string_view document, Workspace& workspace);
 
-// Reads the document into the workspace by the road its size and shape take,
-// the walk's blocks in form: which road, or the document's failure.
-Result<Road> readDocument(std::string_view document, Workspace& workspace, Form form);
+// Reads the document into the workspace in the way its size and shape take,
+// blocks written while reading in form: where the blocks are to be read
+// from, or the document's failure.
+Result<BlockSource> readDocument(std::string_view document, Workspace& workspace, Form form);
 
 // The document's result in a sink of type Sink (query_driver.hpp), written
 // in form, or its first failure.
 template <class Sink>
 Result<typename Sink::Result> generateInto(std::string_view document, Form form) {
     WorkspaceLease workspace(document);
-    Result<Road> road = readDocument(document, *workspace, form);
-    if (!road) {
-        return unexpected(std::move(road).error());
+    Result<BlockSource> source = readDocument(document, *workspace, form);
+    if (!source) {
+        return unexpected(std::move(source).error());
     }
     const IndexedReturnList entries(document, workspace->index);
-    if (*road == Road::Walk) {
+    if (*source == BlockSource::Streamed) {
         return generate<Sink>(entries, workspace->writer);
     }
     TapeBlocks blocks = workspace->tapeBlocks();

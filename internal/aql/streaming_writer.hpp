@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// The blocks of a small document, written while the walk reads it: a
-// consumer of the walk (put beside the return list's index by the road,
-// workspace.hpp) that writes each condition as its object closes and each
-// entity's block as its object closes, with the pieces and forms every road
-// writes with (query_text.hpp), so that no tape is written and no condition
-// is read twice. Each condition is judged by the one refusal rule as it is
-// written; an entity with a refused condition keeps its error instead of a
-// block. After the walk the writer is a source of blocks for the driver
+// The blocks of a small document, written while the reader walks it: a
+// consumer of the walk (put beside the return list's index by
+// readDocument, read_document.hpp) that writes each condition as its object
+// closes and each entity's block as its object closes, with the same pieces
+// and forms as the blocks written from the tape (query_text.hpp), so that
+// no tape is written and no condition is read twice. Each condition is
+// judged by the one refusal rule as it is written; an entity with a refused
+// condition keeps its error instead of a block. After the walk the writer is a source of blocks for the driver
 // (query_driver.hpp), which puts them together in the order of the return
 // list.
 //
@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -39,9 +38,9 @@
 
 namespace aqlgen::aql {
 
-// Where the walk's writer writes: the blocks, the FILTER line of the entity
+// Where the streaming writer writes: the blocks, the FILTER line of the entity
 // being read, and in the bound form the values and their marks.
-struct WalkBuffers {
+struct StreamingBuffers {
     TextBuffer& blocks;
     TextBuffer& filter;
     TextBuffer& values;
@@ -50,7 +49,7 @@ struct WalkBuffers {
 
 enum class Form { Text, Bound };
 
-class WalkWriter : public json::BaseConsumer {
+class StreamingWriter : public json::BaseConsumer {
 public:
     static constexpr std::size_t kEntityList = json::indexOf<parsedJSON>("Entities");
     static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
@@ -62,7 +61,7 @@ public:
                                       (std::is_same_v<R, entityStruct> && I == kType);
 
     // Ready for another document, written into buffers (emptied first) in form.
-    void bind(const WalkBuffers& buffers, Form form) {
+    void bind(const StreamingBuffers& buffers, Form form) {
         blocks_ = &buffers.blocks;
         filterText_ = &buffers.filter;
         marks_ = &buffers.marks;
@@ -140,11 +139,11 @@ public:
     }
 
     // As a source of blocks for the driver, once the walk is done.
-    static constexpr bool kHeld = true;
+    static constexpr bool kBlocksWritten = true;
     [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
     [[nodiscard]] Status check(std::size_t i) const {
         const Block& block = entities_[i];
-        if (block.refusal != kNone) {
+        if (block.refusal != json::kNone) {
             return unexpected(refusals_[block.refusal]);
         }
         return {};
@@ -240,13 +239,11 @@ private:
         block.length = blocks_->size() - block.offset;
     }
 
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
     // Where an entity's block stands in the blocks, or which refusal it met.
     struct Block {
         std::size_t offset = 0;
         std::size_t length = 0;
-        std::size_t refusal = kNone;
+        std::size_t refusal = json::kNone;
         std::size_t markBegin = 0;  // the bound form's marks of its parameters
         std::size_t markEnd = 0;
     };

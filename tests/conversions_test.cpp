@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The library must agree byte for byte with the reference road (a scan,
+// The library must agree byte for byte with the reference conversion (a scan,
 // then records that own their texts, then the generation on them), and its
-// own two roads with each other: small documents written as the walk reads
+// own two ways with each other: small documents written as the reader walks
 // them, larger ones read back from the tape. Compared on every document at
 // hand and on thousands of damaged copies of them: each prefix, and each
 // copy with one byte removed or replaced.
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text, or the error with its code, its offset where both roads know
+// The text, or the error with its code, its offset where both sides know
 // it (the decoding knows every place, the generation from owned records
 // none) and a type mismatch's path with its list positions.
 std::string describe(const aqlgen::aql::Error& error, bool generationPlaced = false) {
@@ -54,7 +54,7 @@ std::string throughIndex(std::string_view document) {
 }
 
 // The same with the generation's errors placed, on both sides: the library,
-// and the reference road on records that know where their values came from.
+// and the reference conversion on records that know where their values came from.
 std::string throughIndexPlaced(std::string_view document) {
     return outcome(aqlgen::aql::GenerateAQL(document), true);
 }
@@ -94,7 +94,7 @@ const std::vector<std::string> kDocuments = {
     "null",
     "{}",
     R"({"Entitie\u017f":[{"\u212aind":1,"Type":"K"}],"Return":{"Entities":[0]}})",
-    // What the walk may vouch for: a null condition is an empty one, and has
+    // What the walk may mark as written: a null condition is an empty one, and has
     // no written form; texts with escapes are known only once decoded; a
     // field named twice holds what the filler says; a null changes nothing;
     // conditions of relations are never written.
@@ -127,7 +127,7 @@ std::vector<std::string> allDocuments() {
     return documents;
 }
 
-TEST(Roads, AgreeOnEveryDocument) {
+TEST(Conversions, AgreeOnEveryDocument) {
     const std::vector<std::string> documents = allDocuments();
     EXPECT_GT(documents.size(), kDocuments.size());
     for (const std::string& document : documents) {
@@ -137,9 +137,9 @@ TEST(Roads, AgreeOnEveryDocument) {
 }
 
 // The same documents with blanks after them, past the size whose text is
-// written at once: these are checked first (mostly from what the walk
-// vouched for), then written.
-TEST(Roads, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
+// written at once: these are checked first (mostly from the walk's marks
+// of entries whose conditions all have a written form), then written.
+TEST(Conversions, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
     const std::string blanks(std::size_t{65} * 1024, ' ');
     for (std::string document : allDocuments()) {
         document.append(blanks);
@@ -148,7 +148,7 @@ TEST(Roads, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
     }
 }
 
-// The per-entry and bound forms the walk's writer gives a small document
+// The per-entry and bound forms the streaming writer gives a small document
 // are those the tape gives the same document past that size.
 std::string perEntryForms(std::string_view document) {
     const auto queries = aqlgen::aql::GenerateQueries(document);
@@ -157,7 +157,7 @@ std::string perEntryForms(std::string_view document) {
            (bound ? aqlgen::aql::BoundQueriesJSON(*bound) : describe(bound.error(), true));
 }
 
-TEST(Roads, PerEntryFormsAgreeWhateverTheSize) {
+TEST(Conversions, PerEntryFormsAgreeWhateverTheSize) {
     const std::string blanks(std::size_t{65} * 1024, ' ');
     for (const std::string& document : allDocuments()) {
         const auto small = aqlgen::aql::GenerateAQL(document);
@@ -170,7 +170,7 @@ TEST(Roads, PerEntryFormsAgreeWhateverTheSize) {
 
 // The reference's places are its own: worked out by its filler, not taken
 // from the library.
-TEST(Roads, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
+TEST(Conversions, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
     const std::string refused = kDocuments[kDocuments.size() - 2];
     const auto value = aqlgen::reference::locatedQuery(refused);
     ASSERT_FALSE(value);
@@ -183,7 +183,7 @@ TEST(Roads, TheReferenceKnowsWhereRefusedValuesAndIndicesStand) {
     EXPECT_EQ(out.error().offset, index.find('3'));
 }
 
-TEST(Roads, AgreeOnDamagedCopies) {
+TEST(Conversions, AgreeOnDamagedCopies) {
     const std::string replacements = "{}[],:\"\\0n -x";
     for (const std::string& document : kDocuments) {
         for (std::size_t i = 0; i <= document.size(); ++i) {
@@ -262,7 +262,7 @@ std::string throughQueries(std::string_view document) {
 // written, and a small text may be put together from blocks many times its
 // size; every way must give the same text and the same first failure,
 // wherever in the return list it stands.
-TEST(Roads, AgreeWhicheverWayTheTextIsWritten) {
+TEST(Conversions, AgreeWhicheverWayTheTextIsWritten) {
     struct Case {
         const char* name;
         std::size_t entities;
@@ -330,7 +330,7 @@ std::string writtenThroughPipe(aqlgen::aql::PreparedQuery& query) {
 // form and with the relations or without, and the warnings DocumentWarnings
 // gives for the same options; the program's prepared query writes GenerateAQL's
 // text.
-TEST(Roads, ConvertGivesWhatTheSeparateCallsGive) {
+TEST(Conversions, ConvertGivesWhatTheSeparateCallsGive) {
     using aqlgen::aql::OutputForm;
     for (const std::string& document : allDocuments()) {
         const auto text = aqlgen::aql::GenerateAQL(document);

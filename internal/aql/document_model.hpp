@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// What decoding leaves of a document's entities, relations and return list,
-// gathered from the reader's events by place alone (offsets into the text,
-// a few bytes per condition; texts are decoded only when judged): a later
-// string replaces an earlier one, a null leaves a field as it is and empties
-// a list, a record named again is filled over, and a list given again fills
-// over itself element by element (a later object over the one at its
-// position, a null element leaving it) and takes that array's length. The
-// warnings judge a document through it, so they judge what the converter
-// reads.
+// The warnings' model of a document: what decoding leaves of its entities,
+// relations and return list, gathered from the reader's events by place
+// alone (offsets into the text, a few bytes per condition; texts are decoded
+// only when judged): a later string replaces an earlier one, a null leaves a
+// field as it is and empties a list, a record named again is filled over,
+// and a list given again fills over itself element by element (a later
+// object over the one at its position, a null element leaving it) and takes
+// that array's length. The warnings judge a document through it, so they
+// judge what the converter reads.
 #pragma once
 
 #include <array>
@@ -24,17 +24,12 @@
 #include "json/string_decoder.hpp"
 #include "support/growing_array.hpp"
 
-namespace aqlgen::aql::seen {
-
-inline constexpr std::size_t kNone = kNowhere;
-
-using State = FieldState;
-using Field = ConditionField;  // the decoding's rule for one text field
+namespace aqlgen::aql::model {
 
 struct Condition {
-    std::size_t brace = 0;          // its last object's opening brace, or the null that made its position
-    std::array<Field, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
-    bool quiet = false;             // read whole in one object and surely quiet (surelyQuiet): not judged
+    std::size_t brace = 0;                   // its last object's opening brace, or the null that made its position
+    std::array<ConditionField, 4> fields{};  // Attribute, Value, DataType, MatchType: the record's field order
+    bool quiet = false;                      // read whole in one object and surely quiet (surelyQuiet): not judged
 };
 
 // What a list holds: an array that grows by remapping its pages (a list
@@ -185,7 +180,7 @@ private:
 // An integer and where it stands.
 struct Index {
     std::int64_t value = 0;
-    std::size_t at = kNone;
+    std::size_t at = json::kNone;
 };
 
 // A list of integers filled over itself: a later integer replaces the one at
@@ -215,42 +210,42 @@ struct Indices {
 
 struct Entity {
     std::size_t brace = 0;
-    Field type{};
+    ConditionField type{};
     bool plainType = false;  // its string is surely a plain name (surelyPlainName), and not empty
     ConditionList conditions{};
 };
 
 struct Relation {
     std::size_t brace = 0;
-    Field type{};
+    ConditionField type{};
     bool plainType = false;
     std::array<Index, 2> ends{};  // EntityFrom, EntityTo
-    std::size_t depthBrace = kNone;
+    std::size_t depthBrace = json::kNone;
     bool depthClosed = false;
     std::array<std::int64_t, 2> bounds{};  // Depth.Min, Depth.Max
     bool boundMismatch = false;            // a bound of another kind (an error): nothing to judge of them
     ConditionList conditions{};
-    Field direction{};
-    std::array<std::size_t, 2> boundsAt{kNone, kNone};  // the numbers that set Depth.Min and Depth.Max
+    ConditionField direction{};
+    std::array<std::size_t, 2> boundsAt{json::kNone, json::kNone};  // the numbers that set Depth.Min and Depth.Max
 };
 
-// The condition as its judge reads it, into seen: each field's text decoded
-// from the document. seen is reused from one condition to the next, so that
-// its texts keep their memory.
-inline void decode(std::string_view document, const Condition& condition, bool returned, bool written, bool cutShort,
-                   SeenCondition& seen) {
-    seen.brace = condition.brace;
-    seen.returned = returned;
-    seen.written = written;
-    seen.cutShort = cutShort;
-    SeenText* texts[] = {&seen.attribute, &seen.value, &seen.dataType, &seen.matchType};
+// The condition as its judge reads it, into decoded: each field's text
+// decoded from the document. decoded is reused from one condition to the
+// next, so that its texts keep their memory.
+inline void decodeCondition(std::string_view document, const Condition& condition, bool returned, bool written,
+                            bool cutShort, DecodedCondition& decoded) {
+    decoded.brace = condition.brace;
+    decoded.returned = returned;
+    decoded.written = written;
+    decoded.cutShort = cutShort;
+    DecodedText* texts[] = {&decoded.attribute, &decoded.value, &decoded.dataType, &decoded.matchType};
     for (std::size_t i = 0; i < condition.fields.size(); ++i) {
-        const Field& field = condition.fields[i];
-        SeenText& text = *texts[i];
+        const ConditionField& field = condition.fields[i];
+        DecodedText& text = *texts[i];
         text.text.clear();
-        text.present = field.state() == State::String;
-        text.null = field.state() == State::Null;
-        text.otherKind = field.state() == State::Other;
+        text.present = field.state() == FieldState::String;
+        text.null = field.state() == FieldState::Null;
+        text.otherKind = field.state() == FieldState::Other;
         text.at = 0;
         text.nullAt = 0;
         if (text.present) {
@@ -264,4 +259,4 @@ inline void decode(std::string_view document, const Condition& condition, bool r
     }
 }
 
-}  // namespace aqlgen::aql::seen
+}  // namespace aqlgen::aql::model

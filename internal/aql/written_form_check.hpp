@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// A consumer of the walk that vouches for each entity entry of the tape
-// whose every condition has a written form (json::tape::kVouched), judged
-// by the one refusal rule (refusal.hpp) on the conditions as the decoding
-// fills them (condition_fields.hpp). The check before the first byte then
-// reads only the entities it could not vouch for a second time.
+// A consumer of the walk that marks each entity entry of the tape whose
+// every condition has a written form (json::tape::kMarked), judged by the
+// one refusal rule (refusal.hpp) on the conditions as the decoding fills
+// them (condition_fields.hpp). The check before the first byte then reads
+// a second time only the entities it did not mark.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@
 
 namespace aqlgen::aql {
 
-class Voucher : public json::BaseConsumer {
+class WrittenFormCheck : public json::BaseConsumer {
 public:
     static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
     static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
@@ -56,20 +56,20 @@ public:
     template <class R, std::size_t I>
     void elementValue(const json::ValueRead& /*value*/) noexcept {
         if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
-            vouched_ = vouched_ && conditionHasForm_;
+            allWritable_ = allWritable_ && conditionHasForm_;
             conditionHasForm_ = false;
         }
     }
     void beginEntry() noexcept {
-        vouched_ = true;
+        allWritable_ = true;
         conditionHasForm_ = false;
     }
-    [[nodiscard]] std::uint8_t endEntry() const noexcept { return vouched_ ? json::tape::kVouched : 0; }
+    [[nodiscard]] std::uint8_t endEntry() const noexcept { return allWritable_ ? json::tape::kMarked : 0; }
 
 private:
     ConditionFields condition_;
     bool conditionHasForm_ = false;  // the condition just read
-    bool vouched_ = false;           // the entry being read
+    bool allWritable_ = false;       // the entry being read: every condition so far has a written form
 };
 
 }  // namespace aqlgen::aql
