@@ -40,6 +40,17 @@ public:
     [[nodiscard]] bool empty() const noexcept { return this->size() == 0; }
     [[nodiscard]] const T* begin() const noexcept { return this->data(); }
     [[nodiscard]] const T* end() const noexcept { return this->data() + this->size(); }
+
+    // The list field's value, once read, after counted elements: an array
+    // sets the length, a null empties the list, a value of another kind
+    // leaves it.
+    void ended(const json::ValueRead& value, std::size_t counted) noexcept {
+        if (value.kind == json::ValueRead::Kind::List) {
+            this->truncate(counted);
+        } else if (value.kind == json::ValueRead::Kind::Null) {
+            this->truncate(0);
+        }
+    }
 };
 
 // A list of records filled over itself; counted is the position of the
@@ -65,13 +76,9 @@ struct List {
         }
         ++counted;
     }
-    // The list field's value, once read: an array sets the length.
+    // The list field's value, once read.
     void ended(const json::ValueRead& value) {
-        if (value.kind == json::ValueRead::Kind::List) {
-            items.truncate(counted);
-        } else if (value.kind == json::ValueRead::Kind::Null) {
-            items.truncate(0);
-        }
+        items.ended(value, counted);
         counted = 0;
     }
 };
@@ -199,11 +206,7 @@ struct Indices {
         ++counted;
     }
     void ended(const json::ValueRead& value) {
-        if (value.kind == json::ValueRead::Kind::List) {
-            items.truncate(counted);
-        } else if (value.kind == json::ValueRead::Kind::Null) {
-            items.truncate(0);
-        }
+        items.ended(value, counted);
         counted = 0;
     }
 };
