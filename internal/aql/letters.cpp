@@ -155,15 +155,19 @@ std::string utf8(char32_t c) {
 
 }  // namespace
 
+char32_t nextCharacter(std::string_view text, std::size_t& i) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    const std::size_t length =
+        json::wellFormedLength(p, reinterpret_cast<const unsigned char*>(text.data()) + text.size());
+    i += length == 0 ? 1 : length;
+    return length == 0 ? char32_t{0xFFFD} : decoded(p, length);
+}
+
 Letters lettersOf(std::string_view text) {
     Letters letters;
     letters.text.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = p + text.size();
-    while (p != end) {
-        const std::size_t length = json::wellFormedLength(p, end);
-        char32_t c = length == 0 ? char32_t{0xFFFD} : decoded(p, length);
-        p += length == 0 ? 1 : length;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = nextCharacter(text, i);
         if (const char as = lookingLike(c); as != 0) {
             if (letters.lookAlike == 0) {
                 letters.lookAlike = c;

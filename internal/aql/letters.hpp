@@ -8,6 +8,7 @@
 // message that names it.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ struct Letters {
 };
 
 Letters lettersOf(std::string_view text);
+
+// The character of text at i, and i past it; U+FFFD for a byte that begins
+// no well-formed sequence (i past that byte alone).
+char32_t nextCharacter(std::string_view text, std::size_t& i) noexcept;
 
 // A run of characters, as lettersOf gives them.
 using LetterView = std::span<const char32_t>;

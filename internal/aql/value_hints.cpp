@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "aql/letters.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
@@ -35,27 +36,6 @@ DataTypeReading readDataType(std::string_view dataType) {
         return {reading.word->group == Group::Text ? Asks::Text : Asks::Number, reading.word->text, exact};
     }
     return {};
-}
-
-// The next character of text from i on, U+FFFD for ill-formed bytes.
-char32_t nextCharacter(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    i += length;
-    return c;
 }
 
 // The zero of each run of ten decimal digits outside ASCII (Unicode's
