@@ -58,7 +58,7 @@ Verdicts judge(const std::string& document) {
         WorkspaceLease workspace(document);
         const auto status = aqlgen::aql::readOnTape(document, *workspace);
         EXPECT_TRUE(status) << document;
-        verdicts.marked = workspace->entities.allConditionsWritable(0);
+        verdicts.marked = static_cast<bool>(workspace->entities.check(0));
         verdicts.checked = static_cast<bool>(aqlgen::aql::checkNodeQuery(workspace->entities.entity(0)));
     }
     WorkspaceLease workspace(document);
@@ -93,9 +93,7 @@ TEST(Refusal, MarkCheckAndWriterAgreeOnEveryCondition) {
                                                  R"("Constraints": [{"Attribute": "b", "Value": "1"}, )" +
                                                  condition(dataType, matchType, value, shape) + "]}]}";
                     const Verdicts v = judge(document);
-                    // A field named twice makes the entry one the mark leaves to the check.
-                    const bool simple = shape == 0 || shape == 3;
-                    EXPECT_TRUE(simple ? v.marked == v.checked : !v.marked) << document;
+                    EXPECT_EQ(v.marked, v.checked) << document;
                     EXPECT_EQ(v.written, v.checked) << document;
                     (v.checked ? passed : refused) += 1;
                 }

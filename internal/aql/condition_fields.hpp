@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "aql/kept_entities.hpp"
 #include "aql/records.hpp"
 #include "json/consumer.hpp"
 #include "json/located_text.hpp"
@@ -28,41 +29,9 @@
 
 namespace aqlgen::aql {
 
-enum class FieldState : unsigned char { Absent, String, Null, Other };
-
-// One text field: the string that set it last, else the last null (or value
-// of another kind) that named it; its place and what stood there, in eight
-// bytes.
-class ConditionField {
-public:
-    [[nodiscard]] FieldState state() const noexcept { return static_cast<FieldState>(bits_ & 3); }
-    // json::kNone while absent.
-    [[nodiscard]] std::size_t at() const noexcept {
-        return state() == FieldState::Absent ? json::kNone : static_cast<std::size_t>(bits_ >> 2);
-    }
-
-    void fill(const json::ValueRead& value) noexcept {
-        if (value.kind == json::ValueRead::Kind::String) {
-            set(value.at, FieldState::String);
-        } else if (state() != FieldState::String) {
-            set(value.at, value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other);
-        }
-    }
-
-private:
-    void set(std::size_t at, FieldState state) noexcept {
-        bits_ = (static_cast<std::uint64_t>(at) << 2) | static_cast<std::uint64_t>(state);
-    }
-    std::uint64_t bits_ = 0;  // offset << 2 | state
-};
-
 // One condition object, with its texts at hand for writing.
-class ConditionFields {
+class GatheredCondition : public ConditionFields {
 public:
-    static constexpr std::size_t kAttribute = json::indexOf<constraintStruct>("Attribute");
-    static constexpr std::size_t kValue = json::indexOf<constraintStruct>("Value");
-    static constexpr std::size_t kDataType = json::indexOf<constraintStruct>("DataType");
-    static constexpr std::size_t kMatchType = json::indexOf<constraintStruct>("MatchType");
 
     // A new object, opening at brace.
     void begin(std::size_t brace) noexcept {

@@ -80,7 +80,7 @@ Checked check(std::string_view document, bool relations, const WarningOptions* j
 // form of Block (std::string or BoundQuery); of a checked document.
 template <class Block>
 std::vector<Block> entryQueries(State& state) {
-    TapeBlocks blocks = state.workspace->tapeBlocks();
+    ModelBlocks blocks = state.workspace->blocks();
     EntrySink<Block> sink;
     writeEntries(state.entries(), blocks, sink);
     std::vector<Block> queries = sink.take();

@@ -21,7 +21,6 @@
 #include "aql/records.hpp"
 #include "json/consumer.hpp"
 #include "json/position_list.hpp"
-#include "json/tape.hpp"
 
 namespace aqlgen::aql {
 
@@ -44,35 +43,6 @@ public:
 
 private:
     json::PositionList returned_{json::PositionList::Merge::Replace};
-};
-
-class DocumentIndex : public ReturnIndex {
-public:
-    // Where the top-level Entities stand (tape entries), and Return's Entities.
-    template <class R, class M>
-    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
-        if constexpr (std::is_same_v<R, parsedJSON> && std::is_same_v<M, decltype(parsedJSON::Entities)>) {
-            return &entities_;
-        } else {
-            return ReturnIndex::kept(field);
-        }
-    }
-
-    json::tape::Bytes& tape() noexcept { return tape_; }
-
-    [[nodiscard]] const json::PositionList& entities() const noexcept { return entities_; }
-    [[nodiscard]] const json::tape::Bytes& tape() const noexcept { return tape_; }
-
-    // Empty for another document, keeping its memory.
-    void clear() noexcept {
-        ReturnIndex::clear();
-        entities_.reset();
-        tape_.truncate(0);
-    }
-
-private:
-    json::PositionList entities_{json::PositionList::Merge::Chain};
-    json::tape::Bytes tape_;
 };
 
 }  // namespace aqlgen::aql

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "aql/condition_fields.hpp"
+#include "aql/kept_entities.hpp"
 #include "aql/condition_warnings.hpp"
 #include "json/consumer.hpp"
 #include "json/string_decoder.hpp"

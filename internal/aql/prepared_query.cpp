@@ -20,7 +20,7 @@
 namespace aqlgen::aql {
 
 Status checkOutput(PreparedQuery::State& state) {
-    TapeBlocks blocks = state.workspace->tapeBlocks();
+    ModelBlocks blocks = state.workspace->blocks();
     if (Status status = checkEntries(state.entries(), blocks); !status) {
         return status;
     }
@@ -55,7 +55,7 @@ PreparedQuery& PreparedQuery::operator=(PreparedQuery&&) noexcept = default;
 PreparedQuery::~PreparedQuery() = default;
 
 std::string PreparedQuery::text() {
-    TapeBlocks blocks = state_->workspace->tapeBlocks();
+    ModelBlocks blocks = state_->workspace->blocks();
     TextSink sink;
     writeEntries(state_->entries(), blocks, sink);
     std::string text = sink.take();
@@ -65,7 +65,7 @@ std::string PreparedQuery::text() {
 
 int PreparedQuery::write(int fd, std::string_view after) {
     const auto out = std::make_unique<OutputBuffer>(fd);
-    TapeBlocks blocks = state_->workspace->tapeBlocks();
+    ModelBlocks blocks = state_->workspace->blocks();
     StreamSink<OutputBuffer> sink(*out);
     writeEntries(state_->entries(), blocks, sink);
     appendRelations(*state_, *out);

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "aql/indexed_entities.hpp"
+#include "aql/model_blocks.hpp"
 #include "aql/relation_index.hpp"
 #include "aql/workspace.hpp"
 #include "aqlgen/convert.hpp"
@@ -24,7 +24,7 @@ struct PreparedQuery::State {
           relations(withRelations) {}
 
     [[nodiscard]] bool writesRelations() const noexcept { return relations.keeps(); }
-    [[nodiscard]] IndexedReturnList entries() const noexcept { return {document, workspace->index}; }
+    [[nodiscard]] IndexedReturnList entries() const noexcept { return {document, workspace->model}; }
 
     std::string_view document;
     WorkspaceLease workspace;

@@ -39,7 +39,6 @@
 #include <vector>
 
 #include "aql/bound_forms.hpp"
-#include "aql/indexed_entities.hpp"
 #include "aql/messages.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
@@ -117,58 +116,6 @@ struct BlockPlace {
 struct BlockMarks {
     std::vector<bool> checked;  // a bit an entity: a document may hold millions
     std::vector<BlockPlace> places;
-};
-
-// Blocks written from the tape as they are asked for, by the entity reader
-// (indexed_entities.hpp); an entity whose conditions the walk found all
-// writable (written_form_check.hpp) is not read twice to be checked.
-class TapeBlocks {
-public:
-    static constexpr bool kBlocksWritten = false;
-
-    // scratch: where a block is written when it is asked for as a whole, and
-    // where the whole text is written before it is copied out; values,
-    // parameters: the bound form's; marks: what the driver keeps per entity.
-    TapeBlocks(IndexedEntities& entities, TextBuffer& scratch, TextBuffer& values,
-               std::vector<ParameterMark>& parameters, BlockMarks& marks) noexcept
-        : entities_(entities), scratch_(scratch), values_(values), parameters_(parameters), marks_(marks) {}
-
-    [[nodiscard]] std::size_t size() const noexcept { return entities_.size(); }
-
-    Status check(std::size_t i) {
-        if (entities_.allConditionsWritable(i)) {
-            return {};  // every condition has a written form, as the walk found
-        }
-        return checkNodeQuery(entities_.entity(i));
-    }
-    template <class Out>
-    void write(std::size_t i, Out& out) {
-        WrittenForms forms;
-        createNodeQuery(out, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
-    }
-    std::string_view text(std::size_t i) {
-        scratch_.clear();
-        write(i, scratch_);
-        return scratch_.view();
-    }
-    void bound(std::size_t i, BoundQuery& query) {
-        scratch_.clear();
-        values_.clear();
-        parameters_.clear();
-        BoundForms forms(values_, parameters_);
-        createNodeQuery(scratch_, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
-        makeBoundQuery(query, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
-    }
-
-    BlockMarks& marks() noexcept { return marks_; }
-    TextBuffer& textBuffer() noexcept { return scratch_; }
-
-private:
-    IndexedEntities& entities_;
-    TextBuffer& scratch_;
-    TextBuffer& values_;
-    std::vector<ParameterMark>& parameters_;
-    BlockMarks& marks_;
 };
 
 // The whole text in one string of exactly its length, its one allocation.

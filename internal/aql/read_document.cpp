@@ -12,7 +12,7 @@ namespace {
 // Reads the document with the streaming writer beside the return list's index.
 Status readStreaming(std::string_view document, Workspace& workspace, Form form) {
     workspace.writer.bind({workspace.text, workspace.filter, workspace.values, workspace.parameters}, form);
-    ReturnIndex& returns = workspace.index;
+    ReturnIndex& returns = workspace.model;
     json::Tee<ReturnIndex, StreamingWriter> consumer(returns, workspace.writer);
     return json::Reader<json::Tee<ReturnIndex, StreamingWriter>>(document, consumer).read<parsedJSON>();
 }

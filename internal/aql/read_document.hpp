@@ -48,11 +48,11 @@ Result<typename Sink::Result> generateInto(std::string_view document, Form form)
     if (!source) {
         return unexpected(std::move(source).error());
     }
-    const IndexedReturnList entries(document, workspace->index);
+    const IndexedReturnList entries(document, workspace->model);
     if (*source == BlockSource::Streamed) {
         return generate<Sink>(entries, workspace->writer);
     }
-    TapeBlocks blocks = workspace->tapeBlocks();
+    ModelBlocks blocks = workspace->blocks();
     return generate<Sink>(entries, blocks);
 }
 

@@ -242,7 +242,7 @@ void appendWith(Out& out, const std::string& from, const std::string& to, Forms&
 // The start entity's subquery, as its node block has it but for the
 // variables' names, and a line feed.
 template <class Out, class Forms>
-void appendStart(Out& out, const EntityRecord& entity, const Variables& names, Forms& forms) {
+void appendStart(Out& out, const KeptEntityView& entity, const Variables& names, Forms& forms) {
     out.append("LET ");
     out.append(names.start);
     out.append(" = (\n\tFOR ");
@@ -262,7 +262,7 @@ void appendStart(Out& out, const EntityRecord& entity, const Variables& names, F
 // a document of the end entity's collection that meets the end entity's
 // conditions.
 template <class Out, class Forms>
-void appendTraversal(Out& out, const LocatedRelation& relation, const EntityRecord& end, const Variables& names,
+void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntityView& end, const Variables& names,
                      Forms& forms) {
     const auto [min, max] = depthOf(relation);
     out.append("LET ");
@@ -318,11 +318,11 @@ void appendTraversal(Out& out, const LocatedRelation& relation, const EntityReco
 // The relation's whole query, of one that checkRelations let pass. The
 // entities' records are read one at a time (each read reuses the last's).
 template <class Forms>
-std::string relationQuery(const LocatedRelation& relation, std::int64_t index, IndexedEntities& entities,
+std::string relationQuery(const LocatedRelation& relation, std::int64_t index, KeptEntities& entities,
                           Forms& forms) {
     const std::int64_t from = relation.EntityFrom.value;
     const std::string to(std::string_view(entities.entity(static_cast<std::size_t>(relation.EntityTo.value)).Type));
-    const EntityRecord& start = entities.entity(static_cast<std::size_t>(from));
+    const KeptEntityView& start = entities.entity(static_cast<std::size_t>(from));
     const std::string names[3] = {std::string(std::string_view(start.Type)), to, relation.Type.text};
     const Variables variables(from, index, names);
     std::string query;
@@ -335,7 +335,7 @@ std::string relationQuery(const LocatedRelation& relation, std::int64_t index, I
 
 }  // namespace
 
-Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
+Status checkRelations(const RelationIndex& index, KeptEntities& entities) {
     const std::vector<LocatedRelation>& relations = index.relations();
     for (const LocatedInteger& returned : index.returned()) {
         if (!namesAnEntity(returned.value, relations.size())) {
@@ -359,7 +359,7 @@ Status checkRelations(const RelationIndex& index, IndexedEntities& entities) {
     return {};
 }
 
-void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<std::string>& queries) {
+void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<std::string>& queries) {
     for (const LocatedInteger& returned : index.returned()) {
         TraversalTextForms forms;
         queries.push_back(relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value,
@@ -367,7 +367,7 @@ void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities
     }
 }
 
-void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<BoundQuery>& queries) {
+void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<BoundQuery>& queries) {
     TextBuffer values;
     std::vector<ParameterMark> marks;
     for (const LocatedInteger& returned : index.returned()) {

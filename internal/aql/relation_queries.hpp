@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "aql/indexed_entities.hpp"
+#include "aql/model_blocks.hpp"
 #include "aql/relation_index.hpp"
 #include "aqlgen/queries.hpp"
 #include "support/status.hpp"
@@ -19,11 +19,11 @@ namespace aqlgen::aql {
 // The first failure the relations' queries would meet, in the order of
 // Return.Relations: for each relation its Type, EntityFrom, EntityTo, Depth,
 // Direction, then the values of its two entities and of its own conditions.
-Status checkRelations(const RelationIndex& index, IndexedEntities& entities);
+Status checkRelations(const RelationIndex& index, KeptEntities& entities);
 
 // Each relation query, after those already in queries; of a document that
 // checkRelations let pass.
-void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<std::string>& queries);
-void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<BoundQuery>& queries);
+void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<std::string>& queries);
+void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<BoundQuery>& queries);
 
 }  // namespace aqlgen::aql

@@ -270,7 +270,7 @@ private:
     std::size_t markBegin_ = 0;  // the entity's first mark
 
     // The condition being read.
-    ConditionFields condition_;
+    GatheredCondition condition_;
     bool sawCondition_ = false;  // since the last element of the list
 };
 

@@ -9,8 +9,7 @@
 namespace aqlgen::aql {
 
 Status readOnTape(std::string_view document, Workspace& workspace) {
-    json::Tee<DocumentIndex, WrittenFormCheck> consumer(workspace.index, workspace.formCheck);
-    return json::Reader<json::Tee<DocumentIndex, WrittenFormCheck>>(document, consumer).read<parsedJSON>();
+    return json::Reader<EntityModel>(document, workspace.model).read<parsedJSON>();
 }
 
 }  // namespace aqlgen::aql

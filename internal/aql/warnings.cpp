@@ -726,13 +726,11 @@ private:
 // relations and the
 // warnings' gatherer (or none).
 Status walk(std::string_view document, Workspace& workspace, RelationIndex& relations, WarningsConsumer* warnings) {
-    using Kept = json::Tee<DocumentIndex, WrittenFormCheck>;
     using Asked = json::Tee<RelationIndex, WhenAsked>;
-    Kept kept(workspace.index, workspace.formCheck);
     WhenAsked asked(warnings);
     Asked beside(relations, asked);
-    json::Tee<Kept, Asked> consumer(kept, beside);
-    return json::Reader<json::Tee<Kept, Asked>>(document, consumer).read<parsedJSON>();
+    json::Tee<EntityModel, Asked> consumer(workspace.model, beside);
+    return json::Reader<json::Tee<EntityModel, Asked>>(document, consumer).read<parsedJSON>();
 }
 
 }  // namespace

@@ -15,22 +15,20 @@
 #include <vector>
 
 #include "aql/bound_forms.hpp"
-#include "aql/document_index.hpp"
-#include "aql/indexed_entities.hpp"
+#include "aql/entity_model.hpp"
+#include "aql/model_blocks.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/streaming_writer.hpp"
 #include "aql/text_writer.hpp"
-#include "aql/written_form_check.hpp"
 
 namespace aqlgen::aql {
 
 struct Workspace {
-    Workspace() noexcept : entities({}, index) {}
+    Workspace() noexcept : entities(model) {}
 
     // Ready for document: empty, and reading from it.
     void bind(std::string_view document) noexcept {
-        index.clear();
-        entities.bind(document, index);
+        model.bind(document);
         text.clear();
         filter.clear();
         values.clear();
@@ -38,13 +36,12 @@ struct Workspace {
         documentBytes = document.size();
     }
 
-    // The blocks of a document read into the tape.
-    TapeBlocks tapeBlocks() noexcept { return {entities, text, values, parameters, marks}; }
+    // The blocks of a document read into the model.
+    ModelBlocks blocks() noexcept { return {entities, text, values, parameters, marks}; }
 
-    DocumentIndex index;
-    WrittenFormCheck formCheck;
+    EntityModel model;
     StreamingWriter writer;  // a small document's blocks as the walk reads it
-    IndexedEntities entities;
+    KeptEntities entities;  // the model read back
     TextBuffer text;    // the blocks: the streaming writer's, one entry's, or the text written from the tape
     TextBuffer filter;  // the writer's FILTER line of the entity being read
     TextBuffer values;  // the bound form's values, one after the other

@@ -67,7 +67,7 @@ public:
     [[nodiscard]] std::uint8_t endEntry() const noexcept { return allWritable_ ? json::tape::kMarked : 0; }
 
 private:
-    ConditionFields condition_;
+    GatheredCondition condition_;
     bool conditionHasForm_ = false;  // the condition just read
     bool allWritable_ = false;       // the entry being read: every condition so far has a written form
 };

@@ -354,6 +354,7 @@ private:
     bool checkElement(const FieldPath* path, PositionList* kept) {
         ValueRead seen;
         const std::uint64_t at = offset(p_);
+        seen.at = static_cast<std::size_t>(at);  // a null element's place, whatever the consumer sees
         if (tape_.open()) {
             tape_.element(at);
         }

@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: Apache-2.0
+// The entities of a document, filled in place while the reader walks it
+// (kept_entities.hpp holds them): a consumer of the walk that applies each of
+// the decoding's rules once, as the bytes arrive, and keeps the return list
+// beside them (ReturnIndex). Members fill in document order:
+//   - a later string over an earlier one of the same field; a null (or a
+//     value of another kind, which fails the document) leaves a string;
+//   - a list given again fills over itself, element i over position i, and
+//     takes the later array's length; a null empties it;
+//   - a null element leaves the position it stands at, or makes an empty
+//     record there (a condition located at the null);
+//   - a text that no string sets is located at the brace of the object that
+//     last filled its condition.
+// When a condition's object closes, while its bytes are in cache, its
+// operator and value form are chosen and the refusal rule (refusal.hpp)
+// judged; when an entity's list of conditions closes, whether all of them
+// have a written form. The check before the first byte reads these verdicts
+// and reads no condition again. Relations' conditions are not kept here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "aql/comparison.hpp"
+#include "aql/document_index.hpp"
+#include "aql/kept_entities.hpp"
+#include "aql/records.hpp"
+#include "aql/refusal.hpp"
+#include "json/consumer.hpp"
+#include "json/string_decoder.hpp"
+
+namespace aqlgen::aql {
+
+static_assert(ConditionFields::kAttribute == json::indexOf<constraintStruct>("Attribute") &&
+              ConditionFields::kValue == json::indexOf<constraintStruct>("Value") &&
+              ConditionFields::kDataType == json::indexOf<constraintStruct>("DataType") &&
+              ConditionFields::kMatchType == json::indexOf<constraintStruct>("MatchType"));
+
+// A string field's text as the record holds it: a view of its body, or its
+// body decoded into scratch.
+template <class Offset>
+std::string_view keptText(std::string_view document, const KeptCondition<Offset>& condition, std::size_t f,
+                          std::string& scratch) {
+    if (condition.state(f) != FieldState::String) {
+        return {};
+    }
+    const std::string_view body = document.substr(static_cast<std::size_t>(condition.at[f]) + 1,
+                                                  static_cast<std::size_t>(condition.length[f]));
+    return json::stringText(body, condition.isPlain(f), scratch);
+}
+
+// Whether a condition that no string has filled has a written form.
+inline bool emptyConditionWritable() noexcept {
+    return hasWrittenForm(chooseComparison({}, {}), [] { return std::string_view(); });
+}
+
+// The filler, at one width of places.
+template <class Offset>
+class ModelFiller {
+public:
+    using Store = KeptStore<Offset>;
+
+    void bind(std::string_view document, Store& store) noexcept {
+        document_ = document;
+        store_ = &store;
+        store.clear();
+        entityFilled_ = 0;
+        inEntity_ = false;
+        sawEntity_ = false;
+    }
+
+    void beginEntity(std::size_t brace) {
+        Store& s = *store_;
+        if (entityFilled_ == s.entitySlots.size()) {
+            s.entitySlots.push_back(Store::folded(brace));
+        }
+        entity_ = entityFilled_;
+        inEntity_ = true;
+        sawEntity_ = true;
+        conditionFilled_ = 0;
+        listWritable_ = true;
+        sawCondition_ = false;
+    }
+    void entityType(const json::ValueRead& value) {
+        if (value.kind != json::ValueRead::Kind::String) {
+            return;  // a null leaves the Type; another kind fails the document
+        }
+        KeptEntity<Offset>& entity = entityRecord();
+        entity.typeAt = static_cast<Offset>(value.at);
+        entity.typeLength = static_cast<Offset>(value.body.size());
+        entity.hasType = true;
+        entity.typePlain = value.plain;
+    }
+    // The entity's list of conditions has closed (or was null, or of another
+    // kind): it holds what that list filled.
+    void endConditionList() {
+        const Offset slot = store_->entitySlots[entity_];
+        if (conditionFilled_ != 0 || !Store::isFolded(slot)) {
+            KeptEntity<Offset>& entity = entityRecord();
+            if (static_cast<std::size_t>(entity.first) + entity.count == store_->conditionSlots.size()) {
+                store_->conditionSlots.truncate(static_cast<std::size_t>(entity.first) + conditionFilled_);
+            }
+            entity.count = static_cast<Offset>(conditionFilled_);
+            entity.writable = listWritable_;
+        }
+        conditionFilled_ = 0;
+        listWritable_ = true;
+    }
+    void endEntity() noexcept { inEntity_ = false; }
+    // An element of the entity list has been read: an object, or a null at at.
+    void entityElement(std::size_t at) {
+        if (!sawEntity_ && entityFilled_ == store_->entitySlots.size()) {
+            store_->entitySlots.push_back(Store::folded(at));
+        }
+        sawEntity_ = false;
+        ++entityFilled_;
+    }
+    // The entity list has closed (or was null): it holds what it filled.
+    void endEntityList() noexcept {
+        store_->entitySlots.truncate(entityFilled_);
+        entityFilled_ = 0;
+    }
+
+    [[nodiscard]] bool inEntity() const noexcept { return inEntity_; }
+
+    void beginCondition(std::size_t brace) {
+        sawCondition_ = true;
+        Offset& slot = conditionSlot(Store::folded(brace));
+        if (Store::isFolded(slot)) {
+            slot = Store::folded(brace);
+        } else {
+            store_->conditions[slot >> 1].brace = static_cast<Offset>(brace);
+        }
+    }
+    template <std::size_t I>
+    [[gnu::always_inline]] void conditionField(const json::ValueRead& value) {
+        Store& s = *store_;
+        Offset& slot = s.conditionSlots[slotAt_];
+        if (value.kind == json::ValueRead::Kind::String) {
+            if (Store::isFolded(slot)) {
+                slot = newCondition(Store::placeOf(slot));
+            }
+            KeptCondition<Offset>& condition = s.conditions[slot >> 1];
+            condition.at[I] = static_cast<Offset>(value.at);
+            condition.length[I] = static_cast<Offset>(value.body.size());
+            condition.states = static_cast<std::uint8_t>((condition.states & ~(3U << (2 * I))) |
+                                                         (static_cast<unsigned>(FieldState::String) << (2 * I)));
+            condition.plain = static_cast<std::uint8_t>((condition.plain & ~(1U << I)) |
+                                                        (static_cast<unsigned>(value.plain) << I));
+        } else if (!Store::isFolded(slot)) {
+            KeptCondition<Offset>& condition = s.conditions[slot >> 1];
+            if (condition.state(I) != FieldState::String) {
+                const FieldState state =
+                    value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other;
+                condition.states = static_cast<std::uint8_t>((condition.states & ~(3U << (2 * I))) |
+                                                             (static_cast<unsigned>(state) << (2 * I)));
+            }
+        }
+        // A null on a condition no string has filled changes nothing the
+        // text reads: it stays folded.
+    }
+    // The condition's object has closed: its comparison and verdict.
+    void endCondition() {
+        const Offset slot = store_->conditionSlots[slotAt_];
+        if (Store::isFolded(slot)) {
+            conditionWritable_ = emptyConditionWritable();
+            return;
+        }
+        KeptCondition<Offset>& condition = store_->conditions[slot >> 1];
+        const Comparison comparison =
+            chooseComparison(keptText(document_, condition, ConditionFields::kDataType, scratch_[0]),
+                             keptText(document_, condition, ConditionFields::kMatchType, scratch_[1]));
+        const bool writable = hasWrittenForm(
+            comparison, [&] { return keptText(document_, condition, ConditionFields::kValue, scratch_[2]); });
+        for (std::size_t k = 0; k < kLongestOperator; ++k) {
+            condition.op[k] = k < comparison.op.size() ? comparison.op[k] : '\0';
+        }
+        condition.opLength = static_cast<std::uint8_t>(comparison.op.size() | (writable ? 0x80U : 0U));
+        condition.form = static_cast<std::uint8_t>(comparison.form);
+        conditionWritable_ = writable;
+    }
+    // An element of the entity's conditions has been read: an object, or a
+    // null at at.
+    void conditionElement(std::size_t at) {
+        bool writable = conditionWritable_;
+        if (!sawCondition_) {
+            const std::size_t count = entityRecord().count;
+            if (conditionFilled_ < count) {
+                const Offset slot = store_->conditionSlots[static_cast<std::size_t>(entityRecord().first) + conditionFilled_];
+                writable = Store::isFolded(slot) ? emptyConditionWritable() : store_->conditions[slot >> 1].writable();
+            } else {
+                (void)conditionSlot(Store::folded(at));
+                writable = emptyConditionWritable();
+            }
+        }
+        listWritable_ = listWritable_ && writable;
+        sawCondition_ = false;
+        ++conditionFilled_;
+    }
+
+private:
+    // The entity being filled as a record of its own, made if it was folded.
+    KeptEntity<Offset>& entityRecord() {
+        Store& s = *store_;
+        Offset& slot = s.entitySlots[entity_];
+        if (Store::isFolded(slot)) {
+            const std::size_t index = s.entities.size();
+            s.entities.push_back(KeptEntity<Offset>{0, 0, static_cast<Offset>(s.conditionSlots.size()), 0, false,
+                                                    false, true});
+            slot = Store::recordSlot(index);
+        }
+        return s.entities[slot >> 1];
+    }
+
+    // The slot of the condition at the list's next position: its own where
+    // it stands already, else a new one (made as fresh): the entity's run of
+    // slots moves to the end first if something stands after it.
+    Offset& conditionSlot(Offset fresh) {
+        Store& s = *store_;
+        KeptEntity<Offset>& entity = entityRecord();
+        if (conditionFilled_ >= entity.count) {
+            const auto first = static_cast<std::size_t>(entity.first);
+            if (first + entity.count != s.conditionSlots.size()) {
+                const std::size_t moved = s.conditionSlots.size();
+                for (std::size_t k = 0; k < entity.count; ++k) {
+                    s.conditionSlots.push_back(s.conditionSlots[first + k]);
+                }
+                entity.first = static_cast<Offset>(moved);
+            }
+            s.conditionSlots.push_back(fresh);
+            entity.count = static_cast<Offset>(conditionFilled_ + 1);
+        }
+        slotAt_ = static_cast<std::size_t>(entity.first) + conditionFilled_;
+        return s.conditionSlots[slotAt_];
+    }
+
+    Offset newCondition(std::size_t brace) {
+        Store& s = *store_;
+        const std::size_t index = s.conditions.size();
+        KeptCondition<Offset> condition{};
+        condition.brace = static_cast<Offset>(brace);
+        s.conditions.push_back(condition);
+        return Store::recordSlot(index);
+    }
+
+    std::string_view document_;
+    Store* store_ = nullptr;
+    std::size_t entityFilled_ = 0;  // positions the entity list being read has filled
+    std::size_t entity_ = 0;        // the entity being read
+    bool inEntity_ = false;
+    bool sawEntity_ = false;           // an object since the list's last element
+    std::size_t conditionFilled_ = 0;  // positions its list of conditions has filled
+    bool listWritable_ = true;         // each of them has a written form
+    bool sawCondition_ = false;        // an object since the list's last element
+    std::size_t slotAt_ = 0;           // the condition being read
+    bool conditionWritable_ = false;   // the condition just read
+    std::string scratch_[3];           // its texts decoded, where they must be
+};
+
+// The consumer: the return list (ReturnIndex), and the entities at the
+// width the document's size takes.
+class EntityModel : public ReturnIndex {
+public:
+    static constexpr std::size_t kEntityList = json::indexOf<parsedJSON>("Entities");
+    static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
+    static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
+
+    // The texts it keeps: every field of a condition, and an entity's Type.
+    template <class R, std::size_t I>
+    static constexpr bool kSeesText = std::is_same_v<R, constraintStruct> ||
+                                      (std::is_same_v<R, entityStruct> && I == kType);
+
+    // Places past this take 64 bits.
+    static constexpr std::size_t kNarrowLimit = std::size_t{0x7FFFFFFF} - 1;
+
+    // Empty, for document.
+    void bind(std::string_view document) noexcept {
+        ReturnIndex::clear();
+        document_ = document;
+        wide_ = document.size() > kNarrowLimit;
+        if (wide_) {
+            narrowStore_.clear();
+            wideFiller_.bind(document, wideStore_);
+        } else {
+            wideStore_ = {};
+            narrowFiller_.bind(document, narrowStore_);
+        }
+    }
+
+    // The walk's events.
+    template <class R>
+    void beginRecord(std::size_t brace) {
+        if constexpr (std::is_same_v<R, entityStruct>) {
+            withFiller([&](auto& filler) { filler.beginEntity(brace); });
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            withFiller([&](auto& filler) {
+                if (filler.inEntity()) {  // else a relation's
+                    filler.beginCondition(brace);
+                }
+            });
+        }
+    }
+    template <class R, std::size_t I>
+    void fieldValue(const json::ValueRead& value) {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            withFiller([&](auto& filler) {
+                if (filler.inEntity()) {
+                    filler.template conditionField<I>(value);
+                }
+            });
+        } else if constexpr (std::is_same_v<R, entityStruct> && I == kType) {
+            withFiller([&](auto& filler) { filler.entityType(value); });
+        } else if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
+            withFiller([&](auto& filler) { filler.endConditionList(); });
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
+            withFiller([&](auto& filler) { filler.endEntityList(); });
+        }
+    }
+    template <class R>
+    void endRecord() {
+        if constexpr (std::is_same_v<R, constraintStruct>) {
+            withFiller([&](auto& filler) {
+                if (filler.inEntity()) {
+                    filler.endCondition();
+                }
+            });
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            withFiller([&](auto& filler) { filler.endEntity(); });
+        }
+    }
+    template <class R, std::size_t I>
+    void elementValue(const json::ValueRead& value) {
+        if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
+            withFiller([&](auto& filler) { filler.conditionElement(value.at); });
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
+            withFiller([&](auto& filler) { filler.entityElement(value.at); });
+        }
+    }
+
+    // The entities, at their width: f(store) for the store in use.
+    template <class F>
+    decltype(auto) withStore(F f) const {
+        if (wide_) [[unlikely]] {
+            return f(wideStore_);
+        }
+        return f(narrowStore_);
+    }
+    [[nodiscard]] std::size_t size() const noexcept {
+        return wide_ ? wideStore_.entitySlots.size() : narrowStore_.entitySlots.size();
+    }
+    [[nodiscard]] std::string_view document() const noexcept { return document_; }
+    [[nodiscard]] std::size_t heldBytes() const noexcept { return narrowStore_.heldBytes() + wideStore_.heldBytes(); }
+
+private:
+    template <class F>
+    [[gnu::always_inline]] void withFiller(F f) {
+        if (wide_) [[unlikely]] {
+            f(wideFiller_);
+        } else {
+            f(narrowFiller_);
+        }
+    }
+
+    std::string_view document_;
+    bool wide_ = false;
+    KeptStore<std::uint32_t> narrowStore_;
+    KeptStore<std::uint64_t> wideStore_;
+    ModelFiller<std::uint32_t> narrowFiller_;
+    ModelFiller<std::uint64_t> wideFiller_;
+};
+
+}  // namespace aqlgen::aql

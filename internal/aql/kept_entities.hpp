@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: Apache-2.0
+// The storage of the entities filled while the reader walks a document
+// (entity_model.hpp fills it, model_blocks.hpp reads it): a compact record
+// per condition and per entity, each string held by where its body stands
+// in the document, never copied.
+//
+// A list holds each element by a slot: an even slot is twice the index of
+// its record; an odd one is an empty record folded into the slot itself (its
+// place, shifted up one), with nothing stored beside it, so that ten million
+// `{}` cost four bytes each. A folded condition is one that no string has
+// filled: every text empty and located at its place (the brace of the
+// object that last filled it, or the null that made it); a folded entity
+// has no Type and no conditions.
+//
+// Offset is the width of every place, length and index: 32 bits for
+// documents under 2 GiB (a folded place takes 31), 64 bits past that.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "aql/vocabulary.hpp"
+#include "json/consumer.hpp"
+#include "json/describe.hpp"
+#include "support/growing_array.hpp"
+
+namespace aqlgen::aql {
+
+// What has filled one field: no member, a string, a null, or a value of
+// another kind (which fails the document).
+enum class FieldState : unsigned char { Absent, String, Null, Other };
+
+// One text field as a gatherer of its own keeps it (the warnings' model,
+// document_model.hpp): the string that set it last, else the last null (or
+// value of another kind) that named it; its place and what stood there, in
+// eight bytes.
+class ConditionField {
+public:
+    [[nodiscard]] FieldState state() const noexcept { return static_cast<FieldState>(bits_ & 3); }
+    // json::kNone while absent.
+    [[nodiscard]] std::size_t at() const noexcept {
+        return state() == FieldState::Absent ? json::kNone : static_cast<std::size_t>(bits_ >> 2);
+    }
+
+    void fill(const json::ValueRead& value) noexcept {
+        if (value.kind == json::ValueRead::Kind::String) {
+            set(value.at, FieldState::String);
+        } else if (state() != FieldState::String) {
+            set(value.at, value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other);
+        }
+    }
+
+private:
+    void set(std::size_t at, FieldState state) noexcept {
+        bits_ = (static_cast<std::uint64_t>(at) << 2) | static_cast<std::uint64_t>(state);
+    }
+    std::uint64_t bits_ = 0;  // offset << 2 | state
+};
+
+// A condition's fields by number, in the record's order.
+struct ConditionFields {
+    static constexpr std::size_t kAttribute = 0;
+    static constexpr std::size_t kValue = 1;
+    static constexpr std::size_t kDataType = 2;
+    static constexpr std::size_t kMatchType = 3;
+};
+
+// The longest operator a record holds in place.
+inline constexpr std::size_t kLongestOperator = 4;
+
+namespace detail {
+constexpr bool operatorsFit() {
+    for (const Word& word : kVocabulary) {
+        if (word.gives.op.size() > kLongestOperator) {
+            return false;
+        }
+    }
+    return kOtherEquality.op.size() <= kLongestOperator;
+}
+}  // namespace detail
+static_assert(detail::operatorsFit(), "a record holds its operator in kLongestOperator bytes");
+
+template <class Offset>
+struct KeptCondition {
+    Offset at[4];      // a String field: the opening quote of the string that set it
+    Offset length[4];  // ... and its body's length
+    Offset brace;      // the object that last filled it, or the null that made it
+    // Chosen when its last object closed: the operator, the value form and
+    // whether it has a written form (refusal.hpp).
+    char op[kLongestOperator];
+    std::uint8_t states;    // FieldState of field f in bits 2f and 2f + 1
+    std::uint8_t plain;     // bit f: field f's body is its text as written
+    std::uint8_t opLength;  // bits 0-2; bit 7: it has a written form
+    std::uint8_t form;      // ValueForm
+
+    [[nodiscard]] FieldState state(std::size_t f) const noexcept {
+        return static_cast<FieldState>((states >> (2 * f)) & 3);
+    }
+    [[nodiscard]] bool isPlain(std::size_t f) const noexcept { return ((plain >> f) & 1) != 0; }
+    [[nodiscard]] bool writable() const noexcept { return (opLength & 0x80) != 0; }
+};
+
+template <class Offset>
+struct KeptEntity {
+    Offset typeAt;      // the Type's string, where one set it
+    Offset typeLength;  // its body's length
+    Offset first;       // its conditions' slots: first, first + 1, ...
+    Offset count;
+    bool hasType;
+    bool typePlain;
+    bool writable;  // every condition has a written form
+};
+
+template <class Offset>
+struct KeptStore {
+    static constexpr Offset folded(std::size_t at) noexcept { return static_cast<Offset>(at) << 1 | 1; }
+    static constexpr bool isFolded(Offset slot) noexcept { return (slot & 1) != 0; }
+    static constexpr std::size_t placeOf(Offset slot) noexcept { return static_cast<std::size_t>(slot >> 1); }
+    static constexpr Offset recordSlot(std::size_t index) noexcept { return static_cast<Offset>(index) << 1; }
+
+    void clear() noexcept {
+        entitySlots.truncate(0);
+        entities.truncate(0);
+        conditionSlots.truncate(0);
+        conditions.truncate(0);
+    }
+    [[nodiscard]] std::size_t heldBytes() const noexcept {
+        return entitySlots.capacity() * sizeof(Offset) + entities.capacity() * sizeof(KeptEntity<Offset>) +
+               conditionSlots.capacity() * sizeof(Offset) + conditions.capacity() * sizeof(KeptCondition<Offset>);
+    }
+
+    GrowingArray<Offset, true> entitySlots;  // the entity list
+    GrowingArray<KeptEntity<Offset>, true> entities;
+    GrowingArray<Offset, true> conditionSlots;  // every entity's conditions, each entity's in one run
+    GrowingArray<KeptCondition<Offset>, true> conditions;
+};
+
+}  // namespace aqlgen::aql
