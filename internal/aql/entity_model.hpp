@@ -42,14 +42,14 @@ static_assert(ConditionFields::kAttribute == json::indexOf<constraintStruct>("At
 // A string field's text as the record holds it: a view of its body, or its
 // body decoded into scratch.
 template <class Offset>
-std::string_view keptText(std::string_view document, const KeptCondition<Offset>& condition, std::size_t f,
-                          std::string& scratch) {
+[[gnu::always_inline]] inline std::string_view keptText(std::string_view document,
+                                                        const KeptCondition<Offset>& condition, std::size_t f,
+                                                        std::string& scratch) {
     if (condition.state(f) != FieldState::String) {
         return {};
     }
-    const std::string_view body = document.substr(static_cast<std::size_t>(condition.at[f]) + 1,
-                                                  static_cast<std::size_t>(condition.length[f]));
-    return json::stringText(body, condition.isPlain(f), scratch);
+    const std::string_view body(document.data() + condition.at[f] + 1, static_cast<std::size_t>(condition.length[f]));
+    return condition.isPlain(f) ? body : json::stringText(body, false, scratch);
 }
 
 // Whether a condition that no string has filled has a written form.
@@ -126,61 +126,63 @@ public:
 
     [[nodiscard]] bool inEntity() const noexcept { return inEntity_; }
 
+    // A condition's object opens: it is filled into a record of the
+    // filler's own (the one it fills over, where there is one), and stored
+    // when it closes, or folded if no string filled it.
     void beginCondition(std::size_t brace) {
         sawCondition_ = true;
-        Offset& slot = conditionSlot(Store::folded(brace));
+        const Offset slot = conditionSlot(Store::folded(brace));
         if (Store::isFolded(slot)) {
-            slot = Store::folded(brace);
+            current_ = KeptCondition<Offset>{};
         } else {
-            store_->conditions[slot >> 1].brace = static_cast<Offset>(brace);
+            current_ = store_->conditions[slot >> 1];
         }
+        current_.brace = static_cast<Offset>(brace);
     }
     template <std::size_t I>
     [[gnu::always_inline]] void conditionField(const json::ValueRead& value) {
+        constexpr unsigned kStateBits = 3U << (2 * I);
+        if (value.kind == json::ValueRead::Kind::String) {
+            current_.at[I] = static_cast<Offset>(value.at);
+            current_.length[I] = static_cast<Offset>(value.body.size());
+            current_.states = static_cast<std::uint8_t>((current_.states & ~kStateBits) |
+                                                        (static_cast<unsigned>(FieldState::String) << (2 * I)));
+            current_.plain =
+                static_cast<std::uint8_t>((current_.plain & ~(1U << I)) | (static_cast<unsigned>(value.plain) << I));
+        } else if (current_.state(I) != FieldState::String) {
+            const FieldState state = value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other;
+            current_.states =
+                static_cast<std::uint8_t>((current_.states & ~kStateBits) | (static_cast<unsigned>(state) << (2 * I)));
+        }
+    }
+    // The condition's object has closed: its comparison and verdict, and
+    // the record stored.
+    void endCondition() {
         Store& s = *store_;
         Offset& slot = s.conditionSlots[slotAt_];
-        if (value.kind == json::ValueRead::Kind::String) {
-            if (Store::isFolded(slot)) {
-                slot = newCondition(Store::placeOf(slot));
-            }
-            KeptCondition<Offset>& condition = s.conditions[slot >> 1];
-            condition.at[I] = static_cast<Offset>(value.at);
-            condition.length[I] = static_cast<Offset>(value.body.size());
-            condition.states = static_cast<std::uint8_t>((condition.states & ~(3U << (2 * I))) |
-                                                         (static_cast<unsigned>(FieldState::String) << (2 * I)));
-            condition.plain = static_cast<std::uint8_t>((condition.plain & ~(1U << I)) |
-                                                        (static_cast<unsigned>(value.plain) << I));
-        } else if (!Store::isFolded(slot)) {
-            KeptCondition<Offset>& condition = s.conditions[slot >> 1];
-            if (condition.state(I) != FieldState::String) {
-                const FieldState state =
-                    value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other;
-                condition.states = static_cast<std::uint8_t>((condition.states & ~(3U << (2 * I))) |
-                                                             (static_cast<unsigned>(state) << (2 * I)));
-            }
-        }
-        // A null on a condition no string has filled changes nothing the
-        // text reads: it stays folded.
-    }
-    // The condition's object has closed: its comparison and verdict.
-    void endCondition() {
-        const Offset slot = store_->conditionSlots[slotAt_];
-        if (Store::isFolded(slot)) {
+        constexpr std::uint8_t kStrings = 0x55;  // the low bit of each field's state: String (or Other)
+        if (Store::isFolded(slot) && (current_.states & kStrings) == 0) {
+            slot = Store::folded(static_cast<std::size_t>(current_.brace));
             conditionWritable_ = emptyConditionWritable();
             return;
         }
-        KeptCondition<Offset>& condition = store_->conditions[slot >> 1];
         const Comparison comparison =
-            chooseComparison(keptText(document_, condition, ConditionFields::kDataType, scratch_[0]),
-                             keptText(document_, condition, ConditionFields::kMatchType, scratch_[1]));
+            chooseComparison(keptText(document_, current_, ConditionFields::kDataType, scratch_[0]),
+                             keptText(document_, current_, ConditionFields::kMatchType, scratch_[1]));
         const bool writable = hasWrittenForm(
-            comparison, [&] { return keptText(document_, condition, ConditionFields::kValue, scratch_[2]); });
+            comparison, [&] { return keptText(document_, current_, ConditionFields::kValue, scratch_[2]); });
         for (std::size_t k = 0; k < kLongestOperator; ++k) {
-            condition.op[k] = k < comparison.op.size() ? comparison.op[k] : '\0';
+            current_.op[k] = k < comparison.op.size() ? comparison.op[k] : '\0';
         }
-        condition.opLength = static_cast<std::uint8_t>(comparison.op.size() | (writable ? 0x80U : 0U));
-        condition.form = static_cast<std::uint8_t>(comparison.form);
+        current_.opLength = static_cast<std::uint8_t>(comparison.op.size() | (writable ? 0x80U : 0U));
+        current_.form = static_cast<std::uint8_t>(comparison.form);
         conditionWritable_ = writable;
+        if (Store::isFolded(slot)) {
+            slot = Store::recordSlot(s.conditions.size());
+            s.conditions.push_back(current_);
+        } else {
+            s.conditions[slot >> 1] = current_;
+        }
     }
     // An element of the entity's conditions has been read: an object, or a
     // null at at.
@@ -237,15 +239,6 @@ private:
         return s.conditionSlots[slotAt_];
     }
 
-    Offset newCondition(std::size_t brace) {
-        Store& s = *store_;
-        const std::size_t index = s.conditions.size();
-        KeptCondition<Offset> condition{};
-        condition.brace = static_cast<Offset>(brace);
-        s.conditions.push_back(condition);
-        return Store::recordSlot(index);
-    }
-
     std::string_view document_;
     Store* store_ = nullptr;
     std::size_t entityFilled_ = 0;  // positions the entity list being read has filled
@@ -257,6 +250,7 @@ private:
     bool sawCondition_ = false;        // an object since the list's last element
     std::size_t slotAt_ = 0;           // the condition being read
     bool conditionWritable_ = false;   // the condition just read
+    KeptCondition<Offset> current_{};  // the condition being read
     std::string scratch_[3];           // its texts decoded, where they must be
 };
 

@@ -69,14 +69,18 @@ constraintView conditionView(std::string_view document, const KeptStore<Offset>&
         return {none, none, none, none};
     }
     const KeptCondition<Offset>& condition = store.conditions[slot >> 1];
-    const auto located = [&](std::size_t f) -> json::LocatedText {
+    constraintView view;
+    json::LocatedText* const fields[4] = {&view.Attribute, &view.Value, &view.DataType, &view.MatchType};
+    for (std::size_t f = 0; f < 4; ++f) {
+        json::LocatedText& field = *fields[f];
         if (condition.state(f) != FieldState::String) {
-            return {{}, static_cast<std::size_t>(condition.brace), false, false};
+            field.at = static_cast<std::size_t>(condition.brace);
+            continue;
         }
-        return {keptText(document, condition, f, scratch.texts[f]), static_cast<std::size_t>(condition.at[f]), true,
-                condition.isPlain(f)};
-    };
-    return {located(0), located(1), located(2), located(3)};
+        field = {keptText(document, condition, f, scratch.texts[f]), static_cast<std::size_t>(condition.at[f]), true,
+                 condition.isPlain(f)};
+    }
+    return view;
 }
 
 // The operator and value form chosen for the condition in slot.
