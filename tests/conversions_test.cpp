@@ -19,6 +19,9 @@
 #include "aqlgen/aql.hpp"
 #include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
+#include "aql/model_blocks.hpp"
+#include "aql/workspace.hpp"
+#include "json/reader.hpp"
 #include "printers.hpp"
 #include "reference/decode.hpp"
 #include "reference/generate.hpp"
@@ -58,6 +61,21 @@ std::string throughIndex(std::string_view document) {
 std::string throughIndexPlaced(std::string_view document) {
     return outcome(aqlgen::aql::GenerateAQL(document), true);
 }
+// The library's model of the entities read with places of 64 bits, as
+// documents past 2 GiB are, and written from it.
+std::string throughWideModel(std::string_view document) {
+    aqlgen::aql::WorkspaceLease workspace(document);
+    workspace->model.bind(document, true);
+    aqlgen::Status status =
+        aqlgen::json::Reader<aqlgen::aql::EntityModel>(document, workspace->model).read<aqlgen::aql::parsedJSON>();
+    if (!status) {
+        return describe(status.error(), true);
+    }
+    aqlgen::aql::ModelBlocks blocks = workspace->blocks();
+    const aqlgen::aql::IndexedReturnList entries(document, workspace->model);
+    return outcome(aqlgen::aql::generate<aqlgen::aql::TextSink>(entries, blocks), true);
+}
+
 std::string throughLocated(std::string_view document) {
     return outcome(aqlgen::reference::locatedQuery(document), true);
 }
@@ -106,6 +124,17 @@ const std::vector<std::string> kDocuments = {
     R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"1","Value":null,"DataType":null}]}]})",
     R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"true"},{"Value":""}]}]})",
     R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{"Constraints":[{"Value":"x"}]}]})",
+    // The entity list given again: an earlier entity's conditions filled
+    // over and grown past what followed them, emptied by a null, or left
+    // as they were by a null element.
+    R"({"Return":{"Entities":[0,1,0]},"Entities":[{"Type":"A","Constraints":[{"Value":"1"}]},{"Type":"B",)"
+    R"("Constraints":[{"Value":"2"}]}],"Entities":[{"Constraints":[{"Attribute":"x"},{"Value":"3"},)"
+    R"({"Value":"4","DataType":"number"}]},{"Type":"C"}]})",
+    R"({"Return":{"Entities":[1,0]},"Entities":[{"Type":"A","Constraints":[{"Value":"1"},{"Value":"5"}]},)"
+    R"({"Type":"B","Constraints":[{"Value":"2"}]}],"Entities":[null,{"Constraints":null}],)"
+    R"("Entities":[{"Constraints":[{"DataType":"number"}]}]})",
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"1"}]},{}],)"
+    R"("Entities":[{"Constraints":[null,null,{"Value":"v"}]}]})",
     // Where refused values and indices stand: the string that last set the
     // Value, else the brace that last filled the condition, else the null
     // that made it; the number, else the null that made the position.
@@ -145,6 +174,13 @@ TEST(Conversions, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
         document.append(blanks);
         EXPECT_EQ(throughIndex(document), throughRecords(document)) << document.substr(0, 400);
         EXPECT_EQ(throughIndexPlaced(document), throughLocated(document)) << document.substr(0, 400);
+    }
+}
+
+// Places of 64 bits hold what places of 32 do.
+TEST(Conversions, AgreeWithPlacesOfEitherWidth) {
+    for (const std::string& document : allDocuments()) {
+        EXPECT_EQ(throughWideModel(document), throughLocated(document)) << document;
     }
 }
 

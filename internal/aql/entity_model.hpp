@@ -271,10 +271,12 @@ public:
     static constexpr std::size_t kNarrowLimit = std::size_t{0x7FFFFFFF} - 1;
 
     // Empty, for document.
-    void bind(std::string_view document) noexcept {
+    void bind(std::string_view document) noexcept { bind(document, document.size() > kNarrowLimit); }
+    // The same with places of 64 bits whatever the size, where wide.
+    void bind(std::string_view document, bool wide) noexcept {
         ReturnIndex::clear();
         document_ = document;
-        wide_ = document.size() > kNarrowLimit;
+        wide_ = wide;
         if (wide_) {
             narrowStore_.clear();
             wideFiller_.bind(document, wideStore_);
