@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "aql/model_blocks.hpp"
+#include "aql/workspace.hpp"
 #include "aqlgen/aql.hpp"
 #include "aqlgen/convert.hpp"
 #include "aqlgen/queries.hpp"
-#include "aql/model_blocks.hpp"
-#include "aql/workspace.hpp"
 #include "json/reader.hpp"
 #include "printers.hpp"
 #include "reference/decode.hpp"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The one-pass reader and the tape, on records of the test's own: what a
-// keeper keeps, how a tape replays onto located records, and the reader's
-// verdicts against the scan and the filler, with no query in sight.
+// The one-pass reader, on records of the test's own: what a keeper keeps,
+// what a consumer is told, and the reader's verdicts against the scan and
+// the filler, with no query in sight.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -15,8 +15,6 @@
 #include "json/key_match.hpp"
 #include "json/located_text.hpp"
 #include "json/reader.hpp"
-#include "json/tape_filler.hpp"
-#include "json/text_pool.hpp"
 #include "printers.hpp"
 #include "reference/fill.hpp"
 
@@ -62,76 +60,44 @@ namespace {
 using aqlgen::json::PositionList;
 
 struct Keeper : aqlgen::json::BaseConsumer {
-    PositionList books{PositionList::Merge::Chain};
-    PositionList ranks{PositionList::Merge::Replace};
-    aqlgen::json::tape::Bytes bytes;
+    PositionList ranks;
 
     template <class R, class M>
     PositionList* kept(const aqlgen::json::Field<R, M>& /*field*/) noexcept {
-        if constexpr (std::is_same_v<M, std::vector<book>>) {
-            return &books;
-        } else if constexpr (std::is_same_v<R, shelf> && std::is_same_v<M, std::vector<std::int64_t>>) {
+        if constexpr (std::is_same_v<R, shelf> && std::is_same_v<M, std::vector<std::int64_t>>) {
             return &ranks;
         } else {
             return nullptr;
         }
     }
-    aqlgen::json::tape::Bytes& tape() noexcept { return bytes; }
 };
+
+TEST(Reader, KeepsThePlacesOfAListOfScalarsAsTheFillerFillsIt) {
+    const struct {
+        std::string text;
+        std::vector<std::string> places;  // what stands first in the text at each kept place
+    } cases[] = {
+        {R"({"Ranks":[3, null, -7], "Ranks":[4]})", {"4]"}},  // the later array sets the length
+        {R"({"Ranks":[3, null, -7], "Ranks":[null, 5, 6, 8]})", {"3,", "5,", "6,", "8]"}},  // a null leaves
+        {R"({"Ranks":[null, 2], "Ranks":null, "Ranks":[null]})", {"null]"}},  // a null empties; then makes
+        {R"({"Books":[{"Year":1}], "Ranks":[]})", {}},
+    };
+    for (const auto& c : cases) {
+        Keeper keeper;
+        ASSERT_TRUE(aqlgen::json::Reader<Keeper>(c.text, keeper).read<shelf>().has_value()) << c.text;
+        ASSERT_EQ(keeper.ranks.size(), c.places.size()) << c.text;
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_EQ(keeper.ranks.offset(i), c.text.find(c.places[i])) << c.text << " " << i;
+        }
+    }
+}
 
 aqlgen::Status readShelf(const std::string& text, Keeper& keeper) {
     aqlgen::json::Reader<Keeper> reader(text, keeper);
     return reader.read<shelf>();
 }
 
-// Book i as the tape gives it back: every object that filled it, in order.
-located replay(const std::string& text, const Keeper& keeper, std::size_t i, aqlgen::json::TextPool& pool) {
-    located record;
-    aqlgen::json::TapeFiller filler(text, pool);
-    keeper.books.forEachObject(i, [&](std::uint64_t entry) { filler.fillEntry(keeper.bytes, entry, record); });
-    return record;
-}
-
-TEST(Reader, KeepsPlacesAndTapesThatReplayAsTheFillerFills) {
-    const std::string text = R"({"Ranks":[3, null, -7],
-      "Books":[{"Title":"A\u00e9", "Notes":["x","y"], "Year":1999}, null, {"title":"C"}],
-      "Books":[{"Notes":["z"]}, {"Title":"B"}, {"Year":-1}, {}],
-      "Ranks":[4]})";
-    Keeper keeper;
-    ASSERT_TRUE(readShelf(text, keeper).has_value());
-
-    // The same text through the filler, for the expected values.
-    shelf expected;
-    ASSERT_TRUE(aqlgen::json::decode(text, expected).has_value());
-    ASSERT_EQ(keeper.books.size(), expected.Books.size());
-    aqlgen::json::TextPool pool;
-    for (std::size_t i = 0; i < expected.Books.size(); ++i) {
-        pool.reset();
-        const located got = replay(text, keeper, i, pool);
-        EXPECT_EQ(std::string(got.Title), expected.Books[i].Title) << i;
-        EXPECT_EQ(got.Year, expected.Books[i].Year) << i;
-        ASSERT_EQ(got.Notes.size(), expected.Books[i].Notes.size()) << i;
-        for (std::size_t n = 0; n < got.Notes.size(); ++n) {
-            EXPECT_EQ(std::string(got.Notes[n]), expected.Books[i].Notes[n]) << i << "/" << n;
-        }
-    }
-    // Where each title came from: book 0's from its string; book 1 (made by
-    // a null, then filled by an object) from that object's string; book 3,
-    // which no string set, from its object's brace.
-    pool.reset();
-    EXPECT_EQ(replay(text, keeper, 0, pool).Title.at, text.find("\"A\\u00e9\""));
-    pool.reset();
-    EXPECT_EQ(replay(text, keeper, 1, pool).Title.at, text.find("\"B\""));
-    pool.reset();
-    EXPECT_EQ(replay(text, keeper, 3, pool).Title.at, text.find("{}"));
-
-    // Ranks: the later array sets the length; each place is the number's.
-    ASSERT_EQ(keeper.ranks.size(), 1U);
-    EXPECT_EQ(keeper.ranks.offset(0), text.find("4]"));
-}
-
-// A keeper told the text of each book's Title, that marks each book's
-// entry whose titles were all plain strings.
+// A keeper told the text of each book's Title.
 struct TitleKeeper : Keeper {
     template <class R, std::size_t I>
     static constexpr bool kSeesText = std::is_same_v<R, book>&& I == 0;
@@ -142,54 +108,17 @@ struct TitleKeeper : Keeper {
             told.push_back(value.kind == aqlgen::json::ValueRead::Kind::String
                                ? std::string(value.plain ? "plain " : "escaped ") + std::string(value.body)
                                : "none");
-            plain = plain && value.kind == aqlgen::json::ValueRead::Kind::String && value.plain;
         }
     }
-    void beginEntry() noexcept { plain = true; }
-    [[nodiscard]] std::uint8_t endEntry() const noexcept { return plain ? aqlgen::json::tape::kMarked : 0; }
 
-    bool plain = true;
     std::vector<std::string> told;
 };
 
-TEST(Reader, KeepsEmptyRecordsOffTheTapeWithTheirPlacesAndMarks) {
-    struct MarkingKeeper : Keeper {
-        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kMarked; }
-    };
-    const std::string empties = R"({"Books":[{}, { }, {"x":[1]}]})";
-    MarkingKeeper alone;
-    ASSERT_TRUE(aqlgen::json::Reader<MarkingKeeper>(empties, alone).read<shelf>().has_value());
-    EXPECT_EQ(alone.bytes.size(), 0U);  // a member that names no field is left out too
-
-    // Book 0 is filled by a record, then an empty one; book 2 by an empty
-    // record, then one with a Title: each replays as the filler fills it,
-    // located at the last brace no string set it from, and stays marked.
-    const std::string text = R"({"Books":[{"Year":1}, {}, {}], "Books":[{}, null, {"Title":"T"}, {}]})";
-    MarkingKeeper keeper;
-    ASSERT_TRUE(aqlgen::json::Reader<MarkingKeeper>(text, keeper).read<shelf>().has_value());
-    ASSERT_EQ(keeper.books.size(), 4U);
-    aqlgen::json::TextPool pool;
-    const located book0 = replay(text, keeper, 0, pool);
-    EXPECT_EQ(book0.Year, 1);
-    EXPECT_EQ(book0.Title.at, text.find("[{}") + 1);
-    EXPECT_EQ(replay(text, keeper, 1, pool).Title.at, text.find("{}"));
-    const located book2 = replay(text, keeper, 2, pool);
-    EXPECT_EQ(std::string(book2.Title), "T");
-    EXPECT_EQ(replay(text, keeper, 3, pool).Title.at, text.rfind("{}"));
-    for (const std::size_t i : {std::size_t{1}, std::size_t{3}}) {
-        keeper.books.forEachObject(i, [&](std::uint64_t ref) {
-            EXPECT_EQ(aqlgen::json::tape::flagsOf(keeper.bytes, ref),
-                      aqlgen::json::tape::kSimple | aqlgen::json::tape::kMarked)
-                << i;
-        });
-    }
-}
-
 // Positions past what 32 bits hold widen the list once; what was kept
-// before, single offsets, chains and positions without an object, reads the same.
+// before reads the same.
 TEST(PositionList, WidensPastTwoGiBKeepingEveryPosition) {
     constexpr std::uint64_t kFar = std::uint64_t{5} << 32;
-    PositionList ranks{PositionList::Merge::Replace};
+    PositionList ranks;
     ranks.start();
     for (const std::uint64_t offset : {std::uint64_t{3}, std::uint64_t{0x7FFFFFFF}, kFar, std::uint64_t{9}}) {
         ranks.element(offset, false);
@@ -202,54 +131,15 @@ TEST(PositionList, WidensPastTwoGiBKeepingEveryPosition) {
     ASSERT_EQ(ranks.size(), 2U);
     EXPECT_EQ(ranks.offset(0), kFar + 1);
     EXPECT_EQ(ranks.offset(1), 0x7FFFFFFFU);
-
-    PositionList books{PositionList::Merge::Chain};
-    const auto objects = [&](std::size_t i) {
-        std::vector<std::uint64_t> seen;
-        books.forEachObject(i, [&](std::uint64_t ref) { seen.push_back(ref); });
-        return seen;
-    };
-    const auto fill = [&](const std::vector<std::uint64_t>& refs) {
-        books.start();
-        for (const std::uint64_t ref : refs) {
-            books.element(ref, ref == 0);  // 0 stands for a null here
-        }
-        books.finish();
-    };
-    fill({10, 0, 30});
-    fill({11, 0, 31});  // chains positions 0 and 2 while the list is narrow
-    fill({12, kFar, 32, kFar + 2});
-    ASSERT_EQ(books.size(), 4U);
-    EXPECT_EQ(objects(0), (std::vector<std::uint64_t>{10, 11, 12}));
-    EXPECT_EQ(objects(1), (std::vector<std::uint64_t>{kFar}));
-    EXPECT_EQ(objects(2), (std::vector<std::uint64_t>{30, 31, 32}));
-    EXPECT_EQ(objects(3), (std::vector<std::uint64_t>{kFar + 2}));
-    fill({0, 0});  // a null adds nothing, to a chain or to a single object
-    EXPECT_EQ(objects(0), (std::vector<std::uint64_t>{10, 11, 12}));
-    EXPECT_EQ(objects(1), (std::vector<std::uint64_t>{kFar}));
-    books.reset();
-    fill({0, 7});
-    EXPECT_TRUE(objects(0).empty());
-    EXPECT_EQ(objects(1), (std::vector<std::uint64_t>{7}));
 }
 
-TEST(Reader, TellsTheTextsAskedForAndMarksEntriesAsTheirConsumerSays) {
+TEST(Reader, TellsTheTextsAskedFor) {
     const std::string text =
         R"({"Books":[{"Title":"A"}, {"Title":"B\u00e9"}, {"Title":null}, {"Year":1}, {"Title":"C","Year":2}]})";
     TitleKeeper keeper;
     aqlgen::json::Reader<TitleKeeper> reader(text, keeper);
     ASSERT_TRUE(reader.read<shelf>().has_value());
     EXPECT_EQ(keeper.told, (std::vector<std::string>{"plain A", "escaped B\\u00e9", "none", "plain C"}));
-    // Book 3 names no Title, so nothing says it is not plain.
-    const std::vector<bool> marked = {true, false, false, true, true};
-    ASSERT_EQ(keeper.books.size(), marked.size());
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        std::uint64_t entry = 0;
-        keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
-        const std::uint8_t flags = aqlgen::json::tape::flagsOf(keeper.bytes, entry);
-        EXPECT_EQ((flags & aqlgen::json::tape::kMarked) != 0, marked[i]) << i;
-        EXPECT_NE(flags & aqlgen::json::tape::kSimple, 0) << i;
-    }
 }
 
 TEST(Reader, VerdictsAgreeWithTheScanAndTheFiller) {
@@ -474,23 +364,15 @@ TEST(KeyMatch, ExactlyFirstThenUnderSimpleCaseFolding) {
 
 TEST(Tee, TellsBothConsumersEveryEventAndKeepsWhatEitherKeeps) {
     const std::string text = R"({"Books":[{"Title":"A","x":1}, null, {"Year":2}], "Ranks":[3]})";
-    // The keeper keeps the lists and the tape and marks every entry, the
-    // recorder sees every event as it would alone.
-    struct MarkingKeeper : Keeper {
-        [[nodiscard]] std::uint8_t endEntry() const noexcept { return aqlgen::json::tape::kMarked; }
-    } keeper;
+    // The keeper keeps the list, the recorder sees every event as it would alone.
+    Keeper keeper;
     Recorder recorder;
-    using Both = aqlgen::json::Tee<MarkingKeeper, Recorder>;
+    using Both = aqlgen::json::Tee<Keeper, Recorder>;
     Both both(keeper, recorder);
     ASSERT_TRUE(aqlgen::json::Reader<Both>(text, both).read<shelf>().has_value());
     EXPECT_EQ(recorder.events, eventsOf(text));
-    ASSERT_EQ(keeper.books.size(), 3U);
     ASSERT_EQ(keeper.ranks.size(), 1U);
-    for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
-        std::uint64_t entry = 0;
-        keeper.books.forEachObject(i, [&](std::uint64_t ref) { entry = ref; });
-        EXPECT_NE(aqlgen::json::tape::flagsOf(keeper.bytes, entry) & aqlgen::json::tape::kMarked, 0) << i;
-    }
+    EXPECT_EQ(keeper.ranks.offset(0), text.find("3]"));
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ namespace aqlgen::aql {
 // One condition object, with its texts at hand for writing.
 class GatheredCondition : public ConditionFields {
 public:
-
     // A new object, opening at brace.
     void begin(std::size_t brace) noexcept {
         brace_ = brace;

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "aql/kept_entities.hpp"
 #include "aql/condition_warnings.hpp"
+#include "aql/kept_entities.hpp"
 #include "json/consumer.hpp"
 #include "json/string_decoder.hpp"
 #include "support/growing_array.hpp"

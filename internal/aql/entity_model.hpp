@@ -25,14 +25,37 @@
 #include <type_traits>
 
 #include "aql/comparison.hpp"
-#include "aql/document_index.hpp"
 #include "aql/kept_entities.hpp"
 #include "aql/records.hpp"
 #include "aql/refusal.hpp"
 #include "json/consumer.hpp"
+#include "json/position_list.hpp"
 #include "json/string_decoder.hpp"
 
 namespace aqlgen::aql {
+
+// The return list alone: where Return's Entities stand, each index read
+// from its number when the text is written. Relations, and everything else
+// the text does not use, are checked by the reader and not kept.
+class ReturnIndex : public json::BaseConsumer {
+public:
+    template <class R, class M>
+    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
+        if constexpr (std::is_same_v<R, returnStruct> && std::is_same_v<M, decltype(returnStruct::Entities)>) {
+            return field.member == &returnStruct::Entities ? &returned_ : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+
+    [[nodiscard]] const json::PositionList& returned() const noexcept { return returned_; }
+
+    // Empty for another document, keeping its memory.
+    void clear() noexcept { returned_.reset(); }
+
+private:
+    json::PositionList returned_;
+};
 
 static_assert(ConditionFields::kAttribute == json::indexOf<constraintStruct>("Attribute") &&
               ConditionFields::kValue == json::indexOf<constraintStruct>("Value") &&
@@ -191,7 +214,8 @@ public:
         if (!sawCondition_) {
             const std::size_t count = entityRecord().count;
             if (conditionFilled_ < count) {
-                const Offset slot = store_->conditionSlots[static_cast<std::size_t>(entityRecord().first) + conditionFilled_];
+                const Offset slot =
+                    store_->conditionSlots[static_cast<std::size_t>(entityRecord().first) + conditionFilled_];
                 writable = Store::isFolded(slot) ? emptyConditionWritable() : store_->conditions[slot >> 1].writable();
             } else {
                 (void)conditionSlot(Store::folded(at));
@@ -210,8 +234,8 @@ private:
         Offset& slot = s.entitySlots[entity_];
         if (Store::isFolded(slot)) {
             const std::size_t index = s.entities.size();
-            s.entities.push_back(KeptEntity<Offset>{0, 0, static_cast<Offset>(s.conditionSlots.size()), 0, false,
-                                                    false, true});
+            s.entities.push_back(
+                KeptEntity<Offset>{0, 0, static_cast<Offset>(s.conditionSlots.size()), 0, false, false, true});
             slot = Store::recordSlot(index);
         }
         return s.entities[slot >> 1];

@@ -110,9 +110,8 @@ public:
     // false when it stopped the walk. Each condition is valid until the next.
     template <class Visit>
     bool forEach(Visit visit) const {
-        return forEachChosen([&](const constraintView& condition, const Comparison& /*chosen*/) {
-            return visit(condition);
-        });
+        return forEachChosen(
+            [&](const constraintView& condition, const Comparison& /*chosen*/) { return visit(condition); });
     }
     // The same, each with the operator and value form chosen as it was read.
     template <class Visit>
@@ -164,7 +163,7 @@ public:
             const auto& entity = store.entities[slot >> 1];
             if (entity.hasType) {
                 const std::string_view body = model_.document().substr(static_cast<std::size_t>(entity.typeAt) + 1,
-                                                                      static_cast<std::size_t>(entity.typeLength));
+                                                                       static_cast<std::size_t>(entity.typeLength));
                 type.text = json::stringText(body, entity.typePlain, typeText_);
                 type.plain = entity.typePlain;
             }
@@ -183,8 +182,8 @@ public:
             const auto& entity = store.entities[slot >> 1];
             for (std::size_t k = 0; k < entity.count; ++k) {
                 const auto condition = store.conditionSlots[static_cast<std::size_t>(entity.first) + k];
-                const bool writable = store.isFolded(condition) ? emptyConditionWritable()
-                                                                : store.conditions[condition >> 1].writable();
+                const bool writable =
+                    store.isFolded(condition) ? emptyConditionWritable() : store.conditions[condition >> 1].writable();
                 if (!writable) {
                     return unexpected(invalidBareValue(conditionView(model_.document(), store, condition, scratch_)));
                 }

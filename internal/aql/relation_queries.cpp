@@ -318,8 +318,7 @@ void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntity
 // The relation's whole query, of one that checkRelations let pass. The
 // entities' records are read one at a time (each read reuses the last's).
 template <class Forms>
-std::string relationQuery(const LocatedRelation& relation, std::int64_t index, KeptEntities& entities,
-                          Forms& forms) {
+std::string relationQuery(const LocatedRelation& relation, std::int64_t index, KeptEntities& entities, Forms& forms) {
     const std::int64_t from = relation.EntityFrom.value;
     const std::string to(std::string_view(entities.entity(static_cast<std::size_t>(relation.EntityTo.value)).Type));
     const KeptEntityView& start = entities.entity(static_cast<std::size_t>(from));

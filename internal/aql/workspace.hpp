@@ -41,10 +41,10 @@ struct Workspace {
 
     EntityModel model;
     StreamingWriter writer;  // a small document's blocks as the walk reads it
-    KeptEntities entities;  // the model read back
-    TextBuffer text;    // the blocks: the streaming writer's, one entry's, or the text written from the tape
-    TextBuffer filter;  // the writer's FILTER line of the entity being read
-    TextBuffer values;  // the bound form's values, one after the other
+    KeptEntities entities;   // the model read back
+    TextBuffer text;         // the blocks: the streaming writer's, one entry's, or the text written from the tape
+    TextBuffer filter;       // the writer's FILTER line of the entity being read
+    TextBuffer values;       // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
     BlockMarks marks;  // the entities' checks and first blocks while a text is written
     std::size_t documentBytes = 0;

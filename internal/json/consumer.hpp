@@ -2,8 +2,8 @@
 // What the reader (json/reader.hpp) tells whoever reads a document through
 // it. The reader is the one walk of the JSON grammar in the library; every
 // other thing that needs to know about a document is a consumer of that
-// walk: the document index (which lists it keeps, on json/position_list.hpp
-// and the tape), the warnings, or nothing at all (validity alone).
+// walk: the entity model (which lists it keeps, on json/position_list.hpp),
+// the warnings, or nothing at all (validity alone).
 //
 // A consumer derives from BaseConsumer and hides the members it cares about;
 // the others do nothing and cost nothing. One that reads the values it is
@@ -12,20 +12,13 @@
 // (fieldValue<R, I> is then told a string's kind, place, body and plain).
 // Events come in document order:
 //
-//   kept(field)                    at each array of a list field: where to keep
-//                                  its elements' places, or nullptr; a
-//                                  consumer that keeps a list of records also
-//                                  has tape() (the bytes its entries go to)
+//   kept(field)                    at each array of a list field of scalars:
+//                                  where to keep its elements' places, or nullptr
 //   beginRecord<R>(brace)          an object for a record R begins
 //   endRecord<R>()                 ... and has been read to its closing brace
 //   fieldValue<R, I>(value)        the value of field I of R has been read
 //   elementValue<R, I>(value)      an element of the list in field I of R has
-//                                  been read
-//   beginEntry()                   a tape entry opens for an element of a
-//                                  kept list of records (consumers with tape())
-//   endEntry()                     ... and closes: returns the flags the
-//                                  consumer sets on the entry (tape.hpp's
-//                                  kMarked, or 0)
+//                                  been read (value.at is its place, always)
 //   unknownMember<R>(key, keyAt, valueAt, valueEnd)
 //                                  a member of R that names no field, after
 //                                  its value was passed over; valueEnd is
@@ -84,8 +77,6 @@ public:
     void fieldValue(const ValueRead& /*value*/) noexcept {}
     template <class R, std::size_t I>
     void elementValue(const ValueRead& /*value*/) noexcept {}
-    void beginEntry() noexcept {}
-    std::uint8_t endEntry() noexcept { return 0; }
     template <class R>
     void unknownMember(std::string_view /*key*/, std::size_t /*keyAt*/, std::size_t /*valueAt*/,
                        std::size_t /*valueEnd*/) {}
@@ -116,8 +107,6 @@ concept Consumer = std::same_as<decltype(C::kSeesValues), const bool> &&
     consumer.template fieldValue<detail::ProbeRecord, 0>(value);
     consumer.template elementValue<detail::ProbeRecord, 0>(value);
     { C::template kSeesText<detail::ProbeRecord, 0> } -> std::convertible_to<bool>;
-    consumer.beginEntry();
-    { consumer.endEntry() } -> std::same_as<std::uint8_t>;
     consumer.template unknownMember<detail::ProbeRecord>(key, at, at, at);
 };
 
@@ -126,8 +115,7 @@ static_assert(Consumer<BaseConsumer>);
 // Two consumers of one walk, each told every event in turn, first then
 // second: what a caller needs of a document is put together from consumers
 // that each do one thing (RapidJSON's handler chain). The lists are kept by
-// whichever of the two keeps them (the first asked first); entries go to the
-// tape of the one that has a tape, and their flags are both consumers'.
+// whichever of the two keeps them (the first asked first).
 template <Consumer First, Consumer Second>
 class Tee {
 public:
@@ -141,14 +129,6 @@ public:
     PositionList* kept(const Field<R, M>& field) noexcept {
         PositionList* list = first_.kept(field);
         return list != nullptr ? list : second_.kept(field);
-    }
-    auto& tape() noexcept requires(
-        requires(First& f) { f.tape(); } || requires(Second & s) { s.tape(); }) {
-        if constexpr (requires { first_.tape(); }) {
-            return first_.tape();
-        } else {
-            return second_.tape();
-        }
     }
     template <class R>
     void beginRecord(std::size_t brace) {
@@ -169,14 +149,6 @@ public:
     void elementValue(const ValueRead& value) {
         first_.template elementValue<R, I>(value);
         second_.template elementValue<R, I>(value);
-    }
-    void beginEntry() {
-        first_.beginEntry();
-        second_.beginEntry();
-    }
-    std::uint8_t endEntry() {
-        const std::uint8_t flags = first_.endEntry();
-        return static_cast<std::uint8_t>(flags | second_.endEntry());
     }
     template <class R>
     void unknownMember(std::string_view key, std::size_t keyAt, std::size_t valueAt, std::size_t valueEnd) {

@@ -3,9 +3,8 @@
 // a text validates every byte and checks every value against a described
 // record as the records would be filled (json/describe.hpp), and tells its
 // consumer what it meets (json/consumer.hpp). It stores nothing itself but
-// what the consumer asks for: the places of the elements of chosen lists
-// (json/position_list.hpp) and, for a kept list of records, a tape entry per
-// element (json/tape_writer.hpp). Members that name no field are passed over
+// what the consumer asks for: the places of the elements of chosen lists of
+// scalars (json/position_list.hpp). Members that name no field are passed over
 // with the grammar's own loop (json/scan.hpp), validated all the same; that
 // loop alone over a whole text is validate(), at the end.
 //
@@ -36,7 +35,6 @@
 #include "json/position_list.hpp"
 #include "json/scan.hpp"
 #include "json/string_decoder.hpp"
-#include "json/tape_writer.hpp"
 #include "json/walk_state.hpp"
 #include "support/status.hpp"
 
@@ -92,9 +90,6 @@ private:
         if (const Verdict verdict = scanLiteral(p_, end_, "null", kNullPlaces); verdict.kind != Verdict::Ok) {
             return fail(verdict, p_);
         }
-        if (tape_.open()) {
-            tape_.null();
-        }
         see(seen, ValueRead::Kind::Null, start);
         return true;
     }
@@ -147,7 +142,6 @@ private:
         }
         std::string foundText = found != nullptr ? std::string(found) : "number " + numberAt(start);
         firstMismatch_ = unexpected(typeMismatch(path, ExpectedName<T>::get(), foundText, offset(start)));
-        tape_.abandon();
         return true;
     }
 
@@ -189,12 +183,9 @@ private:
         return true;
     }
 
-    // The string from start to p_: on the tape, and to the consumer.
+    // The string from start to p_, to the consumer.
     template <bool kSee>
     [[gnu::always_inline]] void noteString(const unsigned char* start, bool plain, ValueRead& seen) {
-        if (tape_.open()) {
-            tape_.string(offset(start), offset(p_), plain);
-        }
         if constexpr (kSee) {
             see(seen, ValueRead::Kind::String, start);
             seen.at = offset(start);  // a string's place is told whenever its text is
@@ -249,9 +240,6 @@ private:
             p_ = start;
             return mismatch<std::int64_t>(path, seen);
         }
-        if (tape_.open()) {
-            tape_.integer(value);
-        }
         see(seen, ValueRead::Kind::Integer, start);
         seen.integer = value;
         return true;
@@ -267,18 +255,8 @@ private:
         }
         const unsigned char* start = p_;
         consumer_.template beginRecord<R>(offset(start));
-        if (!tape_.open()) {
-            if (!checkMembers<R>(path)) {
-                return false;
-            }
-        } else {
-            tape_.beginRecord();
-            if (!checkMembers<R>(path)) {
-                return false;
-            }
-            if (tape_.open()) {
-                tape_.endRecord();
-            }
+        if (!checkMembers<R>(path)) {
+            return false;
         }
         see(seen, ValueRead::Kind::Record, start);
         consumer_.template endRecord<R>();
@@ -307,9 +285,6 @@ private:
         }
         if (kept != nullptr) {
             kept->start();
-        }
-        if (tape_.open()) {
-            tape_.beginList();
         }
         p_ = skipWhitespace(p_, end_);
         if (p_ == end_ || *p_ != ']') {
@@ -340,38 +315,22 @@ private:
         if (kept != nullptr) {
             kept->finish();
         }
-        if (tape_.open()) {
-            tape_.endList();
-        }
         see(seen, ValueRead::Kind::List, start);
         return true;
     }
 
-    // The element at p_ of the list in field I of R: checked, and kept where
-    // the list is kept (a scalar by its offset, a record as a tape entry, a
-    // null element as no object).
+    // The element at p_ of the list in field I of R: checked, and kept by
+    // its offset where the list is kept. Its place is told whatever the
+    // consumer sees, for the place of a null element.
     template <class R, std::size_t I, class E>
     bool checkElement(const FieldPath* path, PositionList* kept) {
         ValueRead seen;
-        const std::uint64_t at = offset(p_);
-        seen.at = static_cast<std::size_t>(at);  // a null element's place, whatever the consumer sees
-        if (tape_.open()) {
-            tape_.element(at);
-        }
-        bool ok = true;
-        if (kept == nullptr || mismatchMet()) {
-            ok = check(Tag<E>{}, path, seen);
-        } else if (kept->merge() == PositionList::Merge::Replace || *p_ == 'n') {
+        const std::size_t at = offset(p_);
+        seen.at = at;
+        if (kept != nullptr && !mismatchMet()) {
             kept->element(at, *p_ == 'n');
-            ok = check(Tag<E>{}, path, seen);
-        } else if constexpr (requires { consumer_.tape(); }) {
-            const std::size_t entry = tape_.beginEntry(consumer_.tape(), at);
-            consumer_.beginEntry();
-            ok = check(Tag<E>{}, path, seen);
-            kept->element(tape_.endEntry(entry, consumer_.endEntry()), false);
-        } else {
-            ok = check(Tag<E>{}, path, seen);  // a consumer without a tape keeps lists of scalars only
         }
+        const bool ok = check(Tag<E>{}, path, seen);
         if (ok) {
             consumer_.template elementValue<R, I>(seen);
         }
@@ -497,7 +456,7 @@ private:
     }
 
     // The value at p_, for field I of R: checked as that field's kind, and
-    // kept, or put on the tape, as the consumer wants.
+    // kept as the consumer wants.
     template <class R, std::size_t I>
     bool fieldValue(const FieldPath* path) {
         static constexpr auto field = std::get<I>(Describe<R>::fields);
@@ -507,17 +466,9 @@ private:
         ValueRead seen;
         bool ok = true;
         if constexpr (detail::IsList<M>::value) {
-            PositionList* kept = nullptr;
-            if (tape_.open()) {
-                tape_.field(I);
-            } else if (!mismatchMet()) {
-                kept = consumer_.kept(field);
-            }
+            PositionList* kept = mismatchMet() ? nullptr : consumer_.kept(field);
             ok = checkList<R, I, typename M::value_type>(&here, kept, seen);
         } else {
-            if (tape_.open()) {
-                tape_.field(I);
-            }
             if constexpr (C::template kSeesText<R, I>) {
                 static_assert(std::is_same_v<M, std::string>, "kSeesText names string fields");
                 ok = checkString<true>(&here, seen);
@@ -538,7 +489,6 @@ private:
     [[nodiscard]] bool mismatchMet() const noexcept { return !firstMismatch_.has_value(); }
 
     Status firstMismatch_;  // holds the first type mismatch, once met
-    TapeWriter tape_;       // open while a kept record is checked
 };
 
 // Validity alone, the walk with a consumer that keeps nothing: Ok for
