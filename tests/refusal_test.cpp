@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every reader of a condition judges it by the same refusal rule: the
-// written-form check (whose mark lets the check before the first byte skip
-// an entity), the check itself (which re-reads the entity from the tape)
-// and the streaming writer (which judges each condition as it writes it).
-// If the mark let pass a value the check refuses, the program would write
-// part of a text before it met the failure; if the writer and the check
-// disagreed, small and large documents would give different answers. Entries that name a field twice are left to the
-// check. Held to one another on every pairing of the vocabulary's words with values of every shape, as plain, escaped,
+// model, which judges each condition as its object closes (the verdict the
+// check before the first byte reads), and the check of a condition's texts
+// as the records hold them (which the relations' queries use). If the
+// verdict let pass a value the rule refuses, the program would write part
+// of a text before it met the failure. Held to each other on every pairing
+// of the vocabulary's words with values of every shape, as plain, escaped,
 // repeated and null members.
 #include <gtest/gtest.h>
 
@@ -20,10 +19,6 @@
 
 namespace {
 
-using aqlgen::aql::BlockSource;
-using aqlgen::aql::Form;
-using aqlgen::aql::IndexedReturnList;
-using aqlgen::aql::Workspace;
 using aqlgen::aql::WorkspaceLease;
 
 // The words of the vocabulary as written, escaped, and a few that are none.
@@ -47,25 +42,16 @@ const std::vector<std::string> kValues = {"5",       "-2.5e3",   "true",       "
                                           "\\u0031", "1\\u0020", "tru\\u0065", "0x1",  "01",  "\\\"5\\\"", "1e"};
 
 struct Verdicts {
-    bool marked;   // the written-form check marked the entry
-    bool checked;  // the check let it pass
-    bool written;  // the streaming writer let it pass
+    bool judged;   // the model's verdict let the entity pass
+    bool checked;  // the check of its texts let it pass
 };
 
 Verdicts judge(const std::string& document) {
-    Verdicts verdicts{};
-    {
-        WorkspaceLease workspace(document);
-        const auto status = aqlgen::aql::readOnTape(document, *workspace);
-        EXPECT_TRUE(status) << document;
-        verdicts.marked = static_cast<bool>(workspace->entities.check(0));
-        verdicts.checked = static_cast<bool>(aqlgen::aql::checkNodeQuery(workspace->entities.entity(0)));
-    }
     WorkspaceLease workspace(document);
-    const auto source = aqlgen::aql::readDocument(document, *workspace, Form::Text);
-    EXPECT_TRUE(source && *source == BlockSource::Streamed) << document;
-    verdicts.written = static_cast<bool>(workspace->writer.check(0));
-    return verdicts;
+    const auto status = aqlgen::aql::readDocument(document, *workspace);
+    EXPECT_TRUE(status) << document;
+    return {static_cast<bool>(workspace->entities.check(0)),
+            static_cast<bool>(aqlgen::aql::checkNodeQuery(workspace->entities.entity(0)))};
 }
 
 std::string condition(const std::string& dataType, const std::string& matchType, const std::string& value, int shape) {
@@ -82,7 +68,7 @@ std::string condition(const std::string& dataType, const std::string& matchType,
     }
 }
 
-TEST(Refusal, MarkCheckAndWriterAgreeOnEveryCondition) {
+TEST(Refusal, VerdictAndCheckAgreeOnEveryCondition) {
     int refused = 0;
     int passed = 0;
     for (const std::string& dataType : words(aqlgen::aql::WordField::DataType)) {
@@ -93,8 +79,7 @@ TEST(Refusal, MarkCheckAndWriterAgreeOnEveryCondition) {
                                                  R"("Constraints": [{"Attribute": "b", "Value": "1"}, )" +
                                                  condition(dataType, matchType, value, shape) + "]}]}";
                     const Verdicts v = judge(document);
-                    EXPECT_EQ(v.marked, v.checked) << document;
-                    EXPECT_EQ(v.written, v.checked) << document;
+                    EXPECT_EQ(v.judged, v.checked) << document;
                     (v.checked ? passed : refused) += 1;
                 }
             }

@@ -22,7 +22,7 @@ void writeErrorLine(const Error& error) {
 }  // namespace
 
 Result<std::string> GenerateAQL(std::string_view jsonMsg) {
-    return generateInto<TextSink>(jsonMsg, Form::Text);
+    return generateInto<TextSink>(jsonMsg);
 }
 
 Result<std::string> ConvertJSONToAQL(std::string_view jsonMsg) {

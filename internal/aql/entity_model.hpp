@@ -101,6 +101,8 @@ public:
             s.entitySlots.push_back(Store::folded(brace));
         }
         entity_ = entityFilled_;
+        const Offset slot = s.entitySlots[entity_];
+        entityRecord_ = Store::isFolded(slot) ? json::kNone : static_cast<std::size_t>(slot >> 1);
         inEntity_ = true;
         sawEntity_ = true;
         conditionFilled_ = 0;
@@ -229,44 +231,56 @@ public:
 
 private:
     // The entity being filled as a record of its own, made if it was folded.
-    KeptEntity<Offset>& entityRecord() {
+    [[gnu::always_inline]] KeptEntity<Offset>& entityRecord() {
         Store& s = *store_;
-        Offset& slot = s.entitySlots[entity_];
-        if (Store::isFolded(slot)) {
-            const std::size_t index = s.entities.size();
-            s.entities.push_back(
-                KeptEntity<Offset>{0, 0, static_cast<Offset>(s.conditionSlots.size()), 0, false, false, true});
-            slot = Store::recordSlot(index);
+        if (entityRecord_ == json::kNone) [[unlikely]] {
+            makeEntityRecord();
         }
-        return s.entities[slot >> 1];
+        return s.entities[entityRecord_];
+    }
+    [[gnu::noinline]] void makeEntityRecord() {
+        Store& s = *store_;
+        entityRecord_ = s.entities.size();
+        s.entities.push_back(
+            KeptEntity<Offset>{0, 0, static_cast<Offset>(s.conditionSlots.size()), 0, false, false, true});
+        s.entitySlots[entity_] = Store::recordSlot(entityRecord_);
     }
 
     // The slot of the condition at the list's next position: its own where
-    // it stands already, else a new one (made as fresh): the entity's run of
-    // slots moves to the end first if something stands after it.
-    Offset& conditionSlot(Offset fresh) {
+    // it stands already, else a new one (made as fresh).
+    [[gnu::always_inline]] Offset& conditionSlot(Offset fresh) {
         Store& s = *store_;
         KeptEntity<Offset>& entity = entityRecord();
-        if (conditionFilled_ >= entity.count) {
-            const auto first = static_cast<std::size_t>(entity.first);
-            if (first + entity.count != s.conditionSlots.size()) {
-                const std::size_t moved = s.conditionSlots.size();
-                for (std::size_t k = 0; k < entity.count; ++k) {
-                    s.conditionSlots.push_back(s.conditionSlots[first + k]);
-                }
-                entity.first = static_cast<Offset>(moved);
-            }
-            s.conditionSlots.push_back(fresh);
-            entity.count = static_cast<Offset>(conditionFilled_ + 1);
-        }
         slotAt_ = static_cast<std::size_t>(entity.first) + conditionFilled_;
+        if (conditionFilled_ < entity.count) {
+            return s.conditionSlots[slotAt_];
+        }
+        if (slotAt_ != s.conditionSlots.size()) [[unlikely]] {
+            moveRunToEnd(entity);
+        }
+        s.conditionSlots.push_back(fresh);
+        entity.count = static_cast<Offset>(conditionFilled_ + 1);
         return s.conditionSlots[slotAt_];
+    }
+    // The entity's run of slots grows past what follows it: it moves to the
+    // end first (its length is the later list's, so what moves is bounded
+    // by what the document gives again).
+    [[gnu::noinline]] void moveRunToEnd(KeptEntity<Offset>& entity) {
+        Store& s = *store_;
+        const auto first = static_cast<std::size_t>(entity.first);
+        const std::size_t moved = s.conditionSlots.size();
+        for (std::size_t k = 0; k < entity.count; ++k) {
+            s.conditionSlots.push_back(s.conditionSlots[first + k]);
+        }
+        entity.first = static_cast<Offset>(moved);
+        slotAt_ = moved + conditionFilled_;
     }
 
     std::string_view document_;
     Store* store_ = nullptr;
     std::size_t entityFilled_ = 0;  // positions the entity list being read has filled
     std::size_t entity_ = 0;        // the entity being read
+    std::size_t entityRecord_ = 0;  // ... and its record, or json::kNone while it has none
     bool inEntity_ = false;
     bool sawEntity_ = false;           // an object since the list's last element
     std::size_t conditionFilled_ = 0;  // positions its list of conditions has filled

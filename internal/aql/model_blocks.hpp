@@ -83,6 +83,32 @@ constraintView conditionView(std::string_view document, const KeptStore<Offset>&
     return view;
 }
 
+// What the text writes of a condition beside its operator and value form.
+struct WrittenCondition {
+    json::LocatedText Attribute;
+    json::LocatedText Value;
+};
+
+template <class Offset>
+[[gnu::always_inline]] inline WrittenCondition writtenCondition(std::string_view document,
+                                                                const KeptStore<Offset>& store, Offset slot,
+                                                                ConditionScratch& scratch) {
+    WrittenCondition written;
+    if (KeptStore<Offset>::isFolded(slot)) {
+        return written;
+    }
+    const KeptCondition<Offset>& condition = store.conditions[slot >> 1];
+    if (condition.state(ConditionFields::kAttribute) == FieldState::String) {
+        written.Attribute.text = keptText(document, condition, ConditionFields::kAttribute, scratch.texts[0]);
+        written.Attribute.plain = condition.isPlain(ConditionFields::kAttribute);
+    }
+    if (condition.state(ConditionFields::kValue) == FieldState::String) {
+        written.Value.text = keptText(document, condition, ConditionFields::kValue, scratch.texts[1]);
+        written.Value.plain = condition.isPlain(ConditionFields::kValue);
+    }
+    return written;
+}
+
 // The operator and value form chosen for the condition in slot.
 template <class Offset>
 Comparison keptComparison(const KeptStore<Offset>& store, Offset slot) noexcept {
@@ -130,6 +156,24 @@ public:
                 }
             }
             return true;
+        });
+    }
+
+    // What the text writes of each condition, with the operator and value
+    // form chosen as it was read, in order.
+    template <class Visit>
+    void forEachWritten(Visit visit) const {
+        model_->withStore([&](const auto& store) {
+            const auto slot = store.entitySlots[entity_];
+            if (store.isFolded(slot)) {
+                return;
+            }
+            const auto& entity = store.entities[slot >> 1];
+            const auto* slots = store.conditionSlots.data() + static_cast<std::size_t>(entity.first);
+            for (std::size_t k = 0; k < entity.count; ++k) {
+                visit(writtenCondition(model_->document(), store, slots[k], *scratch_),
+                      keptComparison(store, slots[k]));
+            }
         });
     }
 
@@ -201,8 +245,6 @@ private:
 // Blocks written from the model as they are asked for.
 class ModelBlocks {
 public:
-    static constexpr bool kBlocksWritten = false;
-
     // scratch: where a block is written when it is asked for as a whole, and
     // where the whole text is written before it is copied out; values,
     // parameters: the bound form's; marks: what the driver keeps per entity.
@@ -244,9 +286,8 @@ private:
                 return;
             }
             FilterLine line;
-            entity.Constraints.forEachChosen([&](const constraintView& condition, const Comparison& chosen) {
+            entity.Constraints.forEachWritten([&](const WrittenCondition& condition, const Comparison& chosen) {
                 appendFilterCondition(o, line, condition, chosen, forms);
-                return true;
             });
             o.push_back('\n');
         });

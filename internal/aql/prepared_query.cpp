@@ -3,7 +3,7 @@
 // and rules out every failure of its text; the PreparedQuery writes the text
 // to a descriptor in pieces of a fixed size, or into one string. A unit of
 // its own, so that a program that writes prepared queries links only the
-// reader they need (the one that fills the tape, tape_read.cpp).
+// reader they need (the one that fills the model, read_document.cpp).
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,7 +75,7 @@ int PreparedQuery::write(int fd, std::string_view after) {
 
 Result<PreparedQuery> PrepareQuery(std::string_view document) {
     auto state = std::make_unique<PreparedQuery::State>(document, false, true);
-    if (Status status = readOnTape(document, *state->workspace); !status) {
+    if (Status status = readDocument(document, *state->workspace); !status) {
         return unexpected(std::move(status).error());
     }
     if (Status status = checkOutput(*state); !status) {

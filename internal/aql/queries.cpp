@@ -9,11 +9,11 @@
 namespace aqlgen::aql {
 
 Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
-    return generateInto<EntrySink<std::string>>(document, Form::Text);
+    return generateInto<EntrySink<std::string>>(document);
 }
 
 Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) {
-    return generateInto<EntrySink<BoundQuery>>(document, Form::Bound);
+    return generateInto<EntrySink<BoundQuery>>(document);
 }
 
 Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options) {

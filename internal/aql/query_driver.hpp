@@ -5,22 +5,17 @@
 // the order of the list (writeEntries). So a failing conversion writes no
 // byte, and a sink may hand the text on in pieces as it goes.
 //
-// A source of blocks (RapidJSON's Reader.Parse(is, handler) beside
-// doc.Accept(handler): the same blocks from two kinds of event) has
+// A source of blocks (ModelBlocks, model_blocks.hpp: each block written
+// from the entity model when it is asked for) has
 //   size()                   the number of entities
-//   check(i)                 the failure of entity i's block, or none
+//   check(i)                 the failure of entity i's block, or none: a
+//                            verdict reached while the document was read,
+//                            so checking an entity costs nothing
 //   write(i, out)            entity i's block in text form, to out
 //   text(i)                  the same as a view, valid until the next call
 //   bound(i, query)          its block in bound form
-//   kBlocksWritten           whether its blocks are written already, so
-//                            that checking and measuring one costs nothing
-//   length(i)                where they are: its length
-//   marks(), textBuffer()    where they are not: what the driver keeps per
-//                            entity (BlockMarks), and a buffer the whole
-//                            text may be written into
-// StreamingWriter is one (streaming_writer.hpp: blocks written while the
-// reader walked the document); TapeBlocks below another (blocks written
-// now, from the tape).
+//   marks(), textBuffer()    what the driver keeps per entity (BlockMarks),
+//                            and a buffer the whole text may be written into
 //
 // The sinks are the output policies: the whole text in one string of
 // exactly its length (TextSink), streamed to an output buffer (StreamSink,
@@ -54,29 +49,15 @@ inline bool namesAnEntity(std::int64_t index, std::size_t entityCount) noexcept 
 }
 
 // The failure that writing the entries would meet first: an index that
-// names no entity, or an entity whose block fails. Each entity is checked
-// at its first entry (later entries name a block already checked), or at
-// each, where its blocks are held and checking one costs nothing.
+// names no entity, or an entity whose block fails.
 template <class ReturnList, class Source>
 Status checkEntries(const ReturnList& entries, Source& source) {
-    std::vector<bool>* checked = nullptr;
-    if constexpr (!Source::kBlocksWritten) {
-        checked = &source.marks().checked;
-        checked->assign(source.size(), false);
-    }
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::int64_t entityIndex = entries[k];
         if (!namesAnEntity(entityIndex, source.size())) {
             return unexpected(indexOutOfRange(entityIndex, source.size(), entries.offset(k)));
         }
-        const auto i = static_cast<std::size_t>(entityIndex);
-        if constexpr (!Source::kBlocksWritten) {
-            if ((*checked)[i]) {
-                continue;
-            }
-            (*checked)[i] = true;
-        }
-        if (Status status = source.check(i); !status) {
+        if (Status status = source.check(static_cast<std::size_t>(entityIndex)); !status) {
             return status;
         }
     }
@@ -111,16 +92,14 @@ struct BlockPlace {
     std::size_t length = 0;
 };
 
-// What a source that writes its blocks when asked keeps per entity while a
-// text is checked and written, reused from one call to the next.
+// What the driver keeps per entity while a text is written, reused from
+// one call to the next.
 struct BlockMarks {
-    std::vector<bool> checked;  // a bit an entity: a document may hold millions
     std::vector<BlockPlace> places;
 };
 
 // The whole text in one string of exactly its length, its one allocation.
-// Blocks that are held already are copied in. Else each entity's block is
-// written once, at its first entry, into the source's text buffer, later
+// Each entity's block is written once, at its first entry, into the source's text buffer, later
 // entries of the entity copy it, and the text is copied out whole at the
 // end: copying the text costs less than measuring every block first. A text
 // that grows past kHeldText is not held twice: the rest of its entries are
@@ -134,44 +113,31 @@ public:
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& source) {
-        if constexpr (Source::kBlocksWritten) {
-            std::size_t total = 0;
-            for (std::size_t k = 0; k < entries.size(); ++k) {
-                total = withEntry(total, source.length(static_cast<std::size_t>(entries[k])));
-            }
-            text_ = stringWithRoom(total);
-        } else {
-            buffer_ = &source.textBuffer();
-            buffer_->clear();
-            std::vector<BlockPlace>& places = source.marks().places;
-            places.assign(entries.size() == 0 ? 0 : source.size(), BlockPlace{});
-            places_ = places.data();
-            entries_ = &entries;
-            rest_ = &lengthFrom<ReturnList, Source>;
-        }
+        buffer_ = &source.textBuffer();
+        buffer_->clear();
+        std::vector<BlockPlace>& places = source.marks().places;
+        places.assign(entries.size() == 0 ? 0 : source.size(), BlockPlace{});
+        places_ = places.data();
+        entries_ = &entries;
+        rest_ = &lengthFrom<ReturnList, Source>;
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
-        if constexpr (Source::kBlocksWritten) {
-            text_.append(kBlockLeadIn);
-            text_.append(source.text(i));
-        } else {
-            if (!writer_ && buffer_->size() > kHeldText) {
-                intoResult(source);
-            }
-            if (writer_) {
-                entryInto(*writer_, i, source);
-            } else {
-                entryInto(*buffer_, i, source);
-            }
-            ++next_;
+        if (!writer_ && buffer_->size() > kHeldText) {
+            intoResult(source);
         }
+        if (writer_) {
+            entryInto(*writer_, i, source);
+        } else {
+            entryInto(*buffer_, i, source);
+        }
+        ++next_;
     }
     std::string take() {
         if (writer_) {
             writer_->finish();
             writer_.reset();
-        } else if (buffer_ != nullptr) {
+        } else {
             text_ = stringWithRoom(buffer_->size());
             text_.append(buffer_->view());
         }
@@ -237,10 +203,9 @@ private:
     }
 
     std::string text_;
-    // For a source that writes its blocks when asked: where the text is
-    // held, its entities' first blocks there, the return list, and how the
-    // rest of it is measured; once it is written straight into text_, the
-    // writer; the number of entries written.
+    // Where the text is held, its entities' first blocks there, the return
+    // list, and how the rest of it is measured; once it is written straight
+    // into text_, the writer; the number of entries written.
     TextBuffer* buffer_ = nullptr;
     BlockPlace* places_ = nullptr;
     const void* entries_ = nullptr;

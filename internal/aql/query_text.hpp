@@ -112,8 +112,9 @@ struct WrittenForms {
 // lets pass, its operator and value form chosen as comparison; a relation's
 // query writes it over another variable (variable: its name and a point).
 template <class Out, class Constraint, class Forms>
-void writeQueryConstraint(Out& out, const Constraint& constraint, const Comparison& comparison, Forms& forms,
-                          std::string_view variable) {
+[[gnu::always_inline]] inline void writeQueryConstraint(Out& out, const Constraint& constraint,
+                                                        const Comparison& comparison, Forms& forms,
+                                                        std::string_view variable) {
     const bool asWritten = holdsNothingToEscape(constraint.Attribute);
     out.append(variable);
     if constexpr (requires { forms.attributePath(out, std::string_view(), true); }) {

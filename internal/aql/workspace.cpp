@@ -46,7 +46,7 @@ WorkspaceLease::~WorkspaceLease() {
     }
     ThreadWorkspace& thread = tThreadWorkspace;
     if (workspace_->documentBytes > kKeptDocument || workspace_->text.capacity() > kKeptText ||
-        workspace_->filter.capacity() > kKeptText || workspace_->writer.heldBytes() > kKeptText) {
+        workspace_->values.capacity() > kKeptText || workspace_->model.heldBytes() > kKeptText) {
         thread.workspace.reset();
     }
     thread.lent = false;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// What one conversion needs beside the document: the indexes the reader
-// fills, WrittenFormCheck and StreamingWriter that read beside them, the
-// reader of entities off the tape, and the buffers blocks and values are
-// written to. Each thread keeps one and lends it to one call at a time, so that
+// What one conversion needs beside the document: the entity model the
+// reader fills, its reader, and the buffers blocks and values are written
+// to. Each thread keeps one and lends it to one call at a time, so that
 // calls on documents of server size reuse its memory and allocate nothing
 // here after the first; after a larger document it is let go, so that no
 // thread holds more than a small document's worth between calls.
@@ -18,7 +17,6 @@
 #include "aql/entity_model.hpp"
 #include "aql/model_blocks.hpp"
 #include "aql/query_driver.hpp"
-#include "aql/streaming_writer.hpp"
 #include "aql/text_writer.hpp"
 
 namespace aqlgen::aql {
@@ -30,7 +28,6 @@ struct Workspace {
     void bind(std::string_view document) noexcept {
         model.bind(document);
         text.clear();
-        filter.clear();
         values.clear();
         parameters.clear();
         documentBytes = document.size();
@@ -40,11 +37,9 @@ struct Workspace {
     ModelBlocks blocks() noexcept { return {entities, text, values, parameters, marks}; }
 
     EntityModel model;
-    StreamingWriter writer;  // a small document's blocks as the walk reads it
-    KeptEntities entities;   // the model read back
-    TextBuffer text;         // the blocks: the streaming writer's, one entry's, or the text written from the tape
-    TextBuffer filter;       // the writer's FILTER line of the entity being read
-    TextBuffer values;       // the bound form's values, one after the other
+    KeptEntities entities;  // the model read back
+    TextBuffer text;        // one entry's block, or the text before it is copied out
+    TextBuffer values;      // the bound form's values, one after the other
     std::vector<ParameterMark> parameters;
     BlockMarks marks;  // the entities' checks and first blocks while a text is written
     std::size_t documentBytes = 0;
