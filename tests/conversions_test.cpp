@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The library must agree byte for byte with the reference conversion (a scan,
 // then records that own their texts, then the generation on them), and its
-// own two ways with each other: small documents written as the reader walks
-// them, larger ones read back from the tape. Compared on every document at
+// own outcomes whatever a document's size and the width of its places.
+// Compared on every document at
 // hand and on thousands of damaged copies of them: each prefix, and each
 // copy with one byte removed or replaced.
 #include <gtest/gtest.h>
@@ -165,10 +165,9 @@ TEST(Conversions, AgreeOnEveryDocument) {
     }
 }
 
-// The same documents with blanks after them, past the size whose text is
-// written at once: these are checked first (mostly from the walk's marks
-// of entries whose conditions all have a written form), then written.
-TEST(Conversions, AgreeOnEveryDocumentTooLargeToWriteAtOnce) {
+// The same documents with blanks after them, past the size a workspace
+// keeps between calls.
+TEST(Conversions, AgreeOnEveryDocumentPastTheSizeAWorkspaceKeeps) {
     const std::string blanks(std::size_t{65} * 1024, ' ');
     for (std::string document : allDocuments()) {
         document.append(blanks);
@@ -184,8 +183,8 @@ TEST(Conversions, AgreeWithPlacesOfEitherWidth) {
     }
 }
 
-// The per-entry and bound forms the streaming writer gives a small document
-// are those the tape gives the same document past that size.
+// The per-entry and bound forms of a small document are those of the same
+// document past the size a workspace keeps.
 std::string perEntryForms(std::string_view document) {
     const auto queries = aqlgen::aql::GenerateQueries(document);
     const auto bound = aqlgen::aql::GenerateBoundQueries(document);

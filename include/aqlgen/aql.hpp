@@ -15,9 +15,8 @@
 // once. Each thread keeps a workspace for its calls on documents of up to
 // 64 KiB, so that such a call allocates only the string it returns.
 //
-// Memory: a failing call returns none of the text (of a document up to
-// 64 KiB it may have written up to 256 KiB of it into the workspace, thrown
-// away; of a larger one it builds none); a successful one holds the text in
+// Memory: a failing call builds none of the text (every failure is ruled
+// out before the first byte is written); a successful one holds the text in
 // one string of exactly its length. When memory runs out
 // they let std::bad_alloc propagate (ConvertJSONToAQL has then written
 // nothing); no other exception leaves them.

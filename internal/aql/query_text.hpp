@@ -3,7 +3,7 @@
 // and push_back(char): the node block's skeleton, its FILTER line and each
 // condition's filter expression, with the forms of names and values as a
 // policy (WrittenForms here, the bound form's in bound_forms.hpp). Every
-// block is written by these, streamed or from the tape; which blocks are written, in
+// block is written by these, from the entity model; which blocks are written, in
 // what order and where to, is the driver's (query_driver.hpp).
 //
 // For each entry of the return list: a blank and a line feed, then the

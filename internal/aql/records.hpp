@@ -40,7 +40,7 @@ using entityView = basicEntityStruct<json::LocatedText>;
 
 // visit(condition) for each condition of a list in order, while it returns
 // true; false when it stopped the walk. A list that is no container (the
-// tape's, indexed_entities.hpp) walks itself with forEach.
+// entity model's, model_blocks.hpp) walks itself with forEach.
 template <class Constraints, class Visit>
 bool forEachCondition(const Constraints& constraints, Visit visit) {
     if constexpr (requires { constraints.forEach(visit); }) {

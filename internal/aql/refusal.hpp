@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The one rule that refuses a condition, and with it the document's text:
 // its operator asks for a bare value and its value is none (a bare value
-// must be a JSON number, true, false or null). The check before the first
-// byte (checkQueryConstraint), StreamingWriter and WrittenFormCheck each
-// call it, so a new refusal is made here and nowhere else.
+// must be a JSON number, true, false or null). The entity model judges each
+// condition by it as the condition's object closes (entity_model.hpp), and
+// the relations' check calls it on their conditions (checkQueryConstraint),
+// so a new refusal is made here and nowhere else.
 #pragma once
 
 #include <string_view>

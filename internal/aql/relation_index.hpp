@@ -2,7 +2,7 @@
 // The relations of a document and Return.Relations, as decoding leaves
 // them, with where each value came from: a consumer of the reader's walk
 // (json/consumer.hpp) used only where relations' queries are asked for, so
-// that the converter's own index (document_index.hpp) keeps nothing of them
+// that the converter's own model (entity_model.hpp) keeps nothing of them
 // and pays nothing for them. It follows the filling rules itself: members in
 // document order, a later value over an earlier one, element i of a later
 // list over position i, null as no change and as an emptied list. It reads

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The one read of a document that gathers everything a front end shows of
-// it: what the conversion keeps (the workspace's index and tape, with its
-// entries marked by WrittenFormCheck), the
-// relations where their queries are asked for, and, where warnings are
+// it: what the conversion keeps (the workspace's entity model, each
+// condition judged as it is read), the relations where their queries are
+// asked for, and, where warnings are
 // asked for, the warnings: one walk of the reader, whatever is asked. (The
 // warnings alone read a document again where a list given twice fills over
 // conditions they had let go as quiet.)

@@ -43,7 +43,7 @@ public:
     T& operator[](std::size_t i) noexcept { return data_[i]; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
 
-    // Inlined: the reader writes a tape byte at every value.
+    // Inlined: the model pushes a slot at every condition.
     [[gnu::always_inline]] void push_back(T value) {
         reserve(1);
         pushReserved(value);
