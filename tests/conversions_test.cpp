@@ -135,6 +135,10 @@ const std::vector<std::string> kDocuments = {
     R"("Entities":[{"Constraints":[{"DataType":"number"}]}]})",
     R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Value":"1"}]},{}],)"
     R"("Entities":[{"Constraints":[null,null,{"Value":"v"}]}]})",
+    // Strings that stand far from their condition's brace, or are long.
+    R"({"Return":{"Entities":[0]},"Entities":[{"Constraints":[{"Attribute":"a",)" + std::string(300, ' ') +
+        R"("Value":"x"},{"Value":")" + std::string(256, 'v') + R"(","Attribute":"b"},{"Value":")" +
+        std::string(255, 'w') + R"("}]}]})",
     // Where refused values and indices stand: the string that last set the
     // Value, else the brace that last filled the condition, else the null
     // that made it; the number, else the null that made the position.

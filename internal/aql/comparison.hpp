@@ -8,12 +8,24 @@
 // group as with a constant: no loop, no table read at run time.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "aql/vocabulary.hpp"
 
 namespace aqlgen::aql {
+
+// Which row's operator and form a condition gets: a row of the vocabulary,
+// or kOtherRule for the == on bare values of every DataType not listed. A
+// byte, so that the entity model keeps a condition's choice in one.
+using Rule = std::uint8_t;
+inline constexpr Rule kOtherRule = 0xFF;
+static_assert(kVocabularySize < kOtherRule, "a rule is a row of the vocabulary in one byte");
+
+inline Comparison comparisonOf(Rule rule) noexcept {
+    return rule == kOtherRule ? kOtherEquality : kVocabulary[rule].gives;
+}
 
 namespace detail {
 
@@ -24,23 +36,23 @@ inline bool isRow(std::string_view text) noexcept {
     return text.size() == word.size() && std::memcmp(text.data(), word.data(), word.size()) == 0;
 }
 
-// The operator and form of == under group: the group's DataType row says.
+// The rule of == under group: the group's DataType row says.
 template <Group group>
-inline constexpr Comparison kEqualityUnder = vocabulary::listedDataType(group) < kVocabularySize
-                                                 ? kVocabulary[vocabulary::listedDataType(group)].gives
-                                                 : kOtherEquality;
+inline constexpr Rule kEqualityUnder = vocabulary::listedDataType(group) < kVocabularySize
+                                           ? static_cast<Rule>(vocabulary::listedDataType(group))
+                                           : kOtherRule;
 
-// The operator and form that the first row from I on selects under group,
-// else ==: the rows of group as one chain of ifs, in table order.
+// The rule that the first row from I on selects under group, else ==: the
+// rows of group as one chain of ifs, in table order.
 template <Group group, std::size_t I>
-inline Comparison chooseFrom(std::string_view matchType) noexcept {
+inline Rule chooseFrom(std::string_view matchType) noexcept {
     if constexpr (I == kVocabularySize) {
         return kEqualityUnder<group>;
     } else {
         constexpr Word row = kVocabulary[I];
         if constexpr (row.field == WordField::MatchType && row.role == Role::Listed && row.group == group) {
             if (isRow<I>(matchType)) {
-                return row.gives;
+                return static_cast<Rule>(I);
             }
         }
         return chooseFrom<group, I + 1>(matchType);
@@ -53,7 +65,7 @@ inline Comparison chooseFrom(std::string_view matchType) noexcept {
 //   "text":   contains -> LIKE "%v%", startswith -> LIKE "v%", endswith -> LIKE "%v", else == "v"
 //   "number": GT -> >, LT -> <, GET -> >=, LET -> <=, else ==; bare values
 //   others:   NEQ -> != (only these have a not-equal), else ==; bare values
-inline Comparison chooseComparison(std::string_view dataType, std::string_view matchType) noexcept {
+inline Rule chooseRule(std::string_view dataType, std::string_view matchType) noexcept {
     if (detail::isRow<vocabulary::listedDataType(Group::Text)>(dataType)) {
         return detail::chooseFrom<Group::Text, 0>(matchType);
     }
@@ -61,6 +73,10 @@ inline Comparison chooseComparison(std::string_view dataType, std::string_view m
         return detail::chooseFrom<Group::Number, 0>(matchType);
     }
     return detail::chooseFrom<Group::Other, 0>(matchType);
+}
+
+inline Comparison chooseComparison(std::string_view dataType, std::string_view matchType) noexcept {
+    return comparisonOf(chooseRule(dataType, matchType));
 }
 
 }  // namespace aqlgen::aql

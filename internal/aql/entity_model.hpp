@@ -75,19 +75,17 @@ template <class Offset>
     return condition.isPlain(f) ? body : json::stringText(body, false, scratch);
 }
 
-// Whether a condition that no string has filled has a written form.
-inline bool emptyConditionWritable() noexcept {
-    return hasWrittenForm(chooseComparison({}, {}), [] { return std::string_view(); });
-}
-
 // The filler, at one width of places.
 template <class Offset>
 class ModelFiller {
 public:
     using Store = KeptStore<Offset>;
 
-    void bind(std::string_view document, Store& store) noexcept {
+    // compact: conditions that fit are kept in 16 bytes rather than in
+    // full, which costs a few instructions a condition.
+    void bind(std::string_view document, Store& store, bool compact) noexcept {
         document_ = document;
+        compacts_ = compact;
         store_ = &store;
         store.clear();
         entityFilled_ = 0;
@@ -102,7 +100,7 @@ public:
         }
         entity_ = entityFilled_;
         const Offset slot = s.entitySlots[entity_];
-        entityRecord_ = Store::isFolded(slot) ? json::kNone : static_cast<std::size_t>(slot >> 1);
+        entityRecord_ = Store::isFolded(slot) ? json::kNone : Store::indexOf(slot);
         inEntity_ = true;
         sawEntity_ = true;
         conditionFilled_ = 0;
@@ -153,25 +151,30 @@ public:
 
     // A condition's object opens: it is filled into a record of the
     // filler's own (the one it fills over, where there is one), and stored
-    // when it closes, or folded if no string filled it.
+    // when it closes: folded if no string filled it, compact where the
+    // store keeps compact ones and it fits one, else in full.
     void beginCondition(std::size_t brace) {
         sawCondition_ = true;
         const Offset slot = conditionSlot(Store::folded(brace));
-        if (Store::isFolded(slot)) {
+        fits_ = Store::isFolded(slot);  // one filled over keeps an earlier object's strings, before its brace
+        if (fits_) {
             current_ = KeptCondition<Offset>{};
+            for (Offset& at : current_.at) {
+                at = static_cast<Offset>(brace);  // a field that no string sets stands at the brace, 0 long
+            }
         } else {
-            current_ = store_->conditions[slot >> 1];
+            current_ = store_->condition(slot);
         }
         current_.brace = static_cast<Offset>(brace);
     }
     template <std::size_t I>
     [[gnu::always_inline]] void conditionField(const json::ValueRead& value) {
         constexpr unsigned kStateBits = 3U << (2 * I);
+        constexpr unsigned kString = static_cast<unsigned>(FieldState::String) << (2 * I);
         if (value.kind == json::ValueRead::Kind::String) {
             current_.at[I] = static_cast<Offset>(value.at);
             current_.length[I] = static_cast<Offset>(value.body.size());
-            current_.states = static_cast<std::uint8_t>((current_.states & ~kStateBits) |
-                                                        (static_cast<unsigned>(FieldState::String) << (2 * I)));
+            current_.states = static_cast<std::uint8_t>((current_.states & ~kStateBits) | kString);
             current_.plain =
                 static_cast<std::uint8_t>((current_.plain & ~(1U << I)) | (static_cast<unsigned>(value.plain) << I));
         } else if (current_.state(I) != FieldState::String) {
@@ -180,34 +183,55 @@ public:
                 static_cast<std::uint8_t>((current_.states & ~kStateBits) | (static_cast<unsigned>(state) << (2 * I)));
         }
     }
-    // The condition's object has closed: its comparison and verdict, and
-    // the record stored.
+    // The condition's object has closed: its rule and verdict, and the
+    // record stored.
     void endCondition() {
         Store& s = *store_;
         Offset& slot = s.conditionSlots[slotAt_];
         constexpr std::uint8_t kStrings = 0x55;  // the low bit of each field's state: String (or Other)
         if (Store::isFolded(slot) && (current_.states & kStrings) == 0) {
             slot = Store::folded(static_cast<std::size_t>(current_.brace));
-            conditionWritable_ = emptyConditionWritable();
+            conditionWritable_ = Store::kEmptyWritable;
             return;
         }
-        const Comparison comparison =
-            chooseComparison(keptText(document_, current_, ConditionFields::kDataType, scratch_[0]),
-                             keptText(document_, current_, ConditionFields::kMatchType, scratch_[1]));
-        const bool writable = hasWrittenForm(
-            comparison, [&] { return keptText(document_, current_, ConditionFields::kValue, scratch_[2]); });
-        for (std::size_t k = 0; k < kLongestOperator; ++k) {
-            current_.op[k] = k < comparison.op.size() ? comparison.op[k] : '\0';
+        current_.rule = chooseRule(keptText(document_, current_, ConditionFields::kDataType, scratch_[0]),
+                                   keptText(document_, current_, ConditionFields::kMatchType, scratch_[1]));
+        current_.writable = hasWrittenForm(comparisonOf(current_.rule), [&] {
+            return keptText(document_, current_, ConditionFields::kValue, scratch_[2]);
+        });
+        conditionWritable_ = current_.writable;
+        if (!Store::isFolded(slot) && !Store::isCompact(slot)) {
+            s.conditions[Store::indexOf(slot)] = current_;  // in full once, in full from then on
+            return;
         }
-        current_.opLength = static_cast<std::uint8_t>(comparison.op.size() | (writable ? 0x80U : 0U));
-        current_.form = static_cast<std::uint8_t>(comparison.form);
-        conditionWritable_ = writable;
-        if (Store::isFolded(slot)) {
-            slot = Store::recordSlot(s.conditions.size());
-            s.conditions.push_back(current_);
-        } else {
-            s.conditions[slot >> 1] = current_;
+        if constexpr (Store::kCompacts) {
+            CompactCondition small;
+            if (compacts_ && compacted(small)) {  // then the slot was folded
+                slot = Store::recordSlot(s.compact.size());
+                s.compact.push_back(small);
+                return;
+            }
         }
+        slot = Store::fullSlot(s.conditions.size());  // a compact one filled over moves to one in full
+        s.conditions.push_back(current_);
+    }
+    // The condition being read in 16 bytes, if it fits them.
+    [[nodiscard]] bool compacted(CompactCondition& small) const noexcept {
+        const auto brace = static_cast<std::uint32_t>(current_.brace);
+        std::uint32_t wide = 0;  // any bit past the eighth: some place or length does not fit
+        for (std::size_t f = 0; f < 4; ++f) {
+            const std::uint32_t delta = static_cast<std::uint32_t>(current_.at[f]) - brace;
+            const auto length = static_cast<std::uint32_t>(current_.length[f]);
+            wide |= delta | length;
+            small.delta[f] = static_cast<std::uint8_t>(delta);
+            small.length[f] = static_cast<std::uint8_t>(length);
+        }
+        small.brace = brace;
+        small.states = current_.states;
+        small.plain = current_.plain;
+        small.rule = current_.rule;
+        small.writable = current_.writable;
+        return fits_ && wide <= 0xFF;
     }
     // An element of the entity's conditions has been read: an object, or a
     // null at at.
@@ -218,10 +242,10 @@ public:
             if (conditionFilled_ < count) {
                 const Offset slot =
                     store_->conditionSlots[static_cast<std::size_t>(entityRecord().first) + conditionFilled_];
-                writable = Store::isFolded(slot) ? emptyConditionWritable() : store_->conditions[slot >> 1].writable();
+                writable = store_->writable(slot);
             } else {
                 (void)conditionSlot(Store::folded(at));
-                writable = emptyConditionWritable();
+                writable = Store::kEmptyWritable;
             }
         }
         listWritable_ = listWritable_ && writable;
@@ -289,6 +313,8 @@ private:
     std::size_t slotAt_ = 0;           // the condition being read
     bool conditionWritable_ = false;   // the condition just read
     KeptCondition<Offset> current_{};  // the condition being read
+    bool fits_ = false;                // ... one object fills it
+    bool compacts_ = false;            // the store keeps compact conditions
     std::string scratch_[3];           // its texts decoded, where they must be
 };
 
@@ -307,6 +333,9 @@ public:
 
     // Places past this take 64 bits.
     static constexpr std::size_t kNarrowLimit = std::size_t{0x7FFFFFFF} - 1;
+    // Documents past this keep their conditions compact where they fit:
+    // there memory counts, and in smaller ones the instructions.
+    static constexpr std::size_t kCompactFrom = std::size_t{64} * 1024;
 
     // Empty, for document.
     void bind(std::string_view document) noexcept { bind(document, document.size() > kNarrowLimit); }
@@ -317,10 +346,10 @@ public:
         wide_ = wide;
         if (wide_) {
             narrowStore_.clear();
-            wideFiller_.bind(document, wideStore_);
+            wideFiller_.bind(document, wideStore_, false);
         } else {
             wideStore_ = {};
-            narrowFiller_.bind(document, narrowStore_);
+            narrowFiller_.bind(document, narrowStore_, document.size() > kCompactFrom);
         }
     }
 

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "aql/comparison.hpp"
+#include "aql/refusal.hpp"
 #include "aql/vocabulary.hpp"
 #include "json/consumer.hpp"
 #include "json/describe.hpp"
@@ -65,39 +67,33 @@ struct ConditionFields {
     static constexpr std::size_t kMatchType = 3;
 };
 
-// The longest operator a record holds in place.
-inline constexpr std::size_t kLongestOperator = 4;
-
-namespace detail {
-constexpr bool operatorsFit() {
-    for (const Word& word : kVocabulary) {
-        if (word.gives.op.size() > kLongestOperator) {
-            return false;
-        }
-    }
-    return kOtherEquality.op.size() <= kLongestOperator;
-}
-}  // namespace detail
-static_assert(detail::operatorsFit(), "a record holds its operator in kLongestOperator bytes");
-
+// A condition in full: every place and length at the store's width.
 template <class Offset>
 struct KeptCondition {
-    Offset at[4];      // a String field: the opening quote of the string that set it
-    Offset length[4];  // ... and its body's length
-    Offset brace;      // the object that last filled it, or the null that made it
-    // Chosen when its last object closed: the operator, the value form and
-    // whether it has a written form (refusal.hpp).
-    char op[kLongestOperator];
-    std::uint8_t states;    // FieldState of field f in bits 2f and 2f + 1
-    std::uint8_t plain;     // bit f: field f's body is its text as written
-    std::uint8_t opLength;  // bits 0-2; bit 7: it has a written form
-    std::uint8_t form;      // ValueForm
+    Offset at[4];         // a String field: the opening quote of the string that set it
+    Offset length[4];     // ... and its body's length
+    Offset brace;         // the object that last filled it, or the null that made it
+    std::uint8_t states;  // FieldState of field f in bits 2f and 2f + 1
+    std::uint8_t plain;   // bit f: field f's body is its text as written
+    Rule rule;            // chosen when its last object closed (comparison.hpp)
+    bool writable;        // ... and whether it has a written form (refusal.hpp)
 
     [[nodiscard]] FieldState state(std::size_t f) const noexcept {
         return static_cast<FieldState>((states >> (2 * f)) & 3);
     }
     [[nodiscard]] bool isPlain(std::size_t f) const noexcept { return ((plain >> f) & 1) != 0; }
-    [[nodiscard]] bool writable() const noexcept { return (opLength & 0x80) != 0; }
+};
+
+// The common condition in 16 bytes: one object filled it, and each of its
+// strings stands within 255 bytes of its brace and is at most 255 long.
+struct CompactCondition {
+    std::uint32_t brace;
+    std::uint8_t delta[4];   // a String field: its opening quote less the brace
+    std::uint8_t length[4];  // its body's length
+    std::uint8_t states;
+    std::uint8_t plain;
+    Rule rule;
+    bool writable;
 };
 
 template <class Offset>
@@ -111,28 +107,80 @@ struct KeptEntity {
     bool writable;  // every condition has a written form
 };
 
+// A compact condition in full.
+template <class Offset>
+KeptCondition<Offset> fullCondition(const CompactCondition& small) noexcept {
+    KeptCondition<Offset> full{};
+    full.brace = small.brace;
+    for (std::size_t f = 0; f < 4; ++f) {
+        full.at[f] = static_cast<Offset>(small.brace + small.delta[f]);
+        full.length[f] = small.length[f];
+    }
+    full.states = small.states;
+    full.plain = small.plain;
+    full.rule = small.rule;
+    full.writable = small.writable;
+    return full;
+}
+
+// A slot: an odd one is a folded record (its place, shifted up one); an
+// even one is four times a record's index, plus 2 for a condition in full.
 template <class Offset>
 struct KeptStore {
     static constexpr Offset folded(std::size_t at) noexcept { return static_cast<Offset>(at) << 1 | 1; }
     static constexpr bool isFolded(Offset slot) noexcept { return (slot & 1) != 0; }
+    static constexpr bool isCompact(Offset slot) noexcept { return (slot & 3) == 0; }
     static constexpr std::size_t placeOf(Offset slot) noexcept { return static_cast<std::size_t>(slot >> 1); }
-    static constexpr Offset recordSlot(std::size_t index) noexcept { return static_cast<Offset>(index) << 1; }
+    static constexpr std::size_t indexOf(Offset slot) noexcept { return static_cast<std::size_t>(slot >> 2); }
+    static constexpr Offset recordSlot(std::size_t index) noexcept { return static_cast<Offset>(index) << 2; }
+    static constexpr Offset fullSlot(std::size_t index) noexcept { return static_cast<Offset>(index) << 2 | 2; }
+    // Conditions of this width may be compact: their places fit the brace's 32 bits.
+    static constexpr bool kCompacts = sizeof(Offset) == sizeof(std::uint32_t);
 
     void clear() noexcept {
         entitySlots.truncate(0);
         entities.truncate(0);
         conditionSlots.truncate(0);
         conditions.truncate(0);
+        compact.truncate(0);
     }
     [[nodiscard]] std::size_t heldBytes() const noexcept {
         return entitySlots.capacity() * sizeof(Offset) + entities.capacity() * sizeof(KeptEntity<Offset>) +
-               conditionSlots.capacity() * sizeof(Offset) + conditions.capacity() * sizeof(KeptCondition<Offset>);
+               conditionSlots.capacity() * sizeof(Offset) + conditions.capacity() * sizeof(KeptCondition<Offset>) +
+               compact.capacity() * sizeof(CompactCondition);
     }
+
+    // Condition slot in full, whatever its form (folded: no string, at its place).
+    [[nodiscard]] KeptCondition<Offset> condition(Offset slot) const noexcept {
+        KeptCondition<Offset> full{};
+        if (isFolded(slot)) {
+            full.brace = static_cast<Offset>(placeOf(slot));
+            full.rule = kEmptyRule;
+            full.writable = kEmptyWritable;
+            return full;
+        }
+        if (!isCompact(slot)) {
+            return conditions[indexOf(slot)];
+        }
+        return fullCondition<Offset>(compact[indexOf(slot)]);
+    }
+    [[nodiscard]] bool writable(Offset slot) const noexcept {
+        if (isFolded(slot)) {
+            return kEmptyWritable;
+        }
+        return isCompact(slot) ? compact[indexOf(slot)].writable : conditions[indexOf(slot)].writable;
+    }
+
+    // What a condition no string filled gets.
+    static inline const Rule kEmptyRule = chooseRule({}, {});
+    static inline const bool kEmptyWritable =
+        hasWrittenForm(comparisonOf(kEmptyRule), [] { return std::string_view(); });
 
     GrowingArray<Offset, true> entitySlots;  // the entity list
     GrowingArray<KeptEntity<Offset>, true> entities;
     GrowingArray<Offset, true> conditionSlots;  // every entity's conditions, each entity's in one run
     GrowingArray<KeptCondition<Offset>, true> conditions;
+    GrowingArray<CompactCondition, true> compact;
 };
 
 }  // namespace aqlgen::aql

@@ -63,12 +63,7 @@ struct ConditionScratch {
 template <class Offset>
 constraintView conditionView(std::string_view document, const KeptStore<Offset>& store, Offset slot,
                              ConditionScratch& scratch) {
-    using Store = KeptStore<Offset>;
-    if (Store::isFolded(slot)) {
-        const json::LocatedText none{{}, Store::placeOf(slot), false, false};
-        return {none, none, none, none};
-    }
-    const KeptCondition<Offset>& condition = store.conditions[slot >> 1];
+    const KeptCondition<Offset> condition = store.condition(slot);
     constraintView view;
     json::LocatedText* const fields[4] = {&view.Attribute, &view.Value, &view.DataType, &view.MatchType};
     for (std::size_t f = 0; f < 4; ++f) {
@@ -87,36 +82,51 @@ constraintView conditionView(std::string_view document, const KeptStore<Offset>&
 struct WrittenCondition {
     json::LocatedText Attribute;
     json::LocatedText Value;
+    Comparison chosen;
 };
+
+// A string field's text from where it stands: a view of its body, or its
+// body decoded into scratch.
+[[gnu::always_inline]] inline json::LocatedText keptField(std::string_view document, std::size_t quote,
+                                                          std::size_t length, bool plain, std::string& scratch) {
+    const std::string_view body(document.data() + quote + 1, length);
+    return {plain ? body : json::stringText(body, false, scratch), 0, true, plain};
+}
 
 template <class Offset>
 [[gnu::always_inline]] inline WrittenCondition writtenCondition(std::string_view document,
                                                                 const KeptStore<Offset>& store, Offset slot,
                                                                 ConditionScratch& scratch) {
+    using Store = KeptStore<Offset>;
+    constexpr std::size_t kA = ConditionFields::kAttribute;
+    constexpr std::size_t kV = ConditionFields::kValue;
+    constexpr unsigned kAString = static_cast<unsigned>(FieldState::String) << (2 * kA);
+    constexpr unsigned kVString = static_cast<unsigned>(FieldState::String) << (2 * kV);
     WrittenCondition written;
-    if (KeptStore<Offset>::isFolded(slot)) {
+    if (Store::isCompact(slot)) {
+        const CompactCondition& c = store.compact[Store::indexOf(slot)];
+        if ((c.states & (3U << (2 * kA))) == kAString) {
+            written.Attribute = keptField(document, std::size_t{c.brace} + c.delta[kA], c.length[kA],
+                                          ((c.plain >> kA) & 1) != 0, scratch.texts[0]);
+        }
+        if ((c.states & (3U << (2 * kV))) == kVString) {
+            written.Value = keptField(document, std::size_t{c.brace} + c.delta[kV], c.length[kV],
+                                      ((c.plain >> kV) & 1) != 0, scratch.texts[1]);
+        }
+        written.chosen = comparisonOf(c.rule);
         return written;
     }
-    const KeptCondition<Offset>& condition = store.conditions[slot >> 1];
-    if (condition.state(ConditionFields::kAttribute) == FieldState::String) {
-        written.Attribute.text = keptText(document, condition, ConditionFields::kAttribute, scratch.texts[0]);
-        written.Attribute.plain = condition.isPlain(ConditionFields::kAttribute);
+    const KeptCondition<Offset> c = store.condition(slot);
+    if (c.state(kA) == FieldState::String) {
+        written.Attribute = keptField(document, static_cast<std::size_t>(c.at[kA]),
+                                      static_cast<std::size_t>(c.length[kA]), c.isPlain(kA), scratch.texts[0]);
     }
-    if (condition.state(ConditionFields::kValue) == FieldState::String) {
-        written.Value.text = keptText(document, condition, ConditionFields::kValue, scratch.texts[1]);
-        written.Value.plain = condition.isPlain(ConditionFields::kValue);
+    if (c.state(kV) == FieldState::String) {
+        written.Value = keptField(document, static_cast<std::size_t>(c.at[kV]), static_cast<std::size_t>(c.length[kV]),
+                                  c.isPlain(kV), scratch.texts[1]);
     }
+    written.chosen = comparisonOf(c.rule);
     return written;
-}
-
-// The operator and value form chosen for the condition in slot.
-template <class Offset>
-Comparison keptComparison(const KeptStore<Offset>& store, Offset slot) noexcept {
-    if (KeptStore<Offset>::isFolded(slot)) {
-        return chooseComparison({}, {});
-    }
-    const KeptCondition<Offset>& condition = store.conditions[slot >> 1];
-    return {std::string_view(condition.op, condition.opLength & 7U), static_cast<ValueForm>(condition.form)};
 }
 
 // The conditions of one entity, read from the records in order.
@@ -128,7 +138,7 @@ public:
     [[nodiscard]] bool empty() const noexcept {
         return model_->withStore([&](const auto& store) {
             const auto slot = store.entitySlots[entity_];
-            return store.isFolded(slot) || store.entities[slot >> 1].count == 0;
+            return store.isFolded(slot) || store.entities[store.indexOf(slot)].count == 0;
         });
     }
 
@@ -147,11 +157,11 @@ public:
             if (store.isFolded(slot)) {
                 return true;
             }
-            const auto& entity = store.entities[slot >> 1];
+            const auto& entity = store.entities[store.indexOf(slot)];
             for (std::size_t k = 0; k < entity.count; ++k) {
                 const auto condition = store.conditionSlots[static_cast<std::size_t>(entity.first) + k];
                 if (!visit(conditionView(model_->document(), store, condition, *scratch_),
-                           keptComparison(store, condition))) {
+                           comparisonOf(store.condition(condition).rule))) {
                     return false;
                 }
             }
@@ -162,17 +172,17 @@ public:
     // What the text writes of each condition, with the operator and value
     // form chosen as it was read, in order.
     template <class Visit>
-    void forEachWritten(Visit visit) const {
+    [[gnu::always_inline]] void forEachWritten(Visit visit) const {
         model_->withStore([&](const auto& store) {
             const auto slot = store.entitySlots[entity_];
             if (store.isFolded(slot)) {
                 return;
             }
-            const auto& entity = store.entities[slot >> 1];
+            const auto& entity = store.entities[store.indexOf(slot)];
             const auto* slots = store.conditionSlots.data() + static_cast<std::size_t>(entity.first);
             for (std::size_t k = 0; k < entity.count; ++k) {
-                visit(writtenCondition(model_->document(), store, slots[k], *scratch_),
-                      keptComparison(store, slots[k]));
+                const WrittenCondition written = writtenCondition(model_->document(), store, slots[k], *scratch_);
+                visit(written, written.chosen);
             }
         });
     }
@@ -204,7 +214,7 @@ public:
             if (store.isFolded(slot)) {
                 return;
             }
-            const auto& entity = store.entities[slot >> 1];
+            const auto& entity = store.entities[store.indexOf(slot)];
             if (entity.hasType) {
                 const std::string_view body = model_.document().substr(static_cast<std::size_t>(entity.typeAt) + 1,
                                                                        static_cast<std::size_t>(entity.typeLength));
@@ -220,15 +230,13 @@ public:
     Status check(std::size_t i) {
         return model_.withStore([&](const auto& store) -> Status {
             const auto slot = store.entitySlots[i];
-            if (store.isFolded(slot) || store.entities[slot >> 1].writable) {
+            if (store.isFolded(slot) || store.entities[store.indexOf(slot)].writable) {
                 return {};
             }
-            const auto& entity = store.entities[slot >> 1];
+            const auto& entity = store.entities[store.indexOf(slot)];
             for (std::size_t k = 0; k < entity.count; ++k) {
                 const auto condition = store.conditionSlots[static_cast<std::size_t>(entity.first) + k];
-                const bool writable =
-                    store.isFolded(condition) ? emptyConditionWritable() : store.conditions[condition >> 1].writable();
-                if (!writable) {
+                if (!store.writable(condition)) {
                     return unexpected(invalidBareValue(conditionView(model_.document(), store, condition, scratch_)));
                 }
             }

@@ -203,8 +203,9 @@ private:
 // The next condition of line, what joins it to the others with it: in one
 // room for the three, where out makes room ahead.
 template <class Out, class Constraint, class Forms>
-void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constraint, const Comparison& comparison,
-                           Forms& forms, std::string_view variable = "x.") {
+[[gnu::always_inline]] inline void appendFilterCondition(Out& out, FilterLine& line, const Constraint& constraint,
+                                                         const Comparison& comparison, Forms& forms,
+                                                         std::string_view variable = "x.") {
     constexpr bool kInRoom = kWritesInRoom<Out, Constraint, Forms>;
     if constexpr (kInRoom) {
         char* at = out.room(FilterLine::kLongestJoin + longestQueryConstraint(constraint, comparison, forms, variable));
