@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: Apache-2.0
+// The filler of the entity model at one width of places (entity_model.hpp
+// tells it the walk's events; kept_entities.hpp holds what it fills): every
+// repeat rule of the decoding applied once, as the bytes arrive, and each
+// condition's operator and verdict decided when its object closes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "aql/comparison.hpp"
+#include "aql/kept_entities.hpp"
+#include "aql/records.hpp"
+#include "aql/refusal.hpp"
+#include "json/consumer.hpp"
+#include "json/string_decoder.hpp"
+
+namespace aqlgen::aql {
+
+static_assert(ConditionFields::kAttribute == json::indexOf<constraintStruct>("Attribute") &&
+              ConditionFields::kValue == json::indexOf<constraintStruct>("Value") &&
+              ConditionFields::kDataType == json::indexOf<constraintStruct>("DataType") &&
+              ConditionFields::kMatchType == json::indexOf<constraintStruct>("MatchType"));
+
+// A string field's text as the record holds it: a view of its body, or its
+// body decoded into scratch.
+template <class Offset>
+[[gnu::always_inline]] inline std::string_view keptText(std::string_view document,
+                                                        const KeptCondition<Offset>& condition, std::size_t f,
+                                                        std::string& scratch) {
+    if (condition.state(f) != FieldState::String) {
+        return {};
+    }
+    const std::string_view body(document.data() + condition.at[f] + 1, static_cast<std::size_t>(condition.length[f]));
+    return condition.isPlain(f) ? body : json::stringText(body, false, scratch);
+}
+
+// The filler, at one width of places.
+template <class Offset>
+class ModelFiller {
+public:
+    using Store = KeptStore<Offset>;
+
+    // compact: conditions that fit are kept in 16 bytes rather than in
+    // full, which costs a few instructions a condition.
+    void bind(std::string_view document, Store& store, bool compact) noexcept {
+        document_ = document;
+        compacts_ = compact;
+        store_ = &store;
+        store.clear();
+        entityFilled_ = 0;
+        inEntity_ = false;
+        sawEntity_ = false;
+    }
+
+    void beginEntity(std::size_t brace) {
+        Store& s = *store_;
+        if (entityFilled_ == s.entitySlots.size()) {
+            s.entitySlots.push_back(Store::folded(brace));
+        }
+        entity_ = entityFilled_;
+        const Offset slot = s.entitySlots[entity_];
+        entityRecord_ = Store::isFolded(slot) ? json::kNone : Store::indexOf(slot);
+        inEntity_ = true;
+        sawEntity_ = true;
+        conditionFilled_ = 0;
+        listWritable_ = true;
+        sawCondition_ = false;
+    }
+    void entityType(const json::ValueRead& value) {
+        if (value.kind != json::ValueRead::Kind::String) {
+            return;  // a null leaves the Type; another kind fails the document
+        }
+        KeptEntity<Offset>& entity = entityRecord();
+        entity.typeAt = static_cast<Offset>(value.at);
+        entity.typeLength = static_cast<Offset>(value.body.size());
+        entity.hasType = true;
+        entity.typePlain = value.plain;
+    }
+    // The entity's list of conditions has closed (or was null, or of another
+    // kind): it holds what that list filled.
+    void endConditionList() {
+        const Offset slot = store_->entitySlots[entity_];
+        if (conditionFilled_ != 0 || !Store::isFolded(slot)) {
+            KeptEntity<Offset>& entity = entityRecord();
+            if (static_cast<std::size_t>(entity.first) + entity.count == store_->conditionSlots.size()) {
+                store_->conditionSlots.truncate(static_cast<std::size_t>(entity.first) + conditionFilled_);
+            }
+            entity.count = static_cast<Offset>(conditionFilled_);
+            entity.writable = listWritable_;
+        }
+        conditionFilled_ = 0;
+        listWritable_ = true;
+    }
+    void endEntity() noexcept { inEntity_ = false; }
+    // An element of the entity list has been read: an object, or a null at at.
+    void entityElement(std::size_t at) {
+        if (!sawEntity_ && entityFilled_ == store_->entitySlots.size()) {
+            store_->entitySlots.push_back(Store::folded(at));
+        }
+        sawEntity_ = false;
+        ++entityFilled_;
+    }
+    // The entity list has closed (or was null): it holds what it filled.
+    void endEntityList() noexcept {
+        store_->entitySlots.truncate(entityFilled_);
+        entityFilled_ = 0;
+    }
+
+    [[nodiscard]] bool inEntity() const noexcept { return inEntity_; }
+
+    // A condition's object opens: it is filled into a record of the
+    // filler's own (the one it fills over, where there is one), and stored
+    // when it closes: folded if no string filled it, compact where the
+    // store keeps compact ones and it fits one, else in full.
+    void beginCondition(std::size_t brace) {
+        sawCondition_ = true;
+        const Offset slot = conditionSlot(Store::folded(brace));
+        fits_ = Store::isFolded(slot);  // one filled over keeps an earlier object's strings, before its brace
+        if (fits_) {
+            current_ = KeptCondition<Offset>{};
+            for (Offset& at : current_.at) {
+                at = static_cast<Offset>(brace);  // a field that no string sets stands at the brace, 0 long
+            }
+        } else {
+            current_ = store_->condition(slot);
+        }
+        current_.brace = static_cast<Offset>(brace);
+    }
+    template <std::size_t I>
+    [[gnu::always_inline]] void conditionField(const json::ValueRead& value) {
+        constexpr unsigned kStateBits = 3U << (2 * I);
+        constexpr unsigned kString = static_cast<unsigned>(FieldState::String) << (2 * I);
+        if (value.kind == json::ValueRead::Kind::String) {
+            current_.at[I] = static_cast<Offset>(value.at);
+            current_.length[I] = static_cast<Offset>(value.body.size());
+            current_.states = static_cast<std::uint8_t>((current_.states & ~kStateBits) | kString);
+            current_.plain =
+                static_cast<std::uint8_t>((current_.plain & ~(1U << I)) | (static_cast<unsigned>(value.plain) << I));
+        } else if (current_.state(I) != FieldState::String) {
+            const FieldState state = value.kind == json::ValueRead::Kind::Null ? FieldState::Null : FieldState::Other;
+            current_.states =
+                static_cast<std::uint8_t>((current_.states & ~kStateBits) | (static_cast<unsigned>(state) << (2 * I)));
+        }
+    }
+    // The condition's object has closed: its rule and verdict, and the
+    // record stored.
+    void endCondition() {
+        Store& s = *store_;
+        Offset& slot = s.conditionSlots[slotAt_];
+        constexpr std::uint8_t kStrings = 0x55;  // the low bit of each field's state: String (or Other)
+        if (Store::isFolded(slot) && (current_.states & kStrings) == 0) {
+            slot = Store::folded(static_cast<std::size_t>(current_.brace));
+            conditionWritable_ = Store::kEmptyWritable;
+            return;
+        }
+        current_.rule = chooseRule(keptText(document_, current_, ConditionFields::kDataType, scratch_[0]),
+                                   keptText(document_, current_, ConditionFields::kMatchType, scratch_[1]));
+        current_.writable = hasWrittenForm(comparisonOf(current_.rule), [&] {
+            return keptText(document_, current_, ConditionFields::kValue, scratch_[2]);
+        });
+        conditionWritable_ = current_.writable;
+        if (!Store::isFolded(slot) && !Store::isCompact(slot)) {
+            s.conditions[Store::indexOf(slot)] = current_;  // in full once, in full from then on
+            return;
+        }
+        if constexpr (Store::kCompacts) {
+            CompactCondition small;
+            if (compacts_ && compacted(small)) {  // then the slot was folded
+                slot = Store::recordSlot(s.compact.size());
+                s.compact.push_back(small);
+                return;
+            }
+        }
+        slot = Store::fullSlot(s.conditions.size());  // a compact one filled over moves to one in full
+        s.conditions.push_back(current_);
+    }
+    // The condition being read in 16 bytes, if it fits them.
+    [[nodiscard]] bool compacted(CompactCondition& small) const noexcept {
+        const auto brace = static_cast<std::uint32_t>(current_.brace);
+        std::uint32_t wide = 0;  // any bit past the eighth: some place or length does not fit
+        for (std::size_t f = 0; f < 4; ++f) {
+            const std::uint32_t delta = static_cast<std::uint32_t>(current_.at[f]) - brace;
+            const auto length = static_cast<std::uint32_t>(current_.length[f]);
+            wide |= delta | length;
+            small.delta[f] = static_cast<std::uint8_t>(delta);
+            small.length[f] = static_cast<std::uint8_t>(length);
+        }
+        small.brace = brace;
+        small.states = current_.states;
+        small.plain = current_.plain;
+        small.rule = current_.rule;
+        small.writable = current_.writable;
+        return fits_ && wide <= 0xFF;
+    }
+    // An element of the entity's conditions has been read: an object, or a
+    // null at at.
+    void conditionElement(std::size_t at) {
+        bool writable = conditionWritable_;
+        if (!sawCondition_) {
+            const std::size_t count = entityRecord().count;
+            if (conditionFilled_ < count) {
+                const Offset slot =
+                    store_->conditionSlots[static_cast<std::size_t>(entityRecord().first) + conditionFilled_];
+                writable = store_->writable(slot);
+            } else {
+                (void)conditionSlot(Store::folded(at));
+                writable = Store::kEmptyWritable;
+            }
+        }
+        listWritable_ = listWritable_ && writable;
+        sawCondition_ = false;
+        ++conditionFilled_;
+    }
+
+private:
+    // The entity being filled as a record of its own, made if it was folded.
+    [[gnu::always_inline]] KeptEntity<Offset>& entityRecord() {
+        Store& s = *store_;
+        if (entityRecord_ == json::kNone) [[unlikely]] {
+            makeEntityRecord();
+        }
+        return s.entities[entityRecord_];
+    }
+    [[gnu::noinline]] void makeEntityRecord() {
+        Store& s = *store_;
+        entityRecord_ = s.entities.size();
+        s.entities.push_back(
+            KeptEntity<Offset>{0, 0, static_cast<Offset>(s.conditionSlots.size()), 0, false, false, true});
+        s.entitySlots[entity_] = Store::recordSlot(entityRecord_);
+    }
+
+    // The slot of the condition at the list's next position: its own where
+    // it stands already, else a new one (made as fresh).
+    [[gnu::always_inline]] Offset& conditionSlot(Offset fresh) {
+        Store& s = *store_;
+        KeptEntity<Offset>& entity = entityRecord();
+        slotAt_ = static_cast<std::size_t>(entity.first) + conditionFilled_;
+        if (conditionFilled_ < entity.count) {
+            return s.conditionSlots[slotAt_];
+        }
+        if (slotAt_ != s.conditionSlots.size()) [[unlikely]] {
+            moveRunToEnd(entity);
+        }
+        s.conditionSlots.push_back(fresh);
+        entity.count = static_cast<Offset>(conditionFilled_ + 1);
+        return s.conditionSlots[slotAt_];
+    }
+    // The entity's run of slots grows past what follows it: it moves to the
+    // end first (its length is the later list's, so what moves is bounded
+    // by what the document gives again).
+    [[gnu::noinline]] void moveRunToEnd(KeptEntity<Offset>& entity) {
+        Store& s = *store_;
+        const auto first = static_cast<std::size_t>(entity.first);
+        const std::size_t moved = s.conditionSlots.size();
+        for (std::size_t k = 0; k < entity.count; ++k) {
+            s.conditionSlots.push_back(s.conditionSlots[first + k]);
+        }
+        entity.first = static_cast<Offset>(moved);
+        slotAt_ = moved + conditionFilled_;
+    }
+
+    std::string_view document_;
+    Store* store_ = nullptr;
+    std::size_t entityFilled_ = 0;  // positions the entity list being read has filled
+    std::size_t entity_ = 0;        // the entity being read
+    std::size_t entityRecord_ = 0;  // ... and its record, or json::kNone while it has none
+    bool inEntity_ = false;
+    bool sawEntity_ = false;           // an object since the list's last element
+    std::size_t conditionFilled_ = 0;  // positions its list of conditions has filled
+    bool listWritable_ = true;         // each of them has a written form
+    bool sawCondition_ = false;        // an object since the list's last element
+    std::size_t slotAt_ = 0;           // the condition being read
+    bool conditionWritable_ = false;   // the condition just read
+    KeptCondition<Offset> current_{};  // the condition being read
+    bool fits_ = false;                // ... one object fills it
+    bool compacts_ = false;            // the store keeps compact conditions
+    std::string scratch_[3];           // its texts decoded, where they must be
+};
+
+}  // namespace aqlgen::aql
