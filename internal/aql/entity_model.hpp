@@ -145,7 +145,7 @@ public:
 
     // The entities, at their width: f(store) for the store in use.
     template <class F>
-    decltype(auto) withStore(F f) const {
+    decltype(auto) withStore(F f) const {  // NOLINT(modernize-use-nodiscard): f may return nothing
         if (wide_) [[unlikely]] {
             return f(wideStore_);
         }

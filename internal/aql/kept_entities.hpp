@@ -113,7 +113,7 @@ KeptCondition<Offset> fullCondition(const CompactCondition& small) noexcept {
     KeptCondition<Offset> full{};
     full.brace = small.brace;
     for (std::size_t f = 0; f < 4; ++f) {
-        full.at[f] = static_cast<Offset>(small.brace + small.delta[f]);
+        full.at[f] = static_cast<Offset>(small.brace) + small.delta[f];
         full.length[f] = small.length[f];
     }
     full.states = small.states;

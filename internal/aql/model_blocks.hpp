@@ -145,13 +145,13 @@ public:
     // visit(condition) for each condition in order, while it returns true;
     // false when it stopped the walk. Each condition is valid until the next.
     template <class Visit>
-    bool forEach(Visit visit) const {
+    [[nodiscard]] bool forEach(Visit visit) const {
         return forEachChosen(
             [&](const constraintView& condition, const Comparison& /*chosen*/) { return visit(condition); });
     }
     // The same, each with the operator and value form chosen as it was read.
     template <class Visit>
-    bool forEachChosen(Visit visit) const {
+    [[nodiscard]] bool forEachChosen(Visit visit) const {
         return model_->withStore([&](const auto& store) {
             const auto slot = store.entitySlots[entity_];
             if (store.isFolded(slot)) {
