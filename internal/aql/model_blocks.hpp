@@ -116,7 +116,11 @@ template <class Offset>
         written.chosen = comparisonOf(c.rule);
         return written;
     }
-    const KeptCondition<Offset> c = store.condition(slot);
+    if (Store::isFolded(slot)) {
+        written.chosen = comparisonOf(Store::kEmptyRule);
+        return written;
+    }
+    const KeptCondition<Offset>& c = store.conditions[Store::indexOf(slot)];
     if (c.state(kA) == FieldState::String) {
         written.Attribute = keptField(document, static_cast<std::size_t>(c.at[kA]),
                                       static_cast<std::size_t>(c.length[kA]), c.isPlain(kA), scratch.texts[0]);

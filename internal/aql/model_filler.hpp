@@ -120,9 +120,13 @@ public:
         const Offset slot = conditionSlot(Store::folded(brace));
         fits_ = Store::isFolded(slot);  // one filled over keeps an earlier object's strings, before its brace
         if (fits_) {
-            current_ = KeptCondition<Offset>{};
-            for (Offset& at : current_.at) {
-                at = static_cast<Offset>(brace);  // a field that no string sets stands at the brace, 0 long
+            current_.states = 0;
+            current_.plain = 0;
+            if (compacts_) {
+                for (std::size_t f = 0; f < 4; ++f) {
+                    current_.at[f] = static_cast<Offset>(brace);  // a field no string sets: at the brace, 0 long
+                    current_.length[f] = 0;
+                }
             }
         } else {
             current_ = store_->condition(slot);
