@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The entities of a document, filled in place while the reader walks it
-// (kept_entities.hpp holds them): a consumer of the walk that applies each of
-// the decoding's rules once, as the bytes arrive, and keeps the return list
-// beside them (ReturnIndex). Members fill in document order:
+// (kept_entities.hpp holds them): a consumer of the walk that hands each
+// event to the filler (model_filler.hpp) at the width the document's size
+// takes, which applies each of the decoding's rules once, as the bytes
+// arrive; the return list is kept beside them (ReturnIndex). Members fill in
+// document order:
 //   - a later string over an earlier one of the same field; a null (or a
 //     value of another kind, which fails the document) leaves a string;
 //   - a list given again fills over itself, element i over position i, and

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // The storage of the entities filled while the reader walks a document
-// (entity_model.hpp fills it, model_blocks.hpp reads it): a compact record
-// per condition and per entity, each string held by where its body stands
-// in the document, never copied.
+// (model_filler.hpp fills it, model_blocks.hpp reads it): a record per
+// condition and per entity, each string held by where it stands in the
+// document and how long its body is, never copied. A condition is kept in
+// full (40 bytes at 32-bit places), or, in a large document, in 16 bytes
+// where one object filled it and its strings stand close to its brace.
 //
-// A list holds each element by a slot: an even slot is twice the index of
-// its record; an odd one is an empty record folded into the slot itself (its
-// place, shifted up one), with nothing stored beside it, so that ten million
-// `{}` cost four bytes each. A folded condition is one that no string has
+// A list holds each element by a slot: an even slot is four times the index
+// of its record (plus 2 for a condition in full); an odd one is an empty
+// record folded into the slot itself (its place, shifted up one), with
+// nothing stored beside it, so that ten million `{}` cost four bytes each. A folded condition is one that no string has
 // filled: every text empty and located at its place (the brace of the
 // object that last filled it, or the null that made it); a folded entity
 // has no Type and no conditions.
