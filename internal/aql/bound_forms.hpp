@@ -4,8 +4,8 @@
 // numbered in writing order from 0 in each block, each with its value as
 // JSON text; a bare value stays as the document wrote it, any other is the
 // string its literal would hold. The values are written one after the other
-// into a buffer and marked, so that a block's bind variables can be made at
-// their exact sizes once it is complete.
+// into a buffer and marked, so that a block's bind variables are added to
+// the call's BoundQueries once the block is complete.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aql/bound_queries_builder.hpp"
 #include "aql/comparison.hpp"
 #include "aql/query_text.hpp"
 #include "aql/text_writer.hpp"
@@ -118,27 +119,21 @@ private:
 };
 
 // The bound query of a block: its text, and a bind variable for each mark
-// in order, each made once at its size.
-inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const ParameterMark* first,
+// in order, added to queries.
+inline void makeBoundQuery(BoundQueriesBuilder& queries, std::string_view query, const ParameterMark* first,
                            const ParameterMark* last, const TextBuffer& values) {
-    bound.query = std::string(query);
-    bound.bindVars.reserve(static_cast<std::size_t>(last - first));
+    queries.query(query);
     for (const ParameterMark* mark = first; mark != last; ++mark) {
-        BindVariable& variable = bound.bindVars.emplace_back();
+        const std::string_view value = values.view(mark->begin, mark->end - mark->begin);
         if (mark->kind == '@') {
-            variable.name.append("@collection");  // into an empty string: no replace
+            queries.variable("@collection", {}, value);
         } else if (mark->kind == 'e') {
-            variable.name.append("@edges");
-        } else if (mark->kind == 'c') {
-            const DecimalText digits(mark->number);
-            variable.name.append("@collection");
-            variable.name.append(digits.view());
+            queries.variable("@edges", {}, value);
         } else {
             const DecimalText digits(mark->number);
-            variable.name.push_back(mark->kind);
-            variable.name.append(digits.view());
+            queries.variable(mark->kind == 'c' ? std::string_view("@collection") : std::string_view(&mark->kind, 1),
+                             digits.view(), value);
         }
-        variable.value = std::string(values.view(mark->begin, mark->end - mark->begin));
     }
 }
 

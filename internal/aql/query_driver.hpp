@@ -24,7 +24,8 @@
 //
 // The sinks are the output policies: the whole text in one string of
 // exactly its length (TextSink), streamed to an output buffer (StreamSink,
-// the program's), a text or a bound query per entry (EntrySink).
+// the program's), a text per entry (EntrySink), the bound queries
+// (BoundSink).
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,7 @@
 #include <vector>
 
 #include "aql/bound_forms.hpp"
+#include "aql/bound_queries_builder.hpp"
 #include "aql/indexed_entities.hpp"
 #include "aql/messages.hpp"
 #include "aql/query_text.hpp"
@@ -151,13 +153,13 @@ public:
         write(i, scratch_);
         return scratch_.view();
     }
-    void bound(std::size_t i, BoundQuery& query) {
+    void bound(std::size_t i, BoundQueriesBuilder& queries) {
         scratch_.clear();
         values_.clear();
         parameters_.clear();
         BoundForms forms(values_, parameters_);
         createNodeQuery(scratch_, entities_.entity(i), NodeName(static_cast<std::int64_t>(i)).view(), forms);
-        makeBoundQuery(query, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
+        makeBoundQuery(queries, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
     }
 
     BlockMarks& marks() noexcept { return marks_; }
@@ -321,12 +323,10 @@ private:
     Out& out_;
 };
 
-// Each entry's block as a text of its own (Block std::string) or in bound
-// form (BoundQuery).
-template <class Block>
+// Each entry's block as a text of its own.
 class EntrySink {
 public:
-    using Result = std::vector<Block>;
+    using Result = std::vector<std::string>;
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& /*source*/) {
@@ -334,16 +334,35 @@ public:
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
-        if constexpr (std::is_same_v<Block, BoundQuery>) {
-            source.bound(i, blocks_.emplace_back());
-        } else {
-            blocks_.emplace_back(source.text(i));
-        }
+        blocks_.emplace_back(source.text(i));
     }
+    // Where queries that follow the entries' (the relations') are added.
+    Result& collected() noexcept { return blocks_; }
     Result take() { return std::move(blocks_); }
 
 private:
     Result blocks_;
+};
+
+// Each entry's block in bound form, all of them in one BoundQueries.
+class BoundSink {
+public:
+    using Result = BoundQueries;
+
+    template <class ReturnList, class Source>
+    void start(const ReturnList& entries, Source& /*source*/) {
+        queries_.reserve(entries.size());
+    }
+    template <class Source>
+    void entry(std::size_t i, Source& source) {
+        source.bound(i, queries_);
+    }
+    // Where queries that follow the entries' (the relations') are added.
+    BoundQueriesBuilder& collected() noexcept { return queries_; }
+    Result take() { return queries_.take(); }
+
+private:
+    BoundQueriesBuilder queries_;
 };
 
 }  // namespace aqlgen::aql

@@ -367,7 +367,7 @@ void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities
     }
 }
 
-void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, std::vector<BoundQuery>& queries) {
+void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities, BoundQueriesBuilder& queries) {
     TextBuffer values;
     std::vector<ParameterMark> marks;
     for (const LocatedInteger& returned : index.returned()) {
@@ -376,7 +376,7 @@ void appendRelationQueries(const RelationIndex& index, IndexedEntities& entities
         TraversalBoundForms forms(values, marks);
         const std::string query =
             relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value, entities, forms);
-        makeBoundQuery(queries.emplace_back(), query, marks.data(), marks.data() + marks.size(), values);
+        makeBoundQuery(queries, query, marks.data(), marks.data() + marks.size(), values);
     }
 }
 

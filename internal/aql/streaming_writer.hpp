@@ -156,9 +156,9 @@ public:
     void write(std::size_t i, Out& out) const {
         out.append(text(i));
     }
-    void bound(std::size_t i, BoundQuery& query) const {
+    void bound(std::size_t i, BoundQueriesBuilder& queries) const {
         const Block& block = entities_[i];
-        makeBoundQuery(query, text(i), marks_->data() + block.markBegin, marks_->data() + block.markEnd, *values_);
+        makeBoundQuery(queries, text(i), marks_->data() + block.markBegin, marks_->data() + block.markEnd, *values_);
     }
 
 private:
