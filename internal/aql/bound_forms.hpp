@@ -23,17 +23,6 @@
 
 namespace aqlgen::aql {
 
-// A bind parameter of a block: @@collection ('@'), its kind ('a' or 'v')
-// and number, or in a relation's query a numbered entity collection ('c',
-// @@collection0, ...) or the edge collection ('e', @@edges); its value's
-// JSON text stands at [begin, end) in the values.
-struct ParameterMark {
-    char kind = '@';
-    std::size_t number = 0;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
 class BoundForms {
 public:
     // The most bytes a JSON string's content takes for one byte of text.
@@ -122,19 +111,7 @@ private:
 // in order, added to queries.
 inline void makeBoundQuery(BoundQueriesBuilder& queries, std::string_view query, const ParameterMark* first,
                            const ParameterMark* last, const TextBuffer& values) {
-    queries.query(query);
-    for (const ParameterMark* mark = first; mark != last; ++mark) {
-        const std::string_view value = values.view(mark->begin, mark->end - mark->begin);
-        if (mark->kind == '@') {
-            queries.variable("@collection", {}, value);
-        } else if (mark->kind == 'e') {
-            queries.variable("@edges", {}, value);
-        } else {
-            const DecimalText digits(mark->number);
-            queries.variable(mark->kind == 'c' ? std::string_view("@collection") : std::string_view(&mark->kind, 1),
-                             digits.view(), value);
-        }
-    }
+    queries.add(query, first, last, values);
 }
 
 }  // namespace aqlgen::aql
