@@ -13,72 +13,93 @@
 
 namespace aqlgen::aql {
 
-namespace {
-
-// The names of parameters numbered below kNamed, each kind's one after the
-// other: "a0a1...a99", "v0v1...v99" and "@collection0...@collection9".
-constexpr std::size_t kNamed = 100;
-constexpr std::size_t kCollectionsNamed = 10;
-constexpr std::string_view kCollection = "@collection";
-
-constexpr std::size_t namedOffset(std::size_t number) noexcept {
-    return number < 10 ? 2 * number : 20 + 3 * (number - 10);
-}
-
-template <char Kind>
-constexpr std::array<char, namedOffset(kNamed)> kNumberedNames = [] {
-    std::array<char, namedOffset(kNamed)> names{};
-    for (std::size_t n = 0; n < kNamed; ++n) {
-        std::size_t at = namedOffset(n);
-        names[at++] = Kind;
-        if (n >= 10) {
-            names[at++] = static_cast<char>('0' + n / 10);
-        }
-        names[at] = static_cast<char>('0' + n % 10);
-    }
-    return names;
-}();
-
-constexpr std::array<char, (kCollection.size() + 1) * kCollectionsNamed> kCollectionNames = [] {
-    std::array<char, (kCollection.size() + 1) * kCollectionsNamed> names{};
-    for (std::size_t n = 0; n < kCollectionsNamed; ++n) {
-        for (std::size_t i = 0; i < kCollection.size(); ++i) {
-            names[n * (kCollection.size() + 1) + i] = kCollection[i];
-        }
-        names[n * (kCollection.size() + 1) + kCollection.size()] = static_cast<char>('0' + n);
-    }
-    return names;
-}();
-
-// A mark's name from the tables, or an empty view where its number is past them.
-std::string_view tableName(const ParameterMark& mark) noexcept {
-    switch (mark.kind) {
-        case '@':
-            return kCollection;
-        case 'e':
-            return "@edges";
-        case 'c':
-            if (mark.number < kCollectionsNamed) {
-                return {kCollectionNames.data() + mark.number * (kCollection.size() + 1), kCollection.size() + 1};
-            }
-            return {};
-        default:
-            if (mark.number < kNamed) {
-                const char* names = mark.kind == 'a' ? kNumberedNames<'a'>.data() : kNumberedNames<'v'>.data();
-                return {names + namedOffset(mark.number), mark.number < 10 ? 2U : 3U};
-            }
-            return {};
-    }
-}
-
-// A name past the tables, written at to: the length written.
-std::size_t writeName(const ParameterMark& mark, char* to) noexcept {
+std::size_t names::writePastTables(const ParameterMark& mark, char* to) noexcept {
     const std::string_view prefix = mark.kind == 'c' ? kCollection : std::string_view(&mark.kind, 1);
     const DecimalText digits(mark.number);
     std::memcpy(to, prefix.data(), prefix.size());
     std::memcpy(to + prefix.size(), digits.view().data(), digits.view().size());
     return prefix.size() + digits.view().size();
 }
+
+BoundQueriesBuilder::~BoundQueriesBuilder() {
+    ::operator delete(block_);  // made and never taken: an exception left it
+}
+
+void BoundQueriesBuilder::place() {
+    makeBlock();
+    mode_ = Mode::Place;
+}
+
+void BoundQueriesBuilder::makeBlock() {
+    if (queryCount_ == 0) {
+        return;  // no block: an empty result
+    }
+    blockSize_ = queryCount_ * sizeof(BoundQueryView) + variableCount_ * sizeof(BindVariableView) + byteCount_;
+    block_ = ::operator new(blockSize_);
+    nextQuery_ = static_cast<BoundQueryView*>(block_);
+    nextVariable_ = reinterpret_cast<BindVariableView*>(nextQuery_ + queryCount_);
+    nextByte_ = reinterpret_cast<char*>(nextVariable_ + variableCount_);
+}
+
+void BoundQueriesBuilder::gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
+                                 std::string_view valueBytes, std::size_t valuesBegin) {
+    gathered_.push_back({bytes_.size(), text.size(), valueBytes.size(), valuesBegin, marks_.size()});
+    char* to = bytes_.room(text.size() + valueBytes.size());
+    copyBytes(to, text.data(), text.size());
+    copyBytes(to + text.size(), valueBytes.data(), valueBytes.size());
+    bytes_.commit(to + text.size() + valueBytes.size());
+    marks_.insert(marks_.end(), first, last);
+}
+
+void BoundQueriesBuilder::put(std::string_view text, const ParameterMark* first, const ParameterMark* last,
+                              const char* values, std::size_t valuesBegin) noexcept {
+    char* const query = nextByte_;
+    copyBytes(query, text.data(), text.size());
+    char* const placed = query + text.size();  // the values' bytes
+    std::size_t valueBytes = 0;
+    BindVariableView* const variables = nextVariable_;
+    for (const ParameterMark* mark = first; mark != last; ++mark) {
+        const std::size_t at = mark->begin - valuesBegin;
+        const std::size_t length = mark->end - mark->begin;
+        valueBytes = at + length > valueBytes ? at + length : valueBytes;
+        new (nextVariable_++) BindVariableView{names::ofTable(*mark), {placed + at, length}};
+    }
+    copyBytes(placed, values, valueBytes);
+    nextByte_ = placed + valueBytes;
+    for (BindVariableView* variable = variables; variable != nextVariable_; ++variable) {
+        if (variable->name.empty()) {  // past the tables: written after the values
+            const ParameterMark& mark = first[variable - variables];
+            variable->name = {nextByte_, names::writePastTables(mark, nextByte_)};
+            nextByte_ += variable->name.size();
+        }
+    }
+    new (nextQuery_++) BoundQueryView{{query, text.size()}, {variables, static_cast<std::size_t>(last - first)}};
+}
+
+BoundQueries BoundQueriesBuilder::take() {
+    if (mode_ == Mode::Gather) {
+        queryCount_ = gathered_.size();
+        variableCount_ = marks_.size();
+        byteCount_ = bytes_.size() + names::bytesPastTables(marks_.data(), marks_.data() + marks_.size());
+        makeBlock();
+        for (std::size_t q = 0; q < gathered_.size(); ++q) {
+            const Gathered& query = gathered_[q];
+            const std::size_t end = q + 1 < gathered_.size() ? gathered_[q + 1].firstMark : marks_.size();
+            const std::string_view bytes = bytes_.view(query.begin, query.length + query.valuesLength);
+            put(bytes.substr(0, query.length), marks_.data() + query.firstMark, marks_.data() + end,
+                bytes.data() + query.length, query.valuesBegin);
+        }
+        bytes_.clear();
+        gathered_.clear();
+        marks_.clear();
+    }
+    BoundQueries queries(std::exchange(block_, nullptr), blockSize_, queryCount_);
+    mode_ = Mode::Gather;
+    queryCount_ = variableCount_ = byteCount_ = blockSize_ = 0;
+    return queries;
+}
+
+namespace {
 
 // Where a view of the block at from, of size bytes, points in the block at
 // to: the same place; a name of the tables, where it is.
@@ -92,50 +113,6 @@ const char* moved(const char* p, const void* from, void* to, std::size_t bytes) 
 }
 
 }  // namespace
-
-BoundQueries BoundQueriesBuilder::take() {
-    const std::size_t queryCount = queries_.size();
-    if (queryCount == 0) {
-        return {};
-    }
-    const std::size_t variableCount = marks_.size();
-    std::size_t nameBytes = 0;  // of the names past the tables
-    for (const ParameterMark& mark : marks_) {
-        if (tableName(mark).empty()) {
-            nameBytes += kCollection.size() + 20;
-        }
-    }
-    const std::size_t byteCount = bytes_.size();
-    const std::size_t size =
-        queryCount * sizeof(BoundQueryView) + variableCount * sizeof(BindVariableView) + byteCount + nameBytes;
-    void* const block = ::operator new(size);
-    auto* const queries = static_cast<BoundQueryView*>(block);
-    auto* const variables = reinterpret_cast<BindVariableView*>(queries + queryCount);
-    char* const bytes = reinterpret_cast<char*>(variables + variableCount);
-    char* names = bytes + byteCount;
-    if (byteCount != 0) {
-        std::memcpy(bytes, bytes_.view().data(), byteCount);
-    }
-    for (std::size_t q = 0; q < queryCount; ++q) {
-        const QueryPlace& place = queries_[q];
-        const std::size_t end = q + 1 < queryCount ? queries_[q + 1].firstMark : variableCount;
-        for (std::size_t v = place.firstMark; v < end; ++v) {
-            const ParameterMark& mark = marks_[v];
-            std::string_view name = tableName(mark);
-            if (name.empty()) {
-                name = {names, writeName(mark, names)};
-                names += name.size();
-            }
-            new (variables + v) BindVariableView{name, {bytes + (mark.begin + place.valuesAt), mark.end - mark.begin}};
-        }
-        new (queries + q)
-            BoundQueryView{{bytes + place.begin, place.length}, {variables + place.firstMark, end - place.firstMark}};
-    }
-    bytes_.clear();
-    queries_.clear();
-    marks_.clear();
-    return {block, size, queryCount};
-}
 
 BoundQueries::BoundQueries(const BoundQueries& other) : bytes_(other.bytes_), size_(other.size_) {
     if (other.block_ == nullptr) {

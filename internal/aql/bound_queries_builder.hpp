@@ -1,14 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
-// BoundQueries as they are made, one query after the other. Each query's
-// text and its values' JSON texts are appended to one buffer, each as one
-// piece, and its parameters' marks kept as they are; take() makes the
-// result from them in one block of exactly its size, the bytes copied in
-// once and each variable's views made then. The names need no bytes of
-// their own: "@collection", "a0", "v12", ... are views of the library's
-// constant tables (only a number past them is written into the block). The
-// builder's buffers go with it; a result holds nothing of them.
+// BoundQueries as they are made, one query after the other, into the one
+// block the result owns (aqlgen/queries.hpp): the queries' views, their
+// variables' views, then the bytes they view, each query's text and its
+// values' JSON texts as one piece each. The names need no bytes of their
+// own: "@collection", "a0", "v12", ... are views of constant tables (only a
+// number past them is written into the block).
+//
+// Two ways to fill it:
+//   gathered - add() copies each query's text and values into the
+//              builder's own buffer, as a source that writes each block
+//              into the same scratch buffer needs; take() makes the block
+//              at its exact size and copies them in once;
+//   measured - where the blocks stay where they are until the end (the
+//              streaming writer's), the queries are added twice: first
+//              after measure(), which only counts, then after place(),
+//              which makes the block at the size counted, and each add()
+//              writes its query straight into it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -29,10 +39,95 @@ struct ParameterMark {
     std::size_t end = 0;
 };
 
+namespace names {
+
+// "a0a1...a99" for 'a', "v0v1...v99" for 'v'.
+inline constexpr std::size_t kNumbered = 100;
+constexpr std::size_t numberedOffset(std::size_t number) noexcept {
+    return number < 10 ? 2 * number : 20 + 3 * (number - 10);
+}
+template <char Kind>
+inline constexpr std::array<char, numberedOffset(kNumbered)> kNumberedTable = [] {
+    std::array<char, numberedOffset(kNumbered)> table{};
+    for (std::size_t n = 0; n < kNumbered; ++n) {
+        std::size_t at = numberedOffset(n);
+        table[at++] = Kind;
+        if (n >= 10) {
+            table[at++] = static_cast<char>('0' + n / 10);
+        }
+        table[at] = static_cast<char>('0' + n % 10);
+    }
+    return table;
+}();
+
+// "@collection0@collection1...@collection9".
+inline constexpr std::string_view kCollection = "@collection";
+inline constexpr std::size_t kCollectionsNumbered = 10;
+inline constexpr std::array<char, (kCollection.size() + 1) * kCollectionsNumbered> kCollectionTable = [] {
+    std::array<char, (kCollection.size() + 1) * kCollectionsNumbered> table{};
+    for (std::size_t n = 0; n < kCollectionsNumbered; ++n) {
+        for (std::size_t i = 0; i < kCollection.size(); ++i) {
+            table[n * (kCollection.size() + 1) + i] = kCollection[i];
+        }
+        table[n * (kCollection.size() + 1) + kCollection.size()] = static_cast<char>('0' + n);
+    }
+    return table;
+}();
+
+// A mark's name from the tables, or an empty view where its number is past them.
+inline std::string_view ofTable(const ParameterMark& mark) noexcept {
+    if (mark.kind == 'a' || mark.kind == 'v') {
+        if (mark.number >= kNumbered) {
+            return {};
+        }
+        const char* table = mark.kind == 'a' ? kNumberedTable<'a'>.data() : kNumberedTable<'v'>.data();
+        return {table + numberedOffset(mark.number), mark.number < 10 ? std::size_t{2} : std::size_t{3}};
+    }
+    if (mark.kind == '@') {
+        return kCollection;
+    }
+    if (mark.kind == 'e') {
+        return "@edges";
+    }
+    if (mark.number >= kCollectionsNumbered) {
+        return {};
+    }
+    return {kCollectionTable.data() + mark.number * (kCollection.size() + 1), kCollection.size() + 1};
+}
+
+// A name past the tables, written at to (room for kCollection and 20
+// digits): its length.
+std::size_t writePastTables(const ParameterMark& mark, char* to) noexcept;
+
+// The bytes that the names of marks past the tables take.
+inline std::size_t bytesPastTables(const ParameterMark* first, const ParameterMark* last) noexcept {
+    std::size_t bytes = 0;
+    for (const ParameterMark* mark = first; mark != last; ++mark) {
+        if (ofTable(*mark).empty()) {
+            char name[kCollection.size() + 20];
+            bytes += writePastTables(*mark, name);
+        }
+    }
+    return bytes;
+}
+
+}  // namespace names
+
 class BoundQueriesBuilder {
 public:
-    // Room for this many queries, so that their places are not moved.
-    void reserve(std::size_t queries) { queries_.reserve(queries); }
+    BoundQueriesBuilder() = default;
+    BoundQueriesBuilder(const BoundQueriesBuilder&) = delete;
+    BoundQueriesBuilder& operator=(const BoundQueriesBuilder&) = delete;
+    ~BoundQueriesBuilder();
+
+    // Room for this many gathered queries, so that their places are not moved.
+    void reserve(std::size_t queries) { gathered_.reserve(queries); }
+
+    // The queries added from now on are only counted, until place().
+    void measure() noexcept { mode_ = Mode::Measure; }
+    // The block made at the size counted; the same queries added again
+    // from now on are written into it.
+    void place();
 
     // A query of text, with a variable for each of the marks [first, last),
     // in order, their values at the marks' places in values. The values of
@@ -45,30 +140,61 @@ public:
             valuesBegin = mark->begin < valuesBegin ? mark->begin : valuesBegin;
             valuesEnd = mark->end > valuesEnd ? mark->end : valuesEnd;
         }
-        const std::size_t at = bytes_.size();
-        queries_.push_back({at, text.size(), marks_.size(), at + text.size() - valuesBegin});
-        char* to = bytes_.room(text.size() + (valuesEnd - valuesBegin));
-        copyBytes(to, text.data(), text.size());
-        copyBytes(to + text.size(), values.view().data() + valuesBegin, valuesEnd - valuesBegin);
-        bytes_.commit(to + text.size() + (valuesEnd - valuesBegin));
-        marks_.insert(marks_.end(), first, last);
+        const std::string_view valueBytes = values.view(valuesBegin, valuesEnd - valuesBegin);
+        switch (mode_) {
+            case Mode::Gather:
+                gather(text, first, last, valueBytes, valuesBegin);
+                break;
+            case Mode::Measure:
+                ++queryCount_;
+                variableCount_ += static_cast<std::size_t>(last - first);
+                byteCount_ += text.size() + valueBytes.size() + names::bytesPastTables(first, last);
+                break;
+            case Mode::Place:
+                put(text, first, last, valueBytes.data(), valuesBegin);
+                break;
+        }
     }
 
-    // The queries added so far, in one block; the builder is empty again.
+    // The queries added (or placed), in one block; the builder is empty again.
     BoundQueries take();
 
 private:
-    struct QueryPlace {
+    enum class Mode : unsigned char { Gather, Measure, Place };
+
+    void gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
+                std::string_view valueBytes, std::size_t valuesBegin);
+    // Writes a query into the block: values holds the bytes of the marks'
+    // offsets from valuesBegin on.
+    void put(std::string_view text, const ParameterMark* first, const ParameterMark* last, const char* values,
+             std::size_t valuesBegin) noexcept;
+    // Makes the block for the counts; the cursors at its start.
+    void makeBlock();
+
+    Mode mode_ = Mode::Gather;
+
+    // What the block holds, counted.
+    std::size_t queryCount_ = 0;
+    std::size_t variableCount_ = 0;
+    std::size_t byteCount_ = 0;
+
+    // The block, and where the next query, variable and byte go.
+    void* block_ = nullptr;
+    std::size_t blockSize_ = 0;
+    BoundQueryView* nextQuery_ = nullptr;
+    BindVariableView* nextVariable_ = nullptr;
+    char* nextByte_ = nullptr;
+
+    // Gathered queries: their texts, each followed by its values' bytes.
+    struct Gathered {
         std::size_t begin = 0;  // its text's, in bytes_
         std::size_t length = 0;
-        std::size_t firstMark = 0;  // in marks_; the next query's is the end of its own
-        // What its marks' offsets are moved by to be offsets in bytes_ (modulo
-        // the size's range: the offsets may stand higher than bytes_'s).
-        std::size_t valuesAt = 0;
+        std::size_t valuesLength = 0;  // its values' bytes follow its text
+        std::size_t valuesBegin = 0;   // where they stood: the marks' offsets are from there
+        std::size_t firstMark = 0;     // in marks_; the next query's is the end of its own
     };
-
     TextBuffer bytes_;
-    std::vector<QueryPlace> queries_;
+    std::vector<Gathered> gathered_;
     std::vector<ParameterMark> marks_;
 };
 

@@ -344,14 +344,25 @@ private:
     Result blocks_;
 };
 
-// Each entry's block in bound form, all of them in one BoundQueries.
+// Each entry's block in bound form, all of them in one BoundQueries. Where
+// the source's blocks are written already, each entry is measured first and
+// then written straight into the result's block; else gathered as it is
+// written.
 class BoundSink {
 public:
     using Result = BoundQueries;
 
     template <class ReturnList, class Source>
-    void start(const ReturnList& entries, Source& /*source*/) {
-        queries_.reserve(entries.size());
+    void start(const ReturnList& entries, Source& source) {
+        if constexpr (Source::kBlocksWritten) {
+            queries_.measure();
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                source.bound(static_cast<std::size_t>(entries[k]), queries_);
+            }
+            queries_.place();
+        } else {
+            queries_.reserve(entries.size());
+        }
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
