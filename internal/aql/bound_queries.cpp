@@ -52,27 +52,22 @@ void BoundQueriesBuilder::gather(std::string_view text, const ParameterMark* fir
 }
 
 void BoundQueriesBuilder::put(std::string_view text, const ParameterMark* first, const ParameterMark* last,
-                              const char* values, std::size_t valuesBegin) noexcept {
+                              std::string_view valueBytes, std::size_t valuesBegin) noexcept {
     char* const query = nextByte_;
     copyBytes(query, text.data(), text.size());
-    char* const placed = query + text.size();  // the values' bytes
-    std::size_t valueBytes = 0;
+    char* const values = query + text.size();
+    copyBytes(values, valueBytes.data(), valueBytes.size());
+    char* names = values + valueBytes.size();  // where names past the tables go
     BindVariableView* const variables = nextVariable_;
     for (const ParameterMark* mark = first; mark != last; ++mark) {
-        const std::size_t at = mark->begin - valuesBegin;
-        const std::size_t length = mark->end - mark->begin;
-        valueBytes = at + length > valueBytes ? at + length : valueBytes;
-        new (nextVariable_++) BindVariableView{names::ofTable(*mark), {placed + at, length}};
-    }
-    copyBytes(placed, values, valueBytes);
-    nextByte_ = placed + valueBytes;
-    for (BindVariableView* variable = variables; variable != nextVariable_; ++variable) {
-        if (variable->name.empty()) {  // past the tables: written after the values
-            const ParameterMark& mark = first[variable - variables];
-            variable->name = {nextByte_, names::writePastTables(mark, nextByte_)};
-            nextByte_ += variable->name.size();
+        std::string_view name = names::ofTable(*mark);
+        if (name.empty()) [[unlikely]] {
+            name = {names, names::writePastTables(*mark, names)};
+            names += name.size();
         }
+        new (nextVariable_++) BindVariableView{name, {values + (mark->begin - valuesBegin), mark->end - mark->begin}};
     }
+    nextByte_ = names;
     new (nextQuery_++) BoundQueryView{{query, text.size()}, {variables, static_cast<std::size_t>(last - first)}};
 }
 
@@ -87,7 +82,7 @@ BoundQueries BoundQueriesBuilder::take() {
             const std::size_t end = q + 1 < gathered_.size() ? gathered_[q + 1].firstMark : marks_.size();
             const std::string_view bytes = bytes_.view(query.begin, query.length + query.valuesLength);
             put(bytes.substr(0, query.length), marks_.data() + query.firstMark, marks_.data() + end,
-                bytes.data() + query.length, query.valuesBegin);
+                bytes.substr(query.length), query.valuesBegin);
         }
         bytes_.clear();
         gathered_.clear();

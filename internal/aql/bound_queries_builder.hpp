@@ -99,11 +99,16 @@ inline std::string_view ofTable(const ParameterMark& mark) noexcept {
 // digits): its length.
 std::size_t writePastTables(const ParameterMark& mark, char* to) noexcept;
 
+// Whether a mark's name is past the tables.
+inline bool pastTables(const ParameterMark& mark) noexcept {
+    return mark.number >= kCollectionsNumbered && (mark.kind == 'c' || mark.number >= kNumbered);
+}
+
 // The bytes that the names of marks past the tables take.
 inline std::size_t bytesPastTables(const ParameterMark* first, const ParameterMark* last) noexcept {
     std::size_t bytes = 0;
     for (const ParameterMark* mark = first; mark != last; ++mark) {
-        if (ofTable(*mark).empty()) {
+        if (pastTables(*mark)) [[unlikely]] {
             char name[kCollection.size() + 20];
             bytes += writePastTables(*mark, name);
         }
@@ -151,7 +156,7 @@ public:
                 byteCount_ += text.size() + valueBytes.size() + names::bytesPastTables(first, last);
                 break;
             case Mode::Place:
-                put(text, first, last, valueBytes.data(), valuesBegin);
+                put(text, first, last, valueBytes, valuesBegin);
                 break;
         }
     }
@@ -164,9 +169,9 @@ private:
 
     void gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                 std::string_view valueBytes, std::size_t valuesBegin);
-    // Writes a query into the block: values holds the bytes of the marks'
-    // offsets from valuesBegin on.
-    void put(std::string_view text, const ParameterMark* first, const ParameterMark* last, const char* values,
+    // Writes a query into the block: valueBytes holds the bytes of the
+    // marks' offsets from valuesBegin on.
+    void put(std::string_view text, const ParameterMark* first, const ParameterMark* last, std::string_view valueBytes,
              std::size_t valuesBegin) noexcept;
     // Makes the block for the counts; the cursors at its start.
     void makeBlock();
