@@ -63,7 +63,7 @@ inline constexpr std::array<char, numberedOffset(kNumbered)> kNumberedTable = []
 // "@collection0@collection1...@collection9".
 inline constexpr std::string_view kCollection = "@collection";
 inline constexpr std::size_t kCollectionsNumbered = 10;
-inline constexpr std::array<char, (kCollection.size() + 1) * kCollectionsNumbered> kCollectionTable = [] {
+inline constexpr std::array<char, (kCollection.size() + 1)* kCollectionsNumbered> kCollectionTable = [] {
     std::array<char, (kCollection.size() + 1) * kCollectionsNumbered> table{};
     for (std::size_t n = 0; n < kCollectionsNumbered; ++n) {
         for (std::size_t i = 0; i < kCollection.size(); ++i) {
