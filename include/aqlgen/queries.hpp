@@ -76,18 +76,19 @@ public:
     const BoundQueryView& operator[](std::size_t i) const noexcept { return begin()[i]; }
     [[nodiscard]] const BoundQueryView& front() const noexcept { return begin()[0]; }
     [[nodiscard]] const BoundQueryView& back() const noexcept { return begin()[size_ - 1]; }
-    [[nodiscard]] const BoundQueryView* begin() const noexcept { return static_cast<const BoundQueryView*>(block_); }
-    [[nodiscard]] const BoundQueryView* end() const noexcept { return begin() + size_; }
+    [[nodiscard]] const BoundQueryView* begin() const noexcept { return queries_; }
+    [[nodiscard]] const BoundQueryView* end() const noexcept { return queries_ + size_; }
 
 private:
     friend class BoundQueriesBuilder;  // the library's, which makes them
-    BoundQueries(void* block, std::size_t bytes, std::size_t size) noexcept
-        : block_(block), bytes_(bytes), size_(size) {}
+    BoundQueries(void* block, std::size_t bytes, const BoundQueryView* queries, std::size_t size) noexcept
+        : block_(block), queries_(queries), bytes_(bytes), size_(size) {}
 
-    // The queries' views, then every query's variables' views, then the
-    // bytes they view; nullptr when there are no queries.
+    // The bytes the views view, then the queries' views, then every
+    // query's variables' views; nullptr when there are no queries.
     void* block_ = nullptr;
-    std::size_t bytes_ = 0;  // the block's size
+    const BoundQueryView* queries_ = nullptr;  // in the block
+    std::size_t bytes_ = 0;                    // the block's size
     std::size_t size_ = 0;
 };
 

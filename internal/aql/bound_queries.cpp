@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // BoundQueries' one block: how the builder lays it out, how a copy is
 // pointed at its own bytes, and the owning form made from it.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -22,32 +25,44 @@ std::size_t names::writePastTables(const ParameterMark& mark, char* to) noexcept
 }
 
 BoundQueriesBuilder::~BoundQueriesBuilder() {
-    ::operator delete(block_);  // made and never taken: an exception left it
+    std::free(block_);  // made and never taken: an exception left it
+}
+
+void BoundQueriesBuilder::resizeBlock(std::size_t size) {
+    void* const resized = std::realloc(block_, size == 0 ? 1 : size);
+    if (resized == nullptr) {
+        throw std::bad_alloc();
+    }
+    block_ = static_cast<char*>(resized);
+    blockSize_ = size;
+}
+
+void BoundQueriesBuilder::startViews(std::size_t bytesWritten) {
+    const std::size_t views = viewsOffset(byteCount_);
+    resizeBlock(views + queryCount_ * sizeof(BoundQueryView) + variableCount_ * sizeof(BindVariableView));
+    nextByte_ = block_ + bytesWritten;
+    nextQuery_ = reinterpret_cast<BoundQueryView*>(block_ + views);
+    nextVariable_ = reinterpret_cast<BindVariableView*>(nextQuery_ + queryCount_);
 }
 
 void BoundQueriesBuilder::place() {
-    makeBlock();
-    mode_ = Mode::Place;
-}
-
-void BoundQueriesBuilder::makeBlock() {
-    if (queryCount_ == 0) {
-        return;  // no block: an empty result
+    if (queryCount_ != 0) {
+        startViews(0);
     }
-    blockSize_ = queryCount_ * sizeof(BoundQueryView) + variableCount_ * sizeof(BindVariableView) + byteCount_;
-    block_ = ::operator new(blockSize_);
-    nextQuery_ = static_cast<BoundQueryView*>(block_);
-    nextVariable_ = reinterpret_cast<BindVariableView*>(nextQuery_ + queryCount_);
-    nextByte_ = reinterpret_cast<char*>(nextVariable_ + variableCount_);
+    mode_ = Mode::Place;
 }
 
 void BoundQueriesBuilder::gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                                  std::string_view valueBytes, std::size_t valuesBegin) {
-    gathered_.push_back({bytes_.size(), text.size(), valueBytes.size(), valuesBegin, marks_.size()});
-    char* to = bytes_.room(text.size() + valueBytes.size());
-    copyBytes(to, text.data(), text.size());
-    copyBytes(to + text.size(), valueBytes.data(), valueBytes.size());
-    bytes_.commit(to + text.size() + valueBytes.size());
+    const std::size_t needed = used_ + text.size() + valueBytes.size();
+    if (needed > blockSize_) {
+        constexpr std::size_t kFirst = 4096;
+        resizeBlock(std::max({needed, 2 * blockSize_, kFirst}));
+    }
+    gathered_.push_back({used_, text.size(), valuesBegin, marks_.size()});
+    copyBytes(block_ + used_, text.data(), text.size());
+    copyBytes(block_ + used_ + text.size(), valueBytes.data(), valueBytes.size());
+    used_ = needed;
     marks_.insert(marks_.end(), first, last);
 }
 
@@ -57,40 +72,52 @@ void BoundQueriesBuilder::put(std::string_view text, const ParameterMark* first,
     copyBytes(query, text.data(), text.size());
     char* const values = query + text.size();
     copyBytes(values, valueBytes.data(), valueBytes.size());
-    char* names = values + valueBytes.size();  // where names past the tables go
+    nextByte_ = values + valueBytes.size();
+    view(query, text.size(), first, last, values, valuesBegin);
+}
+
+void BoundQueriesBuilder::view(const char* query, std::size_t length, const ParameterMark* first,
+                               const ParameterMark* last, const char* values, std::size_t valuesBegin) noexcept {
     BindVariableView* const variables = nextVariable_;
     for (const ParameterMark* mark = first; mark != last; ++mark) {
         std::string_view name = names::ofTable(*mark);
         if (name.empty()) [[unlikely]] {
-            name = {names, names::writePastTables(*mark, names)};
-            names += name.size();
+            name = {nextByte_, names::writePastTables(*mark, nextByte_)};
+            nextByte_ += name.size();
         }
         new (nextVariable_++) BindVariableView{name, {values + (mark->begin - valuesBegin), mark->end - mark->begin}};
     }
-    nextByte_ = names;
-    new (nextQuery_++) BoundQueryView{{query, text.size()}, {variables, static_cast<std::size_t>(last - first)}};
+    new (nextQuery_++) BoundQueryView{{query, length}, {variables, static_cast<std::size_t>(last - first)}};
 }
 
 BoundQueries BoundQueriesBuilder::take() {
     if (mode_ == Mode::Gather) {
         queryCount_ = gathered_.size();
         variableCount_ = marks_.size();
-        byteCount_ = bytes_.size() + names::bytesPastTables(marks_.data(), marks_.data() + marks_.size());
-        makeBlock();
-        for (std::size_t q = 0; q < gathered_.size(); ++q) {
-            const Gathered& query = gathered_[q];
-            const std::size_t end = q + 1 < gathered_.size() ? gathered_[q + 1].firstMark : marks_.size();
-            const std::string_view bytes = bytes_.view(query.begin, query.length + query.valuesLength);
-            put(bytes.substr(0, query.length), marks_.data() + query.firstMark, marks_.data() + end,
-                bytes.substr(query.length), query.valuesBegin);
+        byteCount_ = used_ + names::bytesPastTables(marks_.data(), marks_.data() + marks_.size());
+        if (queryCount_ != 0) {
+            startViews(used_);  // the bytes stay; the block may move
+            for (std::size_t q = 0; q < gathered_.size(); ++q) {
+                const Gathered& query = gathered_[q];
+                const std::size_t end = q + 1 < gathered_.size() ? gathered_[q + 1].firstMark : marks_.size();
+                const char* const text = block_ + query.begin;
+                view(text, query.length, marks_.data() + query.firstMark, marks_.data() + end, text + query.length,
+                     query.valuesBegin);
+            }
         }
-        bytes_.clear();
         gathered_.clear();
         marks_.clear();
     }
-    BoundQueries queries(std::exchange(block_, nullptr), blockSize_, queryCount_);
+    BoundQueries queries;
+    if (queryCount_ != 0) {
+        const auto* const views = reinterpret_cast<const BoundQueryView*>(block_ + viewsOffset(byteCount_));
+        queries = BoundQueries(block_, blockSize_, views, queryCount_);
+        block_ = nullptr;  // the result's now
+    }
+    std::free(block_);
+    block_ = nullptr;
     mode_ = Mode::Gather;
-    queryCount_ = variableCount_ = byteCount_ = blockSize_ = 0;
+    queryCount_ = variableCount_ = byteCount_ = blockSize_ = used_ = 0;
     return queries;
 }
 
@@ -113,11 +140,16 @@ BoundQueries::BoundQueries(const BoundQueries& other) : bytes_(other.bytes_), si
     if (other.block_ == nullptr) {
         return;
     }
-    block_ = ::operator new(bytes_);
+    block_ = std::malloc(bytes_);
+    if (block_ == nullptr) {
+        throw std::bad_alloc();
+    }
     std::memcpy(block_, other.block_, bytes_);
     // The views are the other's: each is pointed at the same place in this
     // block. The variables follow the queries, one query's after the other.
-    auto* const queries = static_cast<BoundQueryView*>(block_);
+    const std::ptrdiff_t viewsAt =
+        reinterpret_cast<const char*>(other.queries_) - static_cast<const char*>(other.block_);
+    auto* const queries = reinterpret_cast<BoundQueryView*>(static_cast<char*>(block_) + viewsAt);
     auto* variables = reinterpret_cast<BindVariableView*>(queries + size_);
     for (std::size_t q = 0; q < size_; ++q) {
         BoundQueryView& query = queries[q];
@@ -130,6 +162,7 @@ BoundQueries::BoundQueries(const BoundQueries& other) : bytes_(other.bytes_), si
         query.bindVars = {variables, count};
         variables += count;
     }
+    queries_ = queries;
 }
 
 BoundQueries& BoundQueries::operator=(const BoundQueries& other) {
@@ -141,18 +174,20 @@ BoundQueries& BoundQueries::operator=(const BoundQueries& other) {
 
 BoundQueries::BoundQueries(BoundQueries&& other) noexcept
     : block_(std::exchange(other.block_, nullptr)),
+      queries_(std::exchange(other.queries_, nullptr)),
       bytes_(std::exchange(other.bytes_, 0)),
       size_(std::exchange(other.size_, 0)) {}
 
 BoundQueries& BoundQueries::operator=(BoundQueries&& other) noexcept {
     std::swap(block_, other.block_);
+    std::swap(queries_, other.queries_);
     std::swap(bytes_, other.bytes_);
     std::swap(size_, other.size_);
     return *this;
 }
 
 BoundQueries::~BoundQueries() {
-    ::operator delete(block_);
+    std::free(block_);
 }
 
 std::vector<BoundQuery> OwningCopy(const BoundQueries& queries) {

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // BoundQueries as they are made, one query after the other, into the one
-// block the result owns (aqlgen/queries.hpp): the queries' views, their
-// variables' views, then the bytes they view, each query's text and its
-// values' JSON texts as one piece each. The names need no bytes of their
+// block the result owns (aqlgen/queries.hpp): the bytes, each query's text
+// and its values' JSON texts as one piece each, then the queries' views and
+// their variables' views. The names need no bytes of their
 // own: "@collection", "a0", "v12", ... are views of constant tables (only a
 // number past them is written into the block).
 //
 // Two ways to fill it:
-//   gathered - add() copies each query's text and values into the
-//              builder's own buffer, as a source that writes each block
-//              into the same scratch buffer needs; take() makes the block
-//              at its exact size and copies them in once;
+//   gathered - add() appends each query's text and values to the block,
+//              grown as they come, as a source that writes each block into
+//              the same scratch buffer needs; take() grows it once more (by
+//              moving its pages, where it is large) for the views, which it
+//              writes after the bytes;
 //   measured - where the blocks stay where they are until the end (the
 //              streaming writer's), the queries are added twice: first
 //              after measure(), which only counts, then after place(),
@@ -167,14 +168,29 @@ public:
 private:
     enum class Mode : unsigned char { Gather, Measure, Place };
 
+    // The block holds the bytes first, then the queries' views, then the
+    // variables': where the views begin, after bytes bytes.
+    static std::size_t viewsOffset(std::size_t bytes) noexcept {
+        constexpr std::size_t kAlign =
+            alignof(BoundQueryView) > alignof(BindVariableView) ? alignof(BoundQueryView) : alignof(BindVariableView);
+        return (bytes + kAlign - 1) / kAlign * kAlign;
+    }
+    // The block at size bytes, its bytes kept (std::realloc).
+    void resizeBlock(std::size_t size);
+
     void gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                 std::string_view valueBytes, std::size_t valuesBegin);
-    // Writes a query into the block: valueBytes holds the bytes of the
-    // marks' offsets from valuesBegin on.
+    // Writes a query's bytes into the block and views them: valueBytes
+    // holds the bytes of the marks' offsets from valuesBegin on.
     void put(std::string_view text, const ParameterMark* first, const ParameterMark* last, std::string_view valueBytes,
              std::size_t valuesBegin) noexcept;
-    // Makes the block for the counts; the cursors at its start.
-    void makeBlock();
+    // The views of a query whose bytes are in the block already: its text
+    // at query, its values' at values; a name past the tables is written
+    // at the next byte.
+    void view(const char* query, std::size_t length, const ParameterMark* first, const ParameterMark* last,
+              const char* values, std::size_t valuesBegin) noexcept;
+    // The cursors for the counts, the block at its size.
+    void startViews(std::size_t bytesWritten);
 
     Mode mode_ = Mode::Gather;
 
@@ -183,22 +199,22 @@ private:
     std::size_t variableCount_ = 0;
     std::size_t byteCount_ = 0;
 
-    // The block, and where the next query, variable and byte go.
-    void* block_ = nullptr;
+    // The block (std::malloc's), and where the next query, variable and
+    // byte go; gathered queries' bytes are appended to it as they come.
+    char* block_ = nullptr;
     std::size_t blockSize_ = 0;
+    std::size_t used_ = 0;  // of a block being gathered into
     BoundQueryView* nextQuery_ = nullptr;
     BindVariableView* nextVariable_ = nullptr;
     char* nextByte_ = nullptr;
 
     // Gathered queries: their texts, each followed by its values' bytes.
     struct Gathered {
-        std::size_t begin = 0;  // its text's, in bytes_
+        std::size_t begin = 0;  // its text's, in the block
         std::size_t length = 0;
-        std::size_t valuesLength = 0;  // its values' bytes follow its text
-        std::size_t valuesBegin = 0;   // where they stood: the marks' offsets are from there
-        std::size_t firstMark = 0;     // in marks_; the next query's is the end of its own
+        std::size_t valuesBegin = 0;  // where its values stood: the marks' offsets are from there
+        std::size_t firstMark = 0;    // in marks_; the next query's is the end of its own
     };
-    TextBuffer bytes_;
     std::vector<Gathered> gathered_;
     std::vector<ParameterMark> marks_;
 };
