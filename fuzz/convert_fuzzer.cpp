@@ -209,7 +209,7 @@ void checkQueriesAndBindings(std::string_view document, const std::string& text)
     for (std::size_t i = 0; i < blocks->size(); ++i) {
         joined.append(" \n").append((*blocks)[i]);
         if (substitute((*bound)[i]) != (*blocks)[i]) {
-            finding("a bound query does not give back its block", (*bound)[i].query + "\n" + (*blocks)[i]);
+            finding("a bound query does not give back its block", std::string((*bound)[i].query) + "\n" + (*blocks)[i]);
         }
     }
     if (joined != text) {
