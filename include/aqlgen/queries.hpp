@@ -46,14 +46,14 @@ struct BoundQueryView {
     std::span<const BindVariableView> bindVars;  // in the order the query names them
 };
 
-// The bound queries of one call, in the order of the return list. Every
-// query, name and value is held in one block of memory that the result
-// owns, made once at its exact size: the views it hands out stay valid, at
-// the same addresses, for as long as the result (or the result it is moved
-// into) lives, and no longer. Moving it moves the block and costs nothing;
-// copying it copies the block once. Nothing but copying and the making of
-// it allocates, and only std::bad_alloc is thrown. A default-made one is
-// empty and holds no memory.
+// The bound queries of one call, in the order of the return list, held in
+// memory the result owns: one block made at its exact size for a document's
+// queries written as it was read, blocks of 64 KiB (an arena) for a larger
+// document's. The views it hands out stay valid, at the same addresses, for
+// as long as the result (or the result it is moved into) lives, and no
+// longer. Moving it moves its memory and costs nothing; a copy is made in
+// one block. Nothing but copying and the making of it allocates, and only
+// std::bad_alloc is thrown. A default-made one is empty and holds no memory.
 class BoundQueries {
 public:
     using value_type = BoundQueryView;
@@ -81,14 +81,11 @@ public:
 
 private:
     friend class BoundQueriesBuilder;  // the library's, which makes them
-    BoundQueries(void* block, std::size_t bytes, const BoundQueryView* queries, std::size_t size) noexcept
-        : block_(block), queries_(queries), bytes_(bytes), size_(size) {}
+    BoundQueries(void* blocks, const BoundQueryView* queries, std::size_t size) noexcept
+        : blocks_(blocks), queries_(queries), size_(size) {}
 
-    // The bytes the views view, then the queries' views, then every
-    // query's variables' views; nullptr when there are no queries.
-    void* block_ = nullptr;
-    const BoundQueryView* queries_ = nullptr;  // in the block
-    std::size_t bytes_ = 0;                    // the block's size
+    void* blocks_ = nullptr;  // the library's blocks of memory that hold it all; nullptr when empty
+    const BoundQueryView* queries_ = nullptr;
     std::size_t size_ = 0;
 };
 

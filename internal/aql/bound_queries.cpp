@@ -24,46 +24,81 @@ std::size_t names::writePastTables(const ParameterMark& mark, char* to) noexcept
     return prefix.size() + digits.view().size();
 }
 
-BoundQueriesBuilder::~BoundQueriesBuilder() {
-    std::free(block_);  // made and never taken: an exception left it
-}
-
-void BoundQueriesBuilder::resizeBlock(std::size_t size) {
-    void* const resized = std::realloc(block_, size == 0 ? 1 : size);
-    if (resized == nullptr) {
+BoundBlock* newBoundBlock(std::size_t size, BoundBlock*& head) {
+    void* const memory = std::malloc(kBoundBlockHeader + size);
+    if (memory == nullptr) {
         throw std::bad_alloc();
     }
-    block_ = static_cast<char*>(resized);
-    blockSize_ = size;
+    auto* const block = new (memory) BoundBlock{head, kBoundBlockHeader + size};
+    head = block;
+    return block;
 }
 
-void BoundQueriesBuilder::startViews(std::size_t bytesWritten) {
-    const std::size_t views = viewsOffset(byteCount_);
-    resizeBlock(views + queryCount_ * sizeof(BoundQueryView) + variableCount_ * sizeof(BindVariableView));
-    nextByte_ = block_ + bytesWritten;
-    nextQuery_ = reinterpret_cast<BoundQueryView*>(block_ + views);
-    nextVariable_ = reinterpret_cast<BindVariableView*>(nextQuery_ + queryCount_);
+void freeBoundBlocks(BoundBlock* head) noexcept {
+    while (head != nullptr) {
+        BoundBlock* const next = head->next;
+        std::free(head);
+        head = next;
+    }
+}
+
+namespace {
+
+char* bytesOf(BoundBlock* block) noexcept {
+    return reinterpret_cast<char*>(block) + kBoundBlockHeader;
+}
+
+constexpr std::size_t alignedForViews(std::size_t bytes) noexcept {
+    return (bytes + alignof(BindVariableView) - 1) / alignof(BindVariableView) * alignof(BindVariableView);
+}
+
+}  // namespace
+
+BoundQueriesBuilder::~BoundQueriesBuilder() {
+    freeBoundBlocks(blocks_);  // made and never taken: an exception left them
 }
 
 void BoundQueriesBuilder::place() {
-    if (queryCount_ != 0) {
-        startViews(0);
-    }
     mode_ = Mode::Place;
+    if (queryCount_ == 0) {
+        return;
+    }
+    BoundBlock* const block = newBoundBlock(
+        queryCount_ * sizeof(BoundQueryView) + variableCount_ * sizeof(BindVariableView) + byteCount_, blocks_);
+    queries_ = nextQuery_ = reinterpret_cast<BoundQueryView*>(bytesOf(block));
+    nextVariable_ = reinterpret_cast<BindVariableView*>(nextQuery_ + queryCount_);
+    nextByte_ = reinterpret_cast<char*>(nextVariable_ + variableCount_);
+    blockEnd_ = nextByte_ + byteCount_;
+}
+
+void BoundQueriesBuilder::gatherRoom(std::size_t variables, std::size_t bytes) {
+    const std::size_t needed = variables * sizeof(BindVariableView) + bytes;
+    if (nextByte_ != nullptr) {
+        char* const aligned =
+            bytesOf(blocks_) + alignedForViews(static_cast<std::size_t>(nextByte_ - bytesOf(blocks_)));
+        if (aligned <= blockEnd_ && static_cast<std::size_t>(blockEnd_ - aligned) >= needed) {
+            nextVariable_ = reinterpret_cast<BindVariableView*>(aligned);
+            nextByte_ = aligned + variables * sizeof(BindVariableView);
+            return;
+        }
+    }
+    const std::size_t size = needed > kGatherBlock ? needed : kGatherBlock;
+    BoundBlock* const block = newBoundBlock(size, blocks_);
+    nextVariable_ = reinterpret_cast<BindVariableView*>(bytesOf(block));
+    nextByte_ = bytesOf(block) + variables * sizeof(BindVariableView);
+    blockEnd_ = bytesOf(block) + size;
 }
 
 void BoundQueriesBuilder::gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                                  std::string_view valueBytes, std::size_t valuesBegin) {
-    const std::size_t needed = used_ + text.size() + valueBytes.size();
-    if (needed > blockSize_) {
-        constexpr std::size_t kFirst = 4096;
-        resizeBlock(std::max({needed, 2 * blockSize_, kFirst}));
-    }
-    gathered_.push_back({used_, text.size(), valuesBegin, marks_.size()});
-    copyBytes(block_ + used_, text.data(), text.size());
-    copyBytes(block_ + used_ + text.size(), valueBytes.data(), valueBytes.size());
-    used_ = needed;
-    marks_.insert(marks_.end(), first, last);
+    gatherRoom(static_cast<std::size_t>(last - first),
+               text.size() + valueBytes.size() + names::bytesPastTables(first, last));
+    char* const query = nextByte_;
+    copyBytes(query, text.data(), text.size());
+    char* const values = query + text.size();
+    copyBytes(values, valueBytes.data(), valueBytes.size());
+    nextByte_ = values + valueBytes.size();
+    gathered_.push_back(view(query, text.size(), first, last, values, valuesBegin));
 }
 
 void BoundQueriesBuilder::put(std::string_view text, const ParameterMark* first, const ParameterMark* last,
@@ -73,11 +108,12 @@ void BoundQueriesBuilder::put(std::string_view text, const ParameterMark* first,
     char* const values = query + text.size();
     copyBytes(values, valueBytes.data(), valueBytes.size());
     nextByte_ = values + valueBytes.size();
-    view(query, text.size(), first, last, values, valuesBegin);
+    new (nextQuery_++) BoundQueryView(view(query, text.size(), first, last, values, valuesBegin));
 }
 
-void BoundQueriesBuilder::view(const char* query, std::size_t length, const ParameterMark* first,
-                               const ParameterMark* last, const char* values, std::size_t valuesBegin) noexcept {
+BoundQueryView BoundQueriesBuilder::view(const char* query, std::size_t length, const ParameterMark* first,
+                                         const ParameterMark* last, const char* values,
+                                         std::size_t valuesBegin) noexcept {
     BindVariableView* const variables = nextVariable_;
     for (const ParameterMark* mark = first; mark != last; ++mark) {
         std::string_view name = names::ofTable(*mark);
@@ -87,80 +123,65 @@ void BoundQueriesBuilder::view(const char* query, std::size_t length, const Para
         }
         new (nextVariable_++) BindVariableView{name, {values + (mark->begin - valuesBegin), mark->end - mark->begin}};
     }
-    new (nextQuery_++) BoundQueryView{{query, length}, {variables, static_cast<std::size_t>(last - first)}};
+    return {{query, length}, {variables, static_cast<std::size_t>(last - first)}};
 }
 
 BoundQueries BoundQueriesBuilder::take() {
-    if (mode_ == Mode::Gather) {
-        queryCount_ = gathered_.size();
-        variableCount_ = marks_.size();
-        byteCount_ = used_ + names::bytesPastTables(marks_.data(), marks_.data() + marks_.size());
-        if (queryCount_ != 0) {
-            startViews(used_);  // the bytes stay; the block may move
-            for (std::size_t q = 0; q < gathered_.size(); ++q) {
-                const Gathered& query = gathered_[q];
-                const std::size_t end = q + 1 < gathered_.size() ? gathered_[q + 1].firstMark : marks_.size();
-                const char* const text = block_ + query.begin;
-                view(text, query.length, marks_.data() + query.firstMark, marks_.data() + end, text + query.length,
-                     query.valuesBegin);
-            }
-        }
-        gathered_.clear();
-        marks_.clear();
-    }
     BoundQueries queries;
-    if (queryCount_ != 0) {
-        const auto* const views = reinterpret_cast<const BoundQueryView*>(block_ + viewsOffset(byteCount_));
-        queries = BoundQueries(block_, blockSize_, views, queryCount_);
-        block_ = nullptr;  // the result's now
+    if (mode_ == Mode::Gather && !gathered_.empty()) {
+        BoundBlock* const block = newBoundBlock(gathered_.size() * sizeof(BoundQueryView), blocks_);
+        auto* const views = reinterpret_cast<BoundQueryView*>(bytesOf(block));
+        std::memcpy(static_cast<void*>(views), gathered_.data(), gathered_.size() * sizeof(BoundQueryView));
+        queries = BoundQueries(std::exchange(blocks_, nullptr), views, gathered_.size());
+    } else if (mode_ != Mode::Gather && queryCount_ != 0) {
+        queries = BoundQueries(std::exchange(blocks_, nullptr), queries_, queryCount_);
     }
-    std::free(block_);
-    block_ = nullptr;
+    freeBoundBlocks(std::exchange(blocks_, nullptr));
+    gathered_.clear();
     mode_ = Mode::Gather;
-    queryCount_ = variableCount_ = byteCount_ = blockSize_ = used_ = 0;
+    queryCount_ = variableCount_ = byteCount_ = 0;
+    queries_ = nextQuery_ = nullptr;
+    nextVariable_ = nullptr;
+    nextByte_ = blockEnd_ = nullptr;
     return queries;
 }
 
-namespace {
-
-// Where a view of the block at from, of size bytes, points in the block at
-// to: the same place; a name of the tables, where it is.
-const char* moved(const char* p, const void* from, void* to, std::size_t bytes) noexcept {
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const auto begin = reinterpret_cast<std::uintptr_t>(from);
-    if (at - begin >= bytes) {  // not in the block (below it, the difference wraps round)
-        return p;
-    }
-    return static_cast<const char*>(to) + (at - begin);
-}
-
-}  // namespace
-
-BoundQueries::BoundQueries(const BoundQueries& other) : bytes_(other.bytes_), size_(other.size_) {
-    if (other.block_ == nullptr) {
+// A copy is made in one block, whatever blocks the other's are: the
+// queries' views, every variable's, then the bytes of each query's text,
+// its names and its values.
+BoundQueries::BoundQueries(const BoundQueries& other) : size_(other.size_) {
+    if (other.blocks_ == nullptr) {
         return;
     }
-    block_ = std::malloc(bytes_);
-    if (block_ == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::memcpy(block_, other.block_, bytes_);
-    // The views are the other's: each is pointed at the same place in this
-    // block. The variables follow the queries, one query's after the other.
-    const std::ptrdiff_t viewsAt =
-        reinterpret_cast<const char*>(other.queries_) - static_cast<const char*>(other.block_);
-    auto* const queries = reinterpret_cast<BoundQueryView*>(static_cast<char*>(block_) + viewsAt);
-    auto* variables = reinterpret_cast<BindVariableView*>(queries + size_);
-    for (std::size_t q = 0; q < size_; ++q) {
-        BoundQueryView& query = queries[q];
-        query.query = {moved(query.query.data(), other.block_, block_, bytes_), query.query.size()};
-        const std::size_t count = query.bindVars.size();
-        for (BindVariableView& variable : std::span<BindVariableView>(variables, count)) {
-            variable.name = {moved(variable.name.data(), other.block_, block_, bytes_), variable.name.size()};
-            variable.value = {moved(variable.value.data(), other.block_, block_, bytes_), variable.value.size()};
+    std::size_t variableCount = 0;
+    std::size_t byteCount = 0;
+    for (const BoundQueryView& query : other) {
+        variableCount += query.bindVars.size();
+        byteCount += query.query.size();
+        for (const BindVariableView& variable : query.bindVars) {
+            byteCount += variable.name.size() + variable.value.size();
         }
-        query.bindVars = {variables, count};
-        variables += count;
+    }
+    BoundBlock* head = nullptr;
+    BoundBlock* const block =
+        newBoundBlock(size_ * sizeof(BoundQueryView) + variableCount * sizeof(BindVariableView) + byteCount, head);
+    blocks_ = head;
+    auto* const queries = reinterpret_cast<BoundQueryView*>(bytesOf(block));
+    auto* variables = reinterpret_cast<BindVariableView*>(queries + size_);
+    char* bytes = reinterpret_cast<char*>(variables + variableCount);
+    const auto copied = [&bytes](std::string_view text) {
+        std::memcpy(bytes, text.data(), text.size());
+        bytes += text.size();
+        return std::string_view(bytes - text.size(), text.size());
+    };
+    for (std::size_t q = 0; q < size_; ++q) {
+        const BoundQueryView& query = other.queries_[q];
+        BindVariableView* const first = variables;
+        for (const BindVariableView& variable : query.bindVars) {
+            const std::string_view name = copied(variable.name);
+            new (variables++) BindVariableView{name, copied(variable.value)};
+        }
+        new (queries + q) BoundQueryView{copied(query.query), {first, query.bindVars.size()}};
     }
     queries_ = queries;
 }
@@ -173,21 +194,19 @@ BoundQueries& BoundQueries::operator=(const BoundQueries& other) {
 }
 
 BoundQueries::BoundQueries(BoundQueries&& other) noexcept
-    : block_(std::exchange(other.block_, nullptr)),
+    : blocks_(std::exchange(other.blocks_, nullptr)),
       queries_(std::exchange(other.queries_, nullptr)),
-      bytes_(std::exchange(other.bytes_, 0)),
       size_(std::exchange(other.size_, 0)) {}
 
 BoundQueries& BoundQueries::operator=(BoundQueries&& other) noexcept {
-    std::swap(block_, other.block_);
+    std::swap(blocks_, other.blocks_);
     std::swap(queries_, other.queries_);
-    std::swap(bytes_, other.bytes_);
     std::swap(size_, other.size_);
     return *this;
 }
 
 BoundQueries::~BoundQueries() {
-    std::free(block_);
+    freeBoundBlocks(static_cast<BoundBlock*>(blocks_));
 }
 
 std::vector<BoundQuery> OwningCopy(const BoundQueries& queries) {

@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
-// BoundQueries as they are made, one query after the other, into the one
-// block the result owns (aqlgen/queries.hpp): the bytes, each query's text
-// and its values' JSON texts as one piece each, then the queries' views and
-// their variables' views. The names need no bytes of their
+// BoundQueries as they are made, one query after the other, into the
+// blocks the result owns (aqlgen/queries.hpp): each query's text and its
+// values' JSON texts as one piece each, the queries' views and their
+// variables' views. The names need no bytes of their
 // own: "@collection", "a0", "v12", ... are views of constant tables (only a
 // number past them is written into the block).
 //
 // Two ways to fill it:
-//   gathered - add() appends each query's text and values to the block,
-//              grown as they come, as a source that writes each block into
-//              the same scratch buffer needs; take() grows it once more (by
-//              moving its pages, where it is large) for the views, which it
-//              writes after the bytes;
+//   gathered - as a source that writes each block into the same scratch
+//              buffer needs: add() writes each query's variables' views and
+//              bytes into blocks of 64 KiB (a query larger than that into
+//              one of its own), which never move, so that malloc serves them
+//              from memory it keeps; take() puts the queries' views in a
+//              block of their own;
 //   measured - where the blocks stay where they are until the end (the
 //              streaming writer's), the queries are added twice: first
 //              after measure(), which only counts, then after place(),
 //              which makes the block at the size counted, and each add()
-//              writes its query straight into it.
+//              writes its query straight into it: one block, the
+//              queries' views, the variables', then the bytes.
 #pragma once
 
 #include <array>
@@ -119,6 +121,21 @@ inline std::size_t bytesPastTables(const ParameterMark* first, const ParameterMa
 
 }  // namespace names
 
+// The result's memory: blocks from std::malloc, each led by this header,
+// linked so that they are freed together.
+struct BoundBlock {
+    BoundBlock* next = nullptr;
+    std::size_t size = 0;  // the block's, header included
+};
+// Where a block's bytes begin: past the header, aligned for the views.
+inline constexpr std::size_t kBoundBlockHeader = 16;
+static_assert(sizeof(BoundBlock) <= kBoundBlockHeader);
+static_assert(alignof(BoundQueryView) <= kBoundBlockHeader && alignof(BindVariableView) <= kBoundBlockHeader);
+
+// A block of size bytes past its header, led into the list at head.
+BoundBlock* newBoundBlock(std::size_t size, BoundBlock*& head);
+void freeBoundBlocks(BoundBlock* head) noexcept;
+
 class BoundQueriesBuilder {
 public:
     BoundQueriesBuilder() = default;
@@ -126,7 +143,7 @@ public:
     BoundQueriesBuilder& operator=(const BoundQueriesBuilder&) = delete;
     ~BoundQueriesBuilder();
 
-    // Room for this many gathered queries, so that their places are not moved.
+    // Room for this many gathered queries' views.
     void reserve(std::size_t queries) { gathered_.reserve(queries); }
 
     // The queries added from now on are only counted, until place().
@@ -162,61 +179,46 @@ public:
         }
     }
 
-    // The queries added (or placed), in one block; the builder is empty again.
+    // The queries added (or placed); the builder is empty again.
     BoundQueries take();
 
 private:
     enum class Mode : unsigned char { Gather, Measure, Place };
 
-    // The block holds the bytes first, then the queries' views, then the
-    // variables': where the views begin, after bytes bytes.
-    static std::size_t viewsOffset(std::size_t bytes) noexcept {
-        constexpr std::size_t kAlign =
-            alignof(BoundQueryView) > alignof(BindVariableView) ? alignof(BoundQueryView) : alignof(BindVariableView);
-        return (bytes + kAlign - 1) / kAlign * kAlign;
-    }
-    // The block at size bytes, its bytes kept (std::realloc).
-    void resizeBlock(std::size_t size);
-
+    // A gathered query's room: its variables' views, then its bytes, in
+    // the last block or a new one.
+    static constexpr std::size_t kGatherBlock = std::size_t{64} * 1024 - 64;  // below malloc's own mmap's
+    void gatherRoom(std::size_t variables, std::size_t bytes);
     void gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                 std::string_view valueBytes, std::size_t valuesBegin);
-    // Writes a query's bytes into the block and views them: valueBytes
+    // Writes a query's bytes at the next byte and views them: valueBytes
     // holds the bytes of the marks' offsets from valuesBegin on.
     void put(std::string_view text, const ParameterMark* first, const ParameterMark* last, std::string_view valueBytes,
              std::size_t valuesBegin) noexcept;
-    // The views of a query whose bytes are in the block already: its text
-    // at query, its values' at values; a name past the tables is written
-    // at the next byte.
-    void view(const char* query, std::size_t length, const ParameterMark* first, const ParameterMark* last,
-              const char* values, std::size_t valuesBegin) noexcept;
-    // The cursors for the counts, the block at its size.
-    void startViews(std::size_t bytesWritten);
+    // A query's views at the next variable, of its text at query and its
+    // values at values; a name past the tables is written at the next
+    // byte. The query's own view is returned.
+    BoundQueryView view(const char* query, std::size_t length, const ParameterMark* first, const ParameterMark* last,
+                        const char* values, std::size_t valuesBegin) noexcept;
 
     Mode mode_ = Mode::Gather;
 
-    // What the block holds, counted.
+    // What a placed block holds, counted.
     std::size_t queryCount_ = 0;
     std::size_t variableCount_ = 0;
     std::size_t byteCount_ = 0;
 
-    // The block (std::malloc's), and where the next query, variable and
-    // byte go; gathered queries' bytes are appended to it as they come.
-    char* block_ = nullptr;
-    std::size_t blockSize_ = 0;
-    std::size_t used_ = 0;  // of a block being gathered into
+    // The blocks made, the last first, and where the next query, variable
+    // and byte go in the last one (gathered: up to its end).
+    BoundBlock* blocks_ = nullptr;
     BoundQueryView* nextQuery_ = nullptr;
+    BoundQueryView* queries_ = nullptr;  // a placed block's
     BindVariableView* nextVariable_ = nullptr;
     char* nextByte_ = nullptr;
+    char* blockEnd_ = nullptr;
 
-    // Gathered queries: their texts, each followed by its values' bytes.
-    struct Gathered {
-        std::size_t begin = 0;  // its text's, in the block
-        std::size_t length = 0;
-        std::size_t valuesBegin = 0;  // where its values stood: the marks' offsets are from there
-        std::size_t firstMark = 0;    // in marks_; the next query's is the end of its own
-    };
-    std::vector<Gathered> gathered_;
-    std::vector<ParameterMark> marks_;
+    // The gathered queries' views; into a block of their own at the end.
+    std::vector<BoundQueryView> gathered_;
 };
 
 }  // namespace aqlgen::aql
