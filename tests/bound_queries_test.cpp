@@ -71,9 +71,9 @@ TEST(BoundQueries, ViewsStayWithTheQueriesWhenMovedAndCopied) {
     EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(BoundQueries()), R"({"queries":[]})");
 }
 
-// An entity of many conditions, each of a two-part attribute: more names
-// than the short ones kept ready ("a0"... "v99"), read in the three ways a
-// document's bound queries are made.
+// An entity of many conditions, each of a two-part attribute (more names
+// than the short ones kept ready, "a0"... "v99"), and a long value, read in
+// the three ways a document's bound queries are made.
 TEST(BoundQueries, EveryWayOfMakingThemHoldsTheSameNamesAndValues) {
     constexpr std::size_t kConditions = 130;
     std::string constraints;
@@ -82,6 +82,9 @@ TEST(BoundQueries, EveryWayOfMakingThemHoldsTheSameNamesAndValues) {
         constraints += R"({"Attribute":"p.q)" + std::to_string(i) + R"(","Value":")" + std::to_string(i) +
                        R"(","DataType":"number","MatchType":"GT"})";
     }
+    // and one long value: a query larger than the blocks the tape's queries are gathered in
+    const std::string longText(50000, 'x');
+    constraints += R"(,{"Attribute":"long","Value":")" + longText + R"(","DataType":"text","MatchType":"contains"})";
     const std::string entity = R"({"Type":"T","Constraints":[)" + constraints + "]}";
     const std::string small = R"({"Return":{"Entities":[0,1,0]},"Entities":[)" + entity + R"(,{"Type":"U"}]})";
     // The same queries from a document past the size whose blocks are written as it is read.
@@ -93,7 +96,8 @@ TEST(BoundQueries, EveryWayOfMakingThemHoldsTheSameNamesAndValues) {
     const std::vector<BoundQuery> expected = aqlgen::aql::OwningCopy(*streamed);
     ASSERT_EQ(expected.size(), 3U);
     const std::vector<aqlgen::aql::BindVariable>& variables = expected[0].bindVars;
-    ASSERT_EQ(variables.size(), 1 + 3 * kConditions);
+    ASSERT_LT(small.size(), std::size_t{64} * 1024);  // written as it is read
+    ASSERT_EQ(variables.size(), 1 + 3 * kConditions + 2);
     EXPECT_EQ(variables[0].name, "@collection");
     const auto named = [](char kind, std::size_t number) {
         return std::string(1, kind).append(std::to_string(number));
@@ -105,6 +109,8 @@ TEST(BoundQueries, EveryWayOfMakingThemHoldsTheSameNamesAndValues) {
         EXPECT_EQ(variables[3 + 3 * i].name, named('v', i));
         EXPECT_EQ(variables[3 + 3 * i].value, std::to_string(i));
     }
+    EXPECT_EQ(variables.back().name, "v130");
+    EXPECT_EQ(variables.back().value, "\"%" + longText + "%\"");
     EXPECT_NE(expected[0].query.find("x.@a258.@a259 > @v129"), std::string::npos);
 
     const auto tape = aqlgen::aql::GenerateBoundQueries(large);

@@ -89,16 +89,51 @@ void BoundQueriesBuilder::gatherRoom(std::size_t variables, std::size_t bytes) {
     blockEnd_ = bytesOf(block) + size;
 }
 
+char* BoundQueriesBuilder::byteRoom(std::size_t bytes) {
+    if (nextByte_ == nullptr || static_cast<std::size_t>(blockEnd_ - nextByte_) < bytes) {
+        const std::size_t size = bytes > kGatherBlock ? bytes : kGatherBlock;
+        BoundBlock* const block = newBoundBlock(size, blocks_);
+        nextByte_ = bytesOf(block);
+        blockEnd_ = nextByte_ + size;
+    }
+    char* const room = nextByte_;
+    nextByte_ += bytes;
+    return room;
+}
+
 void BoundQueriesBuilder::gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                                  std::string_view valueBytes, std::size_t valuesBegin) {
-    gatherRoom(static_cast<std::size_t>(last - first),
-               text.size() + valueBytes.size() + names::bytesPastTables(first, last));
-    char* const query = nextByte_;
-    copyBytes(query, text.data(), text.size());
-    char* const values = query + text.size();
-    copyBytes(values, valueBytes.data(), valueBytes.size());
-    nextByte_ = values + valueBytes.size();
-    gathered_.push_back(view(query, text.size(), first, last, values, valuesBegin));
+    const auto count = static_cast<std::size_t>(last - first);
+    const std::size_t bytes = text.size() + valueBytes.size() + names::bytesPastTables(first, last);
+    if (count * sizeof(BindVariableView) + bytes <= kGatherBlock) {
+        gatherRoom(count, bytes);
+        char* const query = nextByte_;
+        copyBytes(query, text.data(), text.size());
+        char* const values = query + text.size();
+        copyBytes(values, valueBytes.data(), valueBytes.size());
+        nextByte_ = values + valueBytes.size();
+        gathered_.push_back(view(query, text.size(), first, last, values, valuesBegin));
+        return;
+    }
+    // A query larger than a block: its text and each value in a room of
+    // its own, so that none is larger than it must be (malloc maps a large
+    // one afresh, and unmaps it when it is freed).
+    gatherRoom(count, 0);
+    BindVariableView* const variables = nextVariable_;
+    char* const query = byteRoom(text.size());
+    std::memcpy(query, text.data(), text.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const ParameterMark& mark = first[k];
+        std::string_view name = names::ofTable(mark);
+        const std::size_t nameBytes = name.empty() ? names::bytesPastTables(&mark, &mark + 1) : 0;
+        char* const value = byteRoom(mark.end - mark.begin + nameBytes);
+        std::memcpy(value, valueBytes.data() + (mark.begin - valuesBegin), mark.end - mark.begin);
+        if (name.empty()) {
+            name = {value + (mark.end - mark.begin), names::writePastTables(mark, value + (mark.end - mark.begin))};
+        }
+        new (variables + k) BindVariableView{name, {value, mark.end - mark.begin}};
+    }
+    gathered_.push_back({{query, text.size()}, {variables, count}});
 }
 
 void BoundQueriesBuilder::put(std::string_view text, const ParameterMark* first, const ParameterMark* last,

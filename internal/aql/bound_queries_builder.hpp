@@ -189,6 +189,8 @@ private:
     // the last block or a new one.
     static constexpr std::size_t kGatherBlock = std::size_t{64} * 1024 - 64;  // below malloc's own mmap's
     void gatherRoom(std::size_t variables, std::size_t bytes);
+    // A room of bytes alone, in the last block or a new one.
+    char* byteRoom(std::size_t bytes);
     void gather(std::string_view text, const ParameterMark* first, const ParameterMark* last,
                 std::string_view valueBytes, std::size_t valuesBegin);
     // Writes a query's bytes at the next byte and views them: valueBytes
