@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// BoundQueries' one block: how the builder lays it out, how a copy is
-// pointed at its own bytes, and the owning form made from it.
+// BoundQueries' memory: the builder's blocks and how it fills them, the
+// copy made in one block, and the owning form made from it.
 #include <algorithm>
 #include <array>
 #include <cstddef>

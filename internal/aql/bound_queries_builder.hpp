@@ -1,24 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 // BoundQueries as they are made, one query after the other, into the
-// blocks the result owns (aqlgen/queries.hpp): each query's text and its
-// values' JSON texts as one piece each, the queries' views and their
-// variables' views. The names need no bytes of their
-// own: "@collection", "a0", "v12", ... are views of constant tables (only a
-// number past them is written into the block).
+// blocks of memory the result owns (aqlgen/queries.hpp): each query's text
+// and its values' JSON texts as one piece each, the queries' views and
+// their variables' views. The names need no bytes of their own:
+// "@collection", "a0", "v12", ... are views of constant tables (only a
+// number past them is written beside the values).
 //
 // Two ways to fill it:
-//   gathered - as a source that writes each block into the same scratch
-//              buffer needs: add() writes each query's variables' views and
-//              bytes into blocks of 64 KiB (a query larger than that into
-//              one of its own), which never move, so that malloc serves them
-//              from memory it keeps; take() puts the queries' views in a
-//              block of their own;
-//   measured - where the blocks stay where they are until the end (the
+//   gathered - as a source that writes each query's text into the same
+//              scratch buffer needs: add() writes each query's variables'
+//              views and bytes into blocks of 64 KiB (a query larger than
+//              that piece by piece, each piece in a room of its own),
+//              blocks that never move and that malloc serves from memory it
+//              keeps; take() puts the queries' views in a block of their
+//              own;
+//   measured - where the texts stay where they are until the end (the
 //              streaming writer's), the queries are added twice: first
 //              after measure(), which only counts, then after place(),
-//              which makes the block at the size counted, and each add()
-//              writes its query straight into it: one block, the
-//              queries' views, the variables', then the bytes.
+//              which makes one block at the size counted (the queries'
+//              views, the variables', then the bytes), and each add()
+//              writes its query straight into it.
 #pragma once
 
 #include <array>
