@@ -368,7 +368,8 @@ public:
     void entry(std::size_t i, Source& source) {
         source.bound(i, queries_);
     }
-    // Where queries that follow the entries' (the relations') are added.
+    // Where queries that follow the entries' (the relations') are added:
+    // only after a source whose blocks are not written already (gathered).
     BoundQueriesBuilder& collected() noexcept { return queries_; }
     Result take() { return queries_.take(); }
 
