@@ -132,7 +132,7 @@ void aqlgenBound(benchmark::State& state, const Document* doc) {
             why = result.error().message;
             return false;
         }
-        benchmark::DoNotOptimize(result.value().data());
+        benchmark::DoNotOptimize(result.value().begin());
         return true;
     });
 }

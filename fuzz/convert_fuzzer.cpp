@@ -159,7 +159,7 @@ std::string fromJsonString(std::string_view json) {
 
 // The bound query with every parameter put back in its written form: names
 // as names, string values as string literals, bare values as they stand.
-std::string substitute(const aqlgen::aql::BoundQuery& bound) {
+std::string substitute(const aqlgen::aql::BoundQueryView& bound) {
     std::string out;
     aqlgen::aql::TextWriter writer(out);
     const std::string_view query = bound.query;
@@ -173,7 +173,7 @@ std::string substitute(const aqlgen::aql::BoundQuery& bound) {
             ++end;
         }
         const std::string name(query.substr(i + 1, end - i - 1));
-        const aqlgen::aql::BindVariable* variable = nullptr;
+        const aqlgen::aql::BindVariableView* variable = nullptr;
         for (const auto& v : bound.bindVars) {
             if (v.name == name) {
                 variable = &v;
@@ -209,7 +209,7 @@ void checkQueriesAndBindings(std::string_view document, const std::string& text)
     for (std::size_t i = 0; i < blocks->size(); ++i) {
         joined.append(" \n").append((*blocks)[i]);
         if (substitute((*bound)[i]) != (*blocks)[i]) {
-            finding("a bound query does not give back its block", (*bound)[i].query + "\n" + (*blocks)[i]);
+            finding("a bound query does not give back its block", std::string((*bound)[i].query) + "\n" + (*blocks)[i]);
         }
     }
     if (joined != text) {

@@ -169,7 +169,7 @@ TEST(Convert, QueriesHeldAtOnceKeepTheirOwnDocuments) {
     auto heldA = aqlgen::aql::PrepareQuery(a);
     ASSERT_TRUE(heldA);
     EXPECT_EQ(GenerateAQL(b).value(), expectedB);
-    EXPECT_EQ(aqlgen::aql::GenerateBoundQueries(b).value().at(0).bindVars.at(0).value, "\"B\"");
+    EXPECT_EQ(aqlgen::aql::GenerateBoundQueries(b).value().front().bindVars.front().value, "\"B\"");
     auto heldB = aqlgen::aql::PrepareQuery(b);
     ASSERT_TRUE(heldB);
     EXPECT_EQ(GenerateAQL(large).value(), expectedLarge);

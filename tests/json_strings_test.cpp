@@ -26,7 +26,7 @@ std::string boundType(const std::string& body) {
         queries->front().bindVars.front().name != "@collection") {
         return "<no collection bound>";
     }
-    return queries->front().bindVars.front().value;
+    return std::string(queries->front().bindVars.front().value);
 }
 
 struct Case {

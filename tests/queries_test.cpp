@@ -37,7 +37,7 @@ TEST(Queries, OneQueryPerEntryAndTheirBindVariables) {
         EXPECT_EQ((*bound)[0].bindVars[i].name, expected[i].first);
         EXPECT_EQ((*bound)[0].bindVars[i].value, expected[i].second);
     }
-    EXPECT_EQ((*bound)[1].bindVars.at(0).value, "\"A b\"");
+    EXPECT_EQ((*bound)[1].bindVars.front().value, "\"A b\"");
     EXPECT_EQ(aqlgen::aql::QueriesJSON({}), R"({"queries":[]})");
     EXPECT_EQ(aqlgen::aql::JSONString("a\"\\\n\x01\x7f\xC3\xA9"), "\"a\\\"\\\\\\n\\u0001\x7f\xC3\xA9\"");
 
@@ -63,8 +63,8 @@ TEST(Queries, EscapedValuesAreTheirJSONStringsAtAnyLength) {
         ASSERT_TRUE(bound) << repeats;
         const std::string quoted = aqlgen::aql::JSONString(text);
         const std::string expected = "\"%" + quoted.substr(1, quoted.size() - 2) + "%\"";
-        ASSERT_EQ(bound->at(0).bindVars.size(), 3U);
-        EXPECT_EQ(bound->at(0).bindVars[2].value, expected) << repeats;
+        ASSERT_EQ(bound->front().bindVars.size(), 3U);
+        EXPECT_EQ(bound->front().bindVars[2].value, expected) << repeats;
     }
 }
 

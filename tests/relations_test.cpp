@@ -46,9 +46,9 @@ std::string document(std::string_view returned, std::string_view relations) {
 
 // The bound query with every parameter put back: collections and attribute
 // parts as names, string values as string literals, bare values as they are.
-std::string substituted(const aqlgen::aql::BoundQuery& bound) {
+std::string substituted(const aqlgen::aql::BoundQueryView& bound) {
     std::string out;
-    const std::string& query = bound.query;
+    const std::string_view query = bound.query;
     for (std::size_t i = 0; i < query.size(); ++i) {
         if (query[i] != '@') {
             out.push_back(query[i]);
@@ -58,9 +58,9 @@ std::string substituted(const aqlgen::aql::BoundQuery& bound) {
         while (end < query.size() && (query[end] == '@' || std::isalnum(static_cast<unsigned char>(query[end])))) {
             ++end;
         }
-        const std::string name = query.substr(i + 1, end - i - 1);
+        const std::string_view name = query.substr(i + 1, end - i - 1);
         const auto variable = std::find_if(bound.bindVars.begin(), bound.bindVars.end(),
-                                           [&](const aqlgen::aql::BindVariable& v) { return v.name == name; });
+                                           [&](const aqlgen::aql::BindVariableView& v) { return v.name == name; });
         if (variable == bound.bindVars.end()) {
             ADD_FAILURE() << "no value for " << name;
             return out;
@@ -214,7 +214,7 @@ TEST(RelationQueries, BoundForm) {
     ASSERT_TRUE(bound && plain);
     ASSERT_EQ(bound->size(), 2U);
     EXPECT_EQ((*bound)[0].query, (*plain)[0].query);
-    const aqlgen::aql::BoundQuery& q = (*bound)[1];
+    const aqlgen::aql::BoundQueryView& q = (*bound)[1];
     EXPECT_EQ(q.query,
               "WITH @@collection0, @@collection1\n"
               "LET n0 = (\n\tFOR x IN @@collection0 \n\tFILTER \tx.@a0 > @v0 \n\tRETURN x\n)\n"

@@ -81,7 +81,7 @@ struct ConvertOptions {
 struct ConvertedOutput {
     std::optional<PreparedQuery> query;  // the text; with relations, their queries follow, each led in as a block is
     std::vector<std::string> queries;
-    std::vector<BoundQuery> boundQueries;
+    BoundQueries boundQueries;
 };
 
 struct Conversion {

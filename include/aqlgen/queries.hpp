@@ -6,12 +6,16 @@
 // message, code and offset; std::bad_alloc may propagate, nothing else.
 //
 //   auto queries = aqlgen::aql::GenerateBoundQueries(document);
-//   for (const aqlgen::aql::BoundQuery& q : *queries) {
-//       db.query(q.query, q.bindVars);   // each value is JSON text
+//   for (const aqlgen::aql::BoundQueryView& q : *queries) {
+//       for (const aqlgen::aql::BindVariableView& v : q.bindVars) {
+//           bind(v.name, v.value);   // each value is JSON text
+//       }
+//       db.query(q.query);
 //   }
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +31,80 @@ Result<std::vector<std::string>> GenerateQueries(std::string_view document);
 // A bind parameter: its name without the @ of the query ("@collection" for
 // the collection, "a0", "v0", ...), and its value as JSON text: a string, or
 // a bare value as the document wrote it (a JSON number, true, false or null).
-struct BindVariable {
-    std::string name;
-    std::string value;
+// Views into the BoundQueries they came from.
+struct BindVariableView {
+    std::string_view name;
+    std::string_view value;
 };
 
 // An entry's node block with the collection as @@collection, each part of
 // each attribute path as @a0, @a1, ... and each value as @v0, @v1, ...,
 // numbered in writing order from 0 in each block. Putting each value back in
 // its written form gives GenerateQueries' block byte for byte.
+struct BoundQueryView {
+    std::string_view query;
+    std::span<const BindVariableView> bindVars;  // in the order the query names them
+};
+
+// The bound queries of one call, in the order of the return list, held in
+// memory the result owns: blocks of 64 KiB (an arena) that each query's
+// text, values and views are gathered into as it is written, and one block
+// of the queries' views. The views it hands out stay valid, at the same addresses, for
+// as long as the result (or the result it is moved into) lives, and no
+// longer. Moving it moves its memory and costs nothing; a copy is made in
+// one block. Nothing but copying and the making of it allocates, and only
+// std::bad_alloc is thrown. A default-made one is empty and holds no memory.
+class BoundQueries {
+public:
+    using value_type = BoundQueryView;
+    using size_type = std::size_t;
+    using const_reference = const BoundQueryView&;
+    using reference = const_reference;
+    using const_iterator = const BoundQueryView*;
+    using iterator = const_iterator;
+
+    BoundQueries() noexcept = default;
+    BoundQueries(const BoundQueries& other);
+    BoundQueries& operator=(const BoundQueries& other);
+    BoundQueries(BoundQueries&& other) noexcept;
+    BoundQueries& operator=(BoundQueries&& other) noexcept;
+    ~BoundQueries();
+
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Query i, for i below size(); the first and the last, when not empty.
+    const BoundQueryView& operator[](std::size_t i) const noexcept { return begin()[i]; }
+    [[nodiscard]] const BoundQueryView& front() const noexcept { return begin()[0]; }
+    [[nodiscard]] const BoundQueryView& back() const noexcept { return begin()[size_ - 1]; }
+    [[nodiscard]] const BoundQueryView* begin() const noexcept { return queries_; }
+    [[nodiscard]] const BoundQueryView* end() const noexcept { return queries_ + size_; }
+
+private:
+    friend class BoundQueriesBuilder;  // the library's, which makes them
+    BoundQueries(void* blocks, const BoundQueryView* queries, std::size_t size) noexcept
+        : blocks_(blocks), queries_(queries), size_(size) {}
+
+    void* blocks_ = nullptr;  // the library's blocks of memory that hold it all; nullptr when empty
+    const BoundQueryView* queries_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+Result<BoundQueries> GenerateBoundQueries(std::string_view document);
+
+// A bound query that owns its texts, for a caller that keeps a query, a name
+// or a value beyond its BoundQueries, or moves one out.
+struct BindVariable {
+    std::string name;
+    std::string value;
+};
 struct BoundQuery {
     std::string query;
     std::vector<BindVariable> bindVars;
 };
 
-Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document);
+// Each query as strings of its own: the form GenerateBoundQueries gave
+// before BoundQueries.
+std::vector<BoundQuery> OwningCopy(const BoundQueries& queries);
 
 // What the query functions write beyond the entities' queries.
 struct QueryOptions {
@@ -70,7 +133,7 @@ struct QueryOptions {
 // entities', and a relation that cannot be written is an error of its own
 // code (ErrorCode::RelationIndexOutOfRange and after).
 Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options);
-Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, QueryOptions options);
+Result<BoundQueries> GenerateBoundQueries(std::string_view document, QueryOptions options);
 
 // What a document holds that is no error but most likely not meant: a
 // member that matches no field (with the field it may have meant) or is
@@ -179,7 +242,7 @@ std::string_view Name(WarningCode code) noexcept;
 std::string QueriesJSON(const std::vector<std::string>& queries);
 
 // {"queries":[{"query":"...","bindVars":{...}},...]}
-std::string BoundQueriesJSON(const std::vector<BoundQuery>& queries);
+std::string BoundQueriesJSON(const BoundQueries& queries);
 
 // text as a JSON string: a backslash before " and \, \b \f \n \r \t, \u00XX
 // (lower-case hex) for the other bytes below 0x20, every other byte as it is.

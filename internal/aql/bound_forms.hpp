@@ -4,8 +4,8 @@
 // numbered in writing order from 0 in each block, each with its value as
 // JSON text; a bare value stays as the document wrote it, any other is the
 // string its literal would hold. The values are written one after the other
-// into a buffer and marked, so that a block's bind variables can be made at
-// their exact sizes once it is complete.
+// into a buffer and marked, so that a block's bind variables are added to
+// the call's BoundQueries once the block is complete.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aql/bound_queries_builder.hpp"
 #include "aql/comparison.hpp"
 #include "aql/query_text.hpp"
 #include "aql/text_writer.hpp"
@@ -21,17 +22,6 @@
 #include "support/decimal_text.hpp"
 
 namespace aqlgen::aql {
-
-// A bind parameter of a block: @@collection ('@'), its kind ('a' or 'v')
-// and number, or in a relation's query a numbered entity collection ('c',
-// @@collection0, ...) or the edge collection ('e', @@edges); its value's
-// JSON text stands at [begin, end) in the values.
-struct ParameterMark {
-    char kind = '@';
-    std::size_t number = 0;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
 
 class BoundForms {
 public:
@@ -118,28 +108,10 @@ private:
 };
 
 // The bound query of a block: its text, and a bind variable for each mark
-// in order, each made once at its size.
-inline void makeBoundQuery(BoundQuery& bound, std::string_view query, const ParameterMark* first,
+// in order, added to queries.
+inline void makeBoundQuery(BoundQueriesBuilder& queries, std::string_view query, const ParameterMark* first,
                            const ParameterMark* last, const TextBuffer& values) {
-    bound.query = std::string(query);
-    bound.bindVars.reserve(static_cast<std::size_t>(last - first));
-    for (const ParameterMark* mark = first; mark != last; ++mark) {
-        BindVariable& variable = bound.bindVars.emplace_back();
-        if (mark->kind == '@') {
-            variable.name.append("@collection");  // into an empty string: no replace
-        } else if (mark->kind == 'e') {
-            variable.name.append("@edges");
-        } else if (mark->kind == 'c') {
-            const DecimalText digits(mark->number);
-            variable.name.append("@collection");
-            variable.name.append(digits.view());
-        } else {
-            const DecimalText digits(mark->number);
-            variable.name.push_back(mark->kind);
-            variable.name.append(digits.view());
-        }
-        variable.value = std::string(values.view(mark->begin, mark->end - mark->begin));
-    }
+    queries.add(query, first, last, values);
 }
 
 }  // namespace aqlgen::aql

@@ -76,27 +76,26 @@ Checked check(std::string_view document, bool relations, const WarningOptions* j
     return {std::move(state), std::move(status), std::move(read.warnings)};
 }
 
-// Each entry's query, then the relations' where they are written, in the
-// form of Block (std::string or BoundQuery); of a checked document.
-template <class Block>
-std::vector<Block> entryQueries(State& state) {
+// Each entry's query, then the relations' where they are written, as texts
+// or in bound form (Sink EntrySink or BoundSink); of a checked document.
+template <class Sink>
+typename Sink::Result entryQueries(State& state) {
     ModelBlocks blocks = state.workspace->blocks();
-    EntrySink<Block> sink;
+    Sink sink;
     writeEntries(state.entries(), blocks, sink);
-    std::vector<Block> queries = sink.take();
     if (state.writesRelations()) {
-        appendRelationQueries(state.relations, state.workspace->entities, queries);
+        appendRelationQueries(state.relations, state.workspace->entities, sink.collected());
     }
-    return queries;
+    return sink.take();
 }
 
-template <class Block>
-Result<std::vector<Block>> relationForm(std::string_view document) {
+template <class Sink>
+Result<typename Sink::Result> relationForm(std::string_view document) {
     Checked checked = check(document, true, nullptr);
     if (!checked.status) {
         return unexpected(std::move(checked.status).error());
     }
-    return entryQueries<Block>(*checked.state);
+    return entryQueries<Sink>(*checked.state);
 }
 
 }  // namespace
@@ -113,10 +112,10 @@ Conversion Convert(std::string_view document, ConvertOptions options) {
             output.query.emplace(std::move(checked.state));
             break;
         case OutputForm::Queries:
-            output.queries = entryQueries<std::string>(*checked.state);
+            output.queries = entryQueries<EntrySink>(*checked.state);
             break;
         case OutputForm::BoundQueries:
-            output.boundQueries = entryQueries<BoundQuery>(*checked.state);
+            output.boundQueries = entryQueries<BoundSink>(*checked.state);
             break;
     }
     return {std::move(output), std::move(checked.warnings)};
@@ -127,11 +126,11 @@ std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions 
 }
 
 Result<std::vector<std::string>> queriesWithRelations(std::string_view document) {
-    return relationForm<std::string>(document);
+    return relationForm<EntrySink>(document);
 }
 
-Result<std::vector<BoundQuery>> boundQueriesWithRelations(std::string_view document) {
-    return relationForm<BoundQuery>(document);
+Result<BoundQueries> boundQueriesWithRelations(std::string_view document) {
+    return relationForm<BoundSink>(document);
 }
 
 }  // namespace aqlgen::aql

@@ -14,6 +14,6 @@
 namespace aqlgen::aql {
 
 Result<std::vector<std::string>> queriesWithRelations(std::string_view document);
-Result<std::vector<BoundQuery>> boundQueriesWithRelations(std::string_view document);
+Result<BoundQueries> boundQueriesWithRelations(std::string_view document);
 
 }  // namespace aqlgen::aql

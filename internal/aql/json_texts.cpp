@@ -53,7 +53,7 @@ std::string QueriesJSON(const std::vector<std::string>& queries) {
     return json;
 }
 
-std::string BoundQueriesJSON(const std::vector<BoundQuery>& queries) {
+std::string BoundQueriesJSON(const BoundQueries& queries) {
     std::string json = "{\"queries\":[";
     for (std::size_t i = 0; i < queries.size(); ++i) {
         if (i != 0) {

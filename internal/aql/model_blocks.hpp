@@ -277,13 +277,13 @@ public:
         write(i, scratch_);
         return scratch_.view();
     }
-    void bound(std::size_t i, BoundQuery& query) {
+    void bound(std::size_t i, BoundQueriesBuilder& queries) {
         scratch_.clear();
         values_.clear();
         parameters_.clear();
         BoundForms forms(values_, parameters_);
         writeBlock(i, scratch_, forms);
-        makeBoundQuery(query, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
+        makeBoundQuery(queries, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
     }
 
     BlockMarks& marks() noexcept { return marks_; }

@@ -9,18 +9,18 @@
 namespace aqlgen::aql {
 
 Result<std::vector<std::string>> GenerateQueries(std::string_view document) {
-    return generateInto<EntrySink<std::string>>(document);
+    return generateInto<EntrySink>(document);
 }
 
-Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document) {
-    return generateInto<EntrySink<BoundQuery>>(document);
+Result<BoundQueries> GenerateBoundQueries(std::string_view document) {
+    return generateInto<BoundSink>(document);
 }
 
 Result<std::vector<std::string>> GenerateQueries(std::string_view document, QueryOptions options) {
     return options.relations ? queriesWithRelations(document) : GenerateQueries(document);
 }
 
-Result<std::vector<BoundQuery>> GenerateBoundQueries(std::string_view document, QueryOptions options) {
+Result<BoundQueries> GenerateBoundQueries(std::string_view document, QueryOptions options) {
     return options.relations ? boundQueriesWithRelations(document) : GenerateBoundQueries(document);
 }
 

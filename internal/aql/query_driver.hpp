@@ -13,13 +13,14 @@
 //                            so checking an entity costs nothing
 //   write(i, out)            entity i's block in text form, to out
 //   text(i)                  the same as a view, valid until the next call
-//   bound(i, query)          its block in bound form
+//   bound(i, queries)        its block in bound form, added to queries
 //   marks(), textBuffer()    what the driver keeps per entity (BlockMarks),
 //                            and a buffer the whole text may be written into
 //
 // The sinks are the output policies: the whole text in one string of
 // exactly its length (TextSink), streamed to an output buffer (StreamSink,
-// the program's), a text or a bound query per entry (EntrySink).
+// the program's), a text per entry (EntrySink), the bound queries
+// (BoundSink).
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "aql/bound_forms.hpp"
+#include "aql/bound_queries_builder.hpp"
 #include "aql/messages.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
@@ -233,12 +235,10 @@ private:
     Out& out_;
 };
 
-// Each entry's block as a text of its own (Block std::string) or in bound
-// form (BoundQuery).
-template <class Block>
+// Each entry's block as a text of its own.
 class EntrySink {
 public:
-    using Result = std::vector<Block>;
+    using Result = std::vector<std::string>;
 
     template <class ReturnList, class Source>
     void start(const ReturnList& entries, Source& /*source*/) {
@@ -246,16 +246,36 @@ public:
     }
     template <class Source>
     void entry(std::size_t i, Source& source) {
-        if constexpr (std::is_same_v<Block, BoundQuery>) {
-            source.bound(i, blocks_.emplace_back());
-        } else {
-            blocks_.emplace_back(source.text(i));
-        }
+        blocks_.emplace_back(source.text(i));
     }
+    // Where queries that follow the entries' (the relations') are added.
+    Result& collected() noexcept { return blocks_; }
     Result take() { return std::move(blocks_); }
 
 private:
     Result blocks_;
+};
+
+// Each entry's block in bound form, all of them in one BoundQueries,
+// gathered as each is written.
+class BoundSink {
+public:
+    using Result = BoundQueries;
+
+    template <class ReturnList, class Source>
+    void start(const ReturnList& entries, Source& /*source*/) {
+        queries_.reserve(entries.size());
+    }
+    template <class Source>
+    void entry(std::size_t i, Source& source) {
+        source.bound(i, queries_);
+    }
+    // Where queries that follow the entries' (the relations') are added.
+    BoundQueriesBuilder& collected() noexcept { return queries_; }
+    Result take() { return queries_.take(); }
+
+private:
+    BoundQueriesBuilder queries_;
 };
 
 }  // namespace aqlgen::aql

@@ -366,7 +366,7 @@ void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, s
     }
 }
 
-void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<BoundQuery>& queries) {
+void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, BoundQueriesBuilder& queries) {
     TextBuffer values;
     std::vector<ParameterMark> marks;
     for (const LocatedInteger& returned : index.returned()) {
@@ -375,7 +375,7 @@ void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, s
         TraversalBoundForms forms(values, marks);
         const std::string query =
             relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value, entities, forms);
-        makeBoundQuery(queries.emplace_back(), query, marks.data(), marks.data() + marks.size(), values);
+        makeBoundQuery(queries, query, marks.data(), marks.data() + marks.size(), values);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aql/bound_queries_builder.hpp"
 #include "aql/model_blocks.hpp"
 #include "aql/relation_index.hpp"
 #include "aqlgen/queries.hpp"
@@ -24,6 +25,6 @@ Status checkRelations(const RelationIndex& index, KeptEntities& entities);
 // Each relation query, after those already in queries; of a document that
 // checkRelations let pass.
 void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<std::string>& queries);
-void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<BoundQuery>& queries);
+void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, BoundQueriesBuilder& queries);
 
 }  // namespace aqlgen::aql

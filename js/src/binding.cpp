@@ -170,15 +170,15 @@ void clear() {
 // numbers the piece that spells it.
 enum ValueTag : std::uint32_t { String = 0, Number = 1, True = 2, False = 3, Null = 4 };
 
-int packBound(const std::vector<lib::BoundQuery>& queries) {
+int packBound(const lib::BoundQueries& queries) {
     std::uint32_t units = 0;
     pieces.push_back(static_cast<std::uint32_t>(queries.size()));
-    for (const lib::BoundQuery& query : queries) {
+    for (const lib::BoundQueryView& query : queries) {
         if (!appendPiece(query.query, units)) {
             return Json;
         }
         pieces.push_back(static_cast<std::uint32_t>(query.bindVars.size()));
-        for (const lib::BindVariable& variable : query.bindVars) {
+        for (const lib::BindVariableView& variable : query.bindVars) {
             if (!appendPiece(variable.name, units)) {
                 return Json;
             }
@@ -241,7 +241,7 @@ int packQueries(const std::vector<std::string>& queries) {
 }
 
 // packBound, else the JSON form.
-int packBoundOrJson(const std::vector<lib::BoundQuery>& queries) {
+int packBoundOrJson(const lib::BoundQueries& queries) {
     if (packBound(queries) != Ok) {
         clear();
         answer = lib::BoundQueriesJSON(queries);
@@ -349,7 +349,7 @@ EMSCRIPTEN_KEEPALIVE int aqlgen_generate_queries(const char* data, std::size_t s
 EMSCRIPTEN_KEEPALIVE int aqlgen_generate_bound_queries(const char* data, std::size_t size, int relations) {
     clear();
     const std::string_view document = documentAt(data, size);
-    const lib::Result<std::vector<lib::BoundQuery>> queries =
+    const lib::Result<lib::BoundQueries> queries =
         lib::GenerateBoundQueries(document, lib::QueryOptions{.relations = relations != 0});
     if (!queries) {
         return fail(document, queries.error());

@@ -22,21 +22,21 @@ void put(PyObject* dict, PyObject* key, PyObject* value) {
 
 }  // namespace
 
-BoundAnswer::BoundAnswer(std::vector<lib::BoundQuery> queries) : queries_(std::move(queries)) {
+BoundAnswer::BoundAnswer(lib::BoundQueries queries) : queries_(std::move(queries)) {
     std::size_t count = 0;
-    for (const lib::BoundQuery& query : queries_) {
+    for (const lib::BoundQueryView& query : queries_) {
         count += query.bindVars.size();
     }
     // Each query's text is its own (its node is n0, n1, ...): text i is query i's, made as it is.
     texts_.reserve(queries_.size() + 16);
-    for (const lib::BoundQuery& query : queries_) {
+    for (const lib::BoundQueryView& query : queries_) {
         texts_.push_back({query.query, isAscii(query.query)});
     }
     slots_.assign(64, kNoText);
     variables_.resize(count);
     std::size_t at = 0;
-    for (const lib::BoundQuery& query : queries_) {
-        for (const lib::BindVariable& variable : query.bindVars) {
+    for (const lib::BoundQueryView& query : queries_) {
+        for (const lib::BindVariableView& variable : query.bindVars) {
             Variable& v = variables_[at++];
             v.name = distinctText(variable.name);
             v.value = readValue(variable.value);
@@ -113,7 +113,7 @@ py::list BoundAnswer::objects() const {
     std::size_t at = 0;
     for (std::size_t i = 0; i < queries_.size(); ++i) {
         const py::object variables = owned(PyDict_New());
-        for (const lib::BindVariable& variable : queries_[i].bindVars) {
+        for (const lib::BindVariableView& variable : queries_[i].bindVars) {
             const Variable& v = variables_[at];
             PyObject* const name = texts[v.name].ptr();
             if (v.value.kind == ReadValue::Text) {

@@ -28,9 +28,9 @@ namespace aqlgen::python {
 
 class BoundAnswer {
 public:
-    // Needs no GIL. Moves keep the views into the queries good (a moved
-    // vector keeps its elements where they are); copies would not.
-    explicit BoundAnswer(std::vector<aqlgen::aql::BoundQuery> queries);
+    // Needs no GIL. Moves keep the views into the queries good (moved
+    // BoundQueries keep their bytes where they are); copies would not.
+    explicit BoundAnswer(aqlgen::aql::BoundQueries queries);
     BoundAnswer(BoundAnswer&&) = default;
     BoundAnswer& operator=(BoundAnswer&&) = default;
     BoundAnswer(const BoundAnswer&) = delete;
@@ -53,7 +53,7 @@ private:
         bool ascii = false;
     };
 
-    std::vector<aqlgen::aql::BoundQuery> queries_;
+    aqlgen::aql::BoundQueries queries_;
     std::vector<Text> texts_;
     // An open-addressed table of the distinct texts' indices (kNoText where
     // none), at most half full: names repeat in every query, and a table of
