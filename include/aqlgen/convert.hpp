@@ -92,4 +92,12 @@ struct Conversion {
 
 Conversion Convert(std::string_view document, ConvertOptions options = {});
 
+// Convert with each warning handed to sink, in the same order, before the
+// output is returned: the same warnings and the same output, without holding
+// the warnings' messages all at once. While the document is judged a warning
+// costs a few dozen bytes, its message made only as it is handed over (for
+// the program, which writes millions of them for a document of millions of
+// empty records).
+Result<ConvertedOutput> Convert(std::string_view document, ConvertOptions options, WarningSink& sink);
+
 }  // namespace aqlgen::aql

@@ -25,6 +25,7 @@
 #include "aql/name_warnings.hpp"
 #include "aql/records.hpp"
 #include "aql/vocabulary.hpp"
+#include "aql/warning_list.hpp"
 #include "aql/warnings.hpp"
 #include "aqlgen/queries.hpp"
 #include "json/byte_classes.hpp"
@@ -43,6 +44,7 @@ using json::kNone;
 
 std::string unknownMemberMessage(std::string_view key, std::string_view record,
                                  const std::vector<std::string_view>& fields, std::string& hint) {
+    hint.clear();
     // The nearest field within two edits; of equally near ones, the first
     // of the record ("Mathtype" is one edit from MatchType, two from DataType).
     std::size_t best = 3;
@@ -92,6 +94,8 @@ struct ObjectMembers {
     std::array<std::size_t, kMostFields> at;
     std::array<Kind, kMostFields> kind;
 };
+
+}  // namespace
 
 // Told the walk's events by WhenAsked below, which reads every value.
 class WarningsConsumer : public json::BaseConsumer {
@@ -210,10 +214,11 @@ public:
             return;  // how editors link a document to its schema
         }
         const char first = valueAt < document_.size() ? document_[valueAt] : ' ';
-        unknown_.push_back({warnings_.size(), valueAt, valueEnd, first == '[' || first == '{'});
-        std::string hint;
-        std::string message = unknownMemberMessage(key, json::Describe<R>::name, fieldNames<R>(), hint);
-        warnings_.push_back({std::move(message), keyAt, WarningCode::UnknownMember, std::move(hint)});
+        (void)key;  // read again from the document when the warning is shown
+        unknown_.push_back({list_.size(), valueAt, valueEnd, first == '[' || first == '{'});
+        GatheredWarning warning{keyAt, 0, 0, WarningCode::UnknownMember, WarningForm::UnknownMember};
+        warning.small = recordKind<R>();
+        list_.push(warning);
     }
 
     // The whole document read, every value of the right kind: what needs all
@@ -232,7 +237,7 @@ public:
                 const model::Index& end = relation.ends[e];
                 // Where no number set it, it reads as 0, placed as the error places it.
                 if (end.at != kNone ? !names(end.value, entities_.items.size()) : entities_.items.empty()) {
-                    endOutOfRange(r, e == 0 ? "EntityFrom" : "EntityTo", end, relation.brace);
+                    endOutOfRange(r, e != 0, end, relation.brace);
                 }
             }
         }
@@ -241,10 +246,8 @@ public:
         }
         for (const model::Index& index : relationIndices_.items) {
             if (!names(index.value, relations_.items.size())) {
-                warn(WarningCode::RelationIndexOutOfRange, index.at,
-                     "relation index " + std::to_string(index.value) +
-                         " in Return.Relations names no relation (relation count: " +
-                         std::to_string(relations_.items.size()) + ")");
+                list_.push({index.at, static_cast<std::uint64_t>(index.value), 0, WarningCode::RelationIndexOutOfRange,
+                            WarningForm::RelationIndexOutOfRange});
             }
         }
     }
@@ -260,22 +263,25 @@ public:
             relation_ = nullptr;
         }
         judge(false);
-        std::vector<bool> dropped(warnings_.size());
+        std::vector<bool> dropped(list_.size());
         for (const UnknownMember& member : unknown_) {
             const bool read = !syntax || (member.valueEnd == json::kNone ? member.container && member.valueAt < stop
                                                                          : member.container || member.valueEnd < stop ||
                                                                                document_[member.valueAt] == '"');
             dropped[member.warning] = !read;
         }
-        std::size_t i = 0;
-        std::erase_if(warnings_, [&](const Warning& w) { return dropped[i++] || w.offset >= stop; });
+        list_.eraseIf([&](std::size_t i, const GatheredWarning& w) { return dropped[i] || w.offset >= stop; });
     }
 
-    std::vector<Warning> take() {
-        std::stable_sort(warnings_.begin(), warnings_.end(),
-                         [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
-        return std::move(warnings_);
+    // The warnings gathered, in document order once the read is over.
+    WarningList& sorted() {
+        list_.sortByOffset();
+        return list_;
     }
+
+    // A gathered warning with its message made, into shown (whose texts keep
+    // their memory from one warning to the next).
+    void show(const GatheredWarning& warning, Warning& shown);
 
 private:
     static bool names(std::int64_t index, std::size_t count) noexcept {
@@ -288,8 +294,47 @@ private:
                           json::Describe<R>::fields);
     }
 
-    void warn(WarningCode code, std::size_t offset, std::string message) {
-        warnings_.push_back({std::move(message), offset, code});
+    void warn(WarningCode code, std::size_t offset, std::string_view message) { list_.pushText(offset, code, message); }
+
+    // The records whose members a warning may name, as a gathered warning
+    // holds them.
+    template <class R>
+    static constexpr std::uint8_t recordKind() {
+        if constexpr (std::is_same_v<R, parsedJSON>) {
+            return 0;
+        } else if constexpr (std::is_same_v<R, returnStruct>) {
+            return 1;
+        } else if constexpr (std::is_same_v<R, entityStruct>) {
+            return 2;
+        } else if constexpr (std::is_same_v<R, constraintStruct>) {
+            return 3;
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            return 4;
+        } else {
+            static_assert(std::is_same_v<R, searchDepthStruct>);
+            return 5;
+        }
+    }
+    template <class R>
+    static std::string unknownMemberOf(std::string_view key, std::string& hint) {
+        return unknownMemberMessage(key, json::Describe<R>::name, fieldNames<R>(), hint);
+    }
+    // The message of an unknown member of the record of that kind.
+    static std::string unknownMemberText(std::uint8_t kind, std::string_view key, std::string& hint) {
+        switch (kind) {
+            case recordKind<parsedJSON>():
+                return unknownMemberOf<parsedJSON>(key, hint);
+            case recordKind<returnStruct>():
+                return unknownMemberOf<returnStruct>(key, hint);
+            case recordKind<entityStruct>():
+                return unknownMemberOf<entityStruct>(key, hint);
+            case recordKind<constraintStruct>():
+                return unknownMemberOf<constraintStruct>(key, hint);
+            case recordKind<relationStruct>():
+                return unknownMemberOf<relationStruct>(key, hint);
+            default:
+                return unknownMemberOf<searchDepthStruct>(key, hint);
+        }
     }
 
     // Each entity, relation and condition as decoding left it; an entity
@@ -321,18 +366,16 @@ private:
         // Judged as written while every written condition has its written
         // form; the first that has none fails the document, and they are
         // judged again as text that is not written.
-        const std::size_t first = warnings_.size();
+        const std::size_t first = list_.size();
         if (!judgeWritten(over, traversed, writes) && writes) {
-            warnings_.erase(warnings_.begin() + static_cast<std::ptrdiff_t>(first), warnings_.end());
+            list_.truncate(first);
             judgeWritten(over, traversed, false);
         }
         // With the relations' queries asked for, they are written.
         if (!options_.relations && !relations_.items.empty()) {
-            warnings_.push_back({"relations take no part in the query text: they are checked, never written",
-                                 relations_.items[0].brace,
-                                 WarningCode::RelationsNotWritten,
-                                 {},
-                                 WarningSeverity::Note});
+            list_.pushText(relations_.items[0].brace, WarningCode::RelationsNotWritten,
+                           "relations take no part in the query text: they are checked, never written", {},
+                           WarningSeverity::Note);
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const model::Relation& relation = relations_.items[r];
@@ -346,15 +389,23 @@ private:
 
     // An EntityFrom or EntityTo that names no entity: a number, or none at
     // all in a document without entities.
-    AQLGEN_COLD void endOutOfRange(std::size_t r, std::string_view field, const model::Index& end, std::size_t brace) {
-        std::string message = "relation " + std::to_string(r);
-        if (end.at != kNone) {
-            message.append(": ").append(field).append(" ").append(std::to_string(end.value)).append(" names no entity");
+    void endOutOfRange(std::size_t r, bool to, const model::Index& end, std::size_t brace) {
+        GatheredWarning warning{end.at != kNone ? end.at : brace, r, static_cast<std::uint64_t>(end.value),
+                                WarningCode::EntityIndexOutOfRange, WarningForm::EndOutOfRange};
+        warning.small = static_cast<std::uint8_t>((to ? 1 : 0) | (end.at != kNone ? 2 : 0));
+        list_.push(warning);
+    }
+    AQLGEN_COLD std::string endOutOfRangeMessage(const GatheredWarning& warning) const {
+        const std::string_view field = (warning.small & 1) != 0 ? "EntityTo" : "EntityFrom";
+        std::string message = "relation " + std::to_string(warning.first);
+        if ((warning.small & 2) != 0) {
+            message.append(": ").append(field).append(" ");
+            message.append(std::to_string(static_cast<std::int64_t>(warning.second))).append(" names no entity");
         } else {
             message.append(" has no ").append(field).append(": it reads as 0, which names no entity");
         }
         message.append(" (entity count: ").append(std::to_string(entities_.items.size())).append(")");
-        warn(WarningCode::EntityIndexOutOfRange, end.at != kNone ? end.at : brace, std::move(message));
+        return message;
     }
 
     // What the relations' queries would refuse of a relation, each with the
@@ -370,7 +421,7 @@ private:
         if (&relation != relation_ && empty) {
             // Where no string set it, at the object that last filled the relation, as the error.
             const std::size_t at = type.state() == FieldState::String ? type.at() : relation.brace;
-            warn(WarningCode::EmptyType, at, emptyEdgeCollection(index, at).message);
+            list_.push({at, r, 0, WarningCode::EmptyType, WarningForm::RelationEmptyType});
         }
         if (relation.boundMismatch) {
             return;  // a bound of another kind: the type mismatch tells
@@ -396,15 +447,14 @@ private:
         const auto r = static_cast<std::int64_t>(relation);
         if (direction.state() == FieldState::Other) {
             Error error = invalidDirection(r, nullptr, direction.at());
-            warnings_.push_back({std::move(error.message), direction.at(), WarningCode::InvalidDirection});
+            list_.pushText(direction.at(), WarningCode::InvalidDirection, error.message);
         } else if (direction.state() == FieldState::String) {
             std::string text;
             const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
             json::decodeStringBody(begin + direction.at() + 1, begin + document_.size(), text);
             if (directionWord(text).empty()) {
                 Error error = invalidDirection(r, &text, direction.at());
-                warnings_.push_back(
-                    {std::move(error.message), direction.at(), WarningCode::InvalidDirection, std::move(error.hint)});
+                list_.pushText(direction.at(), WarningCode::InvalidDirection, error.message, error.hint);
             }
         }
     }
@@ -464,14 +514,15 @@ private:
         const std::string quoted = "Type " + shownQuoted(text_);
         const std::string other = "another " + std::string(collection) + " than ";
         if (const std::string trimmed = withoutEndBlanks(text_); !trimmed.empty()) {
-            warnings_.push_back({quoted + " has blanks at its ends, which make it name " + other + shownQuoted(trimmed),
-                                 type.at(), WarningCode::BlanksInType, "did you mean " + JSONString(trimmed) + "?"});
+            list_.pushText(type.at(), WarningCode::BlanksInType,
+                           quoted + " has blanks at its ends, which make it name " + other + shownQuoted(trimmed),
+                           "did you mean " + JSONString(trimmed) + "?");
         }
         if (const MixedScripts mixed = mixedScripts(text_); mixed.letter != 0) {
-            warnings_.push_back(
-                {quoted + " mixes Latin letters with " + unicodeName(mixed.letter) + ", drawn like \"" +
-                     std::string(1, mixed.as) + "\", so that it names " + other + shownQuoted(mixed.latin),
-                 type.at(), WarningCode::MixedScripts, "did you mean " + JSONString(mixed.latin) + "?"});
+            list_.pushText(type.at(), WarningCode::MixedScripts,
+                           quoted + " mixes Latin letters with " + unicodeName(mixed.letter) + ", drawn like \"" +
+                               std::string(1, mixed.as) + "\", so that it names " + other + shownQuoted(mixed.latin),
+                           "did you mean " + JSONString(mixed.latin) + "?");
         }
     }
 
@@ -488,9 +539,10 @@ private:
             const bool empty = type.state() != FieldState::Other &&
                                (type.state() != FieldState::String || document_[type.at() + 1] == '"');
             if (&entity != entity_ && empty) {
-                warn(WarningCode::EmptyType, type.at() != kNone ? type.at() : entity.brace,
-                     "entity " + std::to_string(e) + " has an empty Type" +
-                         (!over[e].empty() && writes ? ": its collection is written as ``" : ""));
+                GatheredWarning warning{type.at() != kNone ? type.at() : entity.brace, e, 0, WarningCode::EmptyType,
+                                        WarningForm::EntityEmptyType};
+                warning.small = !over[e].empty() && writes ? 1 : 0;
+                list_.push(warning);
             }
             judgeType(entity, "collection");
             writable = judgeConditions(entity.conditions, over[e], writes) && writable;
@@ -514,7 +566,7 @@ private:
             model::decodeCondition(document_, condition, returned, returned && writes, &condition == condition_,
                                    judged_);
             judged_.over = returned ? over : "x";
-            conditionWarnings(judged_, options_.boundValues, warnings_);
+            gatherConditionWarnings(condition);
             if (returned) {
                 writable = writable && hasWrittenForm(judged_);
             } else if (judged_.value.present && !judged_.cutShort && !hasWrittenForm(judged_)) {
@@ -528,8 +580,42 @@ private:
     // the error a query that wrote it would give, with its hint.
     AQLGEN_COLD void judgeUnwrittenValue() {
         Error error = invalidValue(judged_.value.text, judged_.attribute.text, judged_.dataType.text, judged_.value.at);
-        warnings_.push_back(
-            {std::move(error.message), judged_.value.at, WarningCode::InvalidValue, std::move(error.hint)});
+        list_.pushText(judged_.value.at, WarningCode::InvalidValue, error.message, error.hint);
+    }
+
+    // The warnings of the condition judged_ holds, each kept as its place
+    // and how to judge the condition again when it is shown.
+    void gatherConditionWarnings(const model::Condition& condition) {
+        found_.clear();
+        conditionWarnings(judged_, options_.boundValues, found_);
+        const std::uint64_t how = (judged_.returned ? 1U : 0U) | (judged_.written ? 2U : 0U) |
+                                  (judged_.cutShort ? 4U : 0U) |
+                                  (judged_.over == "v"   ? 8U
+                                   : judged_.over == "p" ? 16U
+                                                         : 0U);
+        for (std::size_t i = 0; i < found_.size(); ++i) {
+            GatheredWarning warning{found_[i].offset, static_cast<std::uint64_t>(&condition - conditionPool_.data()),
+                                    how, found_[i].code, WarningForm::Condition};
+            warning.small = static_cast<std::uint8_t>(i);
+            list_.push(warning);
+        }
+    }
+
+    // The warnings of the condition a gathered warning tells of, judged
+    // again as they were, into found_; the last condition judged so is
+    // remembered, for its other warnings.
+    void judgeAgain(const GatheredWarning& warning) {
+        if (judgedAgain_ == warning.first && judgedHow_ == warning.second) {
+            return;
+        }
+        const std::uint64_t how = warning.second;
+        model::decodeCondition(document_, conditionPool_[warning.first], (how & 1) != 0, (how & 2) != 0, (how & 4) != 0,
+                               judged_);
+        judged_.over = (how & 8) != 0 ? "v" : (how & 16) != 0 ? "p" : "x";
+        found_.clear();
+        conditionWarnings(judged_, options_.boundValues, found_);
+        judgedAgain_ = warning.first;
+        judgedHow_ = how;
     }
 
     // A record's Type, with whether its string is surely a plain name.
@@ -587,8 +673,12 @@ private:
         if (value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
             const std::string_view name = fieldNames<R>()[field];
             if constexpr (std::is_same_v<R, constraintStruct>) {
-                warnings_.push_back(
-                    memberNamedTwice(name, value.kind == Kind::Null ? value.at : earlier, value.kind == Kind::Null));
+                (void)name;
+                GatheredWarning warning{value.kind == Kind::Null ? value.at : earlier,
+                                        value.kind == Kind::Null ? 1U : 0U, 0, WarningCode::MemberNamedTwice,
+                                        WarningForm::ConditionMemberTwice};
+                warning.small = static_cast<std::uint8_t>(field);
+                list_.push(warning);
             } else {
                 namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
             }
@@ -636,7 +726,7 @@ private:
         } else {
             message.append("the later value replaces this one");
         }
-        warnings_.push_back({std::move(message), at, WarningCode::MemberNamedTwice});
+        list_.pushText(at, WarningCode::MemberNamedTwice, message);
     }
 
     // An integer; a value of another kind is a type mismatch, and the Depth
@@ -654,7 +744,10 @@ private:
     WarningOptions options_;
     bool keepAll_;
     bool lost_ = false;
-    std::vector<Warning> warnings_;
+    WarningList list_;
+    std::vector<Warning> found_;  // a condition's warnings, judged or judged again
+    std::uint64_t judgedAgain_ = UINT64_MAX;
+    std::uint64_t judgedHow_ = 0;
     std::vector<UnknownMember> unknown_;
     model::ConditionPool conditionPool_;  // the conditions of every entity and relation
     model::List<model::Entity> entities_;
@@ -678,6 +771,60 @@ private:
     std::size_t returnListAt_ = kNone;
     bool sawReturn_ = false;
 };
+
+void WarningsConsumer::show(const GatheredWarning& warning, Warning& shown) {
+    shown.offset = warning.offset;
+    shown.code = warning.code;
+    shown.severity = warning.note ? WarningSeverity::Note : WarningSeverity::Warning;
+    shown.hint.clear();
+    switch (warning.form) {
+        case WarningForm::Text:
+            shown.message.assign(list_.message(warning));
+            shown.hint.assign(list_.hint(warning));
+            return;
+        case WarningForm::Condition: {
+            judgeAgain(warning);
+            const Warning& found = found_[warning.small];
+            shown.message.assign(found.message);
+            shown.hint.assign(found.hint);
+            return;
+        }
+        case WarningForm::EntityEmptyType:
+            shown.message.assign("entity ").append(std::to_string(warning.first)).append(" has an empty Type");
+            if (warning.small != 0) {
+                shown.message.append(": its collection is written as ``");
+            }
+            return;
+        case WarningForm::RelationEmptyType:
+            shown.message = emptyEdgeCollection(static_cast<std::int64_t>(warning.first), warning.offset).message;
+            return;
+        case WarningForm::EndOutOfRange:
+            shown.message = endOutOfRangeMessage(warning);
+            return;
+        case WarningForm::RelationIndexOutOfRange:
+            shown.message.assign("relation index ")
+                .append(std::to_string(static_cast<std::int64_t>(warning.first)))
+                .append(" in Return.Relations names no relation (relation count: ")
+                .append(std::to_string(relations_.items.size()))
+                .append(")");
+            return;
+        case WarningForm::UnknownMember: {
+            text_.clear();
+            const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
+            json::decodeStringBody(begin + warning.offset + 1, begin + document_.size(), text_);
+            shown.message = unknownMemberText(warning.small, text_, shown.hint);
+            return;
+        }
+        case WarningForm::ConditionMemberTwice: {
+            Warning twice =
+                memberNamedTwice(fieldNames<constraintStruct>()[warning.small], warning.offset, warning.first != 0);
+            shown.message = std::move(twice.message);
+            return;
+        }
+    }
+}
+
+namespace {
 
 // The warnings' gatherer where warnings are asked for, else nothing: one
 // type of walk for both, so that a program links one reader for them.
@@ -739,11 +886,11 @@ Status walk(std::string_view document, Workspace& workspace, RelationIndex& rela
 
 JudgedRead readAndJudge(std::string_view document, Workspace& workspace, RelationIndex& relations,
                         const WarningOptions* judge) {
-    std::optional<WarningsConsumer> warnings;
+    std::unique_ptr<WarningsConsumer> warnings;
     if (judge != nullptr) {
-        warnings.emplace(document, *judge, false);
+        warnings = std::make_unique<WarningsConsumer>(document, *judge, false);
     }
-    JudgedRead read{walk(document, workspace, relations, warnings ? &*warnings : nullptr), {}};
+    JudgedRead read{walk(document, workspace, relations, warnings.get()), {}};
     if (!warnings) {
         return read;
     }
@@ -751,11 +898,11 @@ JudgedRead readAndJudge(std::string_view document, Workspace& workspace, Relatio
         // A list of quiet conditions let go was filled over by a later one
         // (a list of entities or relations given twice): the warnings read
         // the document again, every list kept, into a workspace of their own.
-        warnings.emplace(document, *judge, true);
+        warnings = std::make_unique<WarningsConsumer>(document, *judge, true);
         const auto scratch = std::make_unique<Workspace>();
         scratch->bind(document);
         RelationIndex unkept(false);
-        (void)walk(document, *scratch, unkept, &*warnings);
+        (void)walk(document, *scratch, unkept, warnings.get());
     }
     if (read.status) {
         const auto* begin = reinterpret_cast<const unsigned char*>(document.data());
@@ -763,8 +910,42 @@ JudgedRead readAndJudge(std::string_view document, Workspace& workspace, Relatio
     } else {
         warnings->stopped(read.status.error().offset, StageOf(read.status.error().code) == ErrorStage::Syntax);
     }
-    read.warnings = warnings->take();
+    warnings->sorted();
+    read.warnings = GatheredWarnings(std::move(warnings));
     return read;
+}
+
+GatheredWarnings::GatheredWarnings() noexcept = default;
+GatheredWarnings::GatheredWarnings(std::unique_ptr<WarningsConsumer> judge) noexcept : judge_(std::move(judge)) {}
+GatheredWarnings::GatheredWarnings(GatheredWarnings&&) noexcept = default;
+GatheredWarnings& GatheredWarnings::operator=(GatheredWarnings&&) noexcept = default;
+GatheredWarnings::~GatheredWarnings() = default;
+
+WarningList* GatheredWarnings::list() noexcept {
+    return judge_ ? &judge_->sorted() : nullptr;
+}
+
+void GatheredWarnings::handTo(WarningSink& sink) {
+    if (!judge_) {
+        return;
+    }
+    Warning shown;
+    for (const GatheredWarning& warning : judge_->sorted()) {
+        judge_->show(warning, shown);
+        sink.take(shown);
+    }
+}
+
+std::vector<Warning> GatheredWarnings::take() {
+    struct Kept final : WarningSink {
+        std::vector<Warning> warnings;
+        void take(const Warning& warning) override { warnings.push_back(warning); }
+    } kept;
+    if (WarningList* gathered = list()) {
+        kept.warnings.reserve(gathered->size());
+    }
+    handTo(kept);
+    return std::move(kept.warnings);
 }
 
 std::string_view Name(WarningCode code) noexcept {
