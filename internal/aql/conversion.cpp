@@ -70,7 +70,7 @@ Checked check(std::string_view document, bool relations, const WarningOptions* j
     if (!status) {
         const Error& error = status.error();
         read.warnings.eraseIf([&](std::size_t /*index*/, const GatheredWarning& warning) {
-            return warning.offset == error.offset && restates(warning.code, error.code);
+            return warning.offset == error.offset && restates(warning.code(), error.code);
         });
     }
     return {std::move(state), std::move(status), std::move(read.warnings)};

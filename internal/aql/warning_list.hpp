@@ -32,16 +32,28 @@ enum class WarningForm : std::uint8_t {
     ConditionMemberTwice,     // field small of a condition; second: the dropped value is a null
 };
 
+// 32 bytes.
 struct GatheredWarning {
+    GatheredWarning() = default;
+    GatheredWarning(std::size_t at, std::uint64_t a, std::uint64_t b, WarningCode warning, WarningForm how) noexcept
+        : offset(at), first(a), second(b), code_(static_cast<std::uint8_t>(warning)), form(how) {}
+
+    [[nodiscard]] WarningCode code() const noexcept { return static_cast<WarningCode>(code_); }
+
     std::uint64_t offset = 0;
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    WarningCode code = WarningCode::UnknownMember;
+
+private:
+    std::uint8_t code_ = 0;
+
+public:
     WarningForm form = WarningForm::Text;
     bool note = false;
     std::uint8_t small = 0;
     std::uint32_t length = 0;
 };
+static_assert(sizeof(GatheredWarning) == 32);
 
 class WarningList {
 public:
@@ -97,15 +109,49 @@ public:
         records_.truncate(kept);
     }
 
-    // In document order; of one place, in the order they were found.
-    void sortByOffset() {
-        const auto earlier = [](const GatheredWarning& a, const GatheredWarning& b) { return a.offset < b.offset; };
-        if (!std::is_sorted(begin(), end(), earlier)) {
-            std::stable_sort(records_.data(), records_.data() + records_.size(), earlier);
+    // Each warning to show(warning), in document order; of one place, in
+    // the order they were found. They are found in a few runs each in
+    // document order (the members as they are read, then the records as
+    // they are judged), which are merged as they are shown, with no second
+    // array; a list of many runs is sorted first.
+    template <class Show>
+    void inOrder(Show show) {
+        std::size_t runs[kMostMerged + 1];
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < records_.size() && count <= kMostMerged; ++i) {
+            if (i == 0 || records_[i].offset < records_[i - 1].offset) {
+                runs[count++] = i;
+            }
+        }
+        if (count > kMostMerged) {
+            std::stable_sort(records_.data(), records_.data() + records_.size(),
+                             [](const GatheredWarning& a, const GatheredWarning& b) { return a.offset < b.offset; });
+            runs[0] = 0;
+            count = records_.size() == 0 ? 0 : 1;
+        }
+        std::size_t next[kMostMerged];  // the head of each run
+        std::size_t ends[kMostMerged];
+        for (std::size_t r = 0; r < count; ++r) {
+            next[r] = runs[r];
+            ends[r] = r + 1 < count ? runs[r + 1] : records_.size();
+        }
+        for (;;) {
+            std::size_t pick = count;  // the earliest head; of equal ones, the earliest run's
+            for (std::size_t r = 0; r < count; ++r) {
+                if (next[r] != ends[r] && (pick == count || records_[next[r]].offset < records_[next[pick]].offset)) {
+                    pick = r;
+                }
+            }
+            if (pick == count) {
+                return;
+            }
+            show(records_[next[pick]++]);
         }
     }
 
 private:
+    static constexpr std::size_t kMostMerged = 16;
+
     GrowingArray<GatheredWarning, true> records_;
     GrowingArray<char, true> texts_;
 };

@@ -137,8 +137,10 @@ public:
                 conditions_->letGo(conditionPool_);
             }
             if constexpr (std::is_same_v<R, entityStruct>) {
+                entities_.close();
                 entity_ = nullptr;
             } else {
+                relations_.close();
                 relation_ = nullptr;
             }
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
@@ -273,11 +275,7 @@ public:
         list_.eraseIf([&](std::size_t i, const GatheredWarning& w) { return dropped[i] || w.offset >= stop; });
     }
 
-    // The warnings gathered, in document order once the read is over.
-    WarningList& sorted() {
-        list_.sortByOffset();
-        return list_;
-    }
+    WarningList& gathered() noexcept { return list_; }
 
     // A gathered warning with its message made, into shown (whose texts keep
     // their memory from one warning to the next).
@@ -418,7 +416,7 @@ private:
         const ConditionField& type = relation.type;
         const bool empty = type.state() != FieldState::Other &&
                            (type.state() != FieldState::String || document_[type.at() + 1] == '"');
-        if (&relation != relation_ && empty) {
+        if (!(relation_ != nullptr && relation.brace == relation_->brace) && empty) {
             // Where no string set it, at the object that last filled the relation, as the error.
             const std::size_t at = type.state() == FieldState::String ? type.at() : relation.brace;
             list_.push({at, r, 0, WarningCode::EmptyType, WarningForm::RelationEmptyType});
@@ -538,7 +536,7 @@ private:
             const ConditionField& type = entity.type;
             const bool empty = type.state() != FieldState::Other &&
                                (type.state() != FieldState::String || document_[type.at() + 1] == '"');
-            if (&entity != entity_ && empty) {
+            if (!(entity_ != nullptr && entity.brace == entity_->brace) && empty) {
                 GatheredWarning warning{type.at() != kNone ? type.at() : entity.brace, e, 0, WarningCode::EmptyType,
                                         WarningForm::EntityEmptyType};
                 warning.small = !over[e].empty() && writes ? 1 : 0;
@@ -774,7 +772,7 @@ private:
 
 void WarningsConsumer::show(const GatheredWarning& warning, Warning& shown) {
     shown.offset = warning.offset;
-    shown.code = warning.code;
+    shown.code = warning.code();
     shown.severity = warning.note ? WarningSeverity::Note : WarningSeverity::Warning;
     shown.hint.clear();
     switch (warning.form) {
@@ -910,7 +908,6 @@ JudgedRead readAndJudge(std::string_view document, Workspace& workspace, Relatio
     } else {
         warnings->stopped(read.status.error().offset, StageOf(read.status.error().code) == ErrorStage::Syntax);
     }
-    warnings->sorted();
     read.warnings = GatheredWarnings(std::move(warnings));
     return read;
 }
@@ -922,7 +919,7 @@ GatheredWarnings& GatheredWarnings::operator=(GatheredWarnings&&) noexcept = def
 GatheredWarnings::~GatheredWarnings() = default;
 
 WarningList* GatheredWarnings::list() noexcept {
-    return judge_ ? &judge_->sorted() : nullptr;
+    return judge_ ? &judge_->gathered() : nullptr;
 }
 
 void GatheredWarnings::handTo(WarningSink& sink) {
@@ -930,10 +927,10 @@ void GatheredWarnings::handTo(WarningSink& sink) {
         return;
     }
     Warning shown;
-    for (const GatheredWarning& warning : judge_->sorted()) {
+    judge_->gathered().inOrder([&](const GatheredWarning& warning) {
         judge_->show(warning, shown);
         sink.take(shown);
-    }
+    });
 }
 
 std::vector<Warning> GatheredWarnings::take() {
