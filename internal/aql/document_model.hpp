@@ -57,12 +57,17 @@ public:
 // a record that holds nothing but its place (an empty object, a null) is
 // folded into its slot, so that a list of a million {} keeps 8 bytes for
 // each; the others are kept whole beside. Read by position, as copies.
+// Until a record is folded, position i is kept record i and there are no
+// slots: a list without empty records costs what a plain array does.
 template <class Model>
 class Records {
 public:
-    [[nodiscard]] std::size_t size() const noexcept { return slots_.size(); }
-    [[nodiscard]] bool empty() const noexcept { return slots_.size() == 0; }
+    [[nodiscard]] std::size_t size() const noexcept { return slotted_ ? slots_.size() : kept_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return size() == 0; }
     [[nodiscard]] Model operator[](std::size_t i) const noexcept {
+        if (!slotted_) {
+            return kept_[i];
+        }
         const std::uint64_t slot = slots_[i];
         return (slot & 1) != 0 ? Model{static_cast<std::size_t>(slot >> 1)}
                                : kept_[static_cast<std::size_t>(slot >> 1)];
@@ -70,6 +75,9 @@ public:
 
     // The record at position i kept whole (not folded), to be filled.
     Model& open(std::size_t i) {
+        if (!slotted_) {
+            return kept_[i];
+        }
         const std::uint64_t slot = slots_[i];
         if ((slot & 1) == 0) {
             return kept_[static_cast<std::size_t>(slot >> 1)];
@@ -80,20 +88,58 @@ public:
     }
     // The record at position i folded again if it holds nothing but its
     // place and is the last kept.
-    void fold(std::size_t i) noexcept {
+    void fold(std::size_t i) {
+        if (kept_.size() == 0 || !kept_[kept_.size() - 1].holdsNothing()) {
+            return;
+        }
+        if (!slotted_) {
+            if (i + 1 != kept_.size()) {
+                return;
+            }
+            slot();
+        }
         const std::uint64_t slot = slots_[i];
-        if ((slot & 1) == 0 && (slot >> 1) + 1 == kept_.size() && kept_[kept_.size() - 1].holdsNothing()) {
+        if ((slot & 1) == 0 && (slot >> 1) + 1 == kept_.size()) {
             slots_[i] = (static_cast<std::uint64_t>(kept_[kept_.size() - 1].brace) << 1) | 1;
             kept_.truncate(kept_.size() - 1);
         }
     }
     // A record of nothing but its place at a new position.
-    void push(std::size_t at) { slots_.push_back((static_cast<std::uint64_t>(at) << 1) | 1); }
-    void truncate(std::size_t size) noexcept { slots_.truncate(size); }
+    void push(std::size_t at) {
+        if (!slotted_) {
+            slot();
+        }
+        slots_.push_back((static_cast<std::uint64_t>(at) << 1) | 1);
+    }
+    // A record to be filled at a new position.
+    void pushOpen(std::size_t brace) {
+        if (!slotted_) {
+            kept_.push_back(Model{brace});
+            return;
+        }
+        push(brace);
+    }
+    void truncate(std::size_t size) noexcept {
+        if (slotted_) {
+            slots_.truncate(size);
+        } else {
+            kept_.truncate(size);
+        }
+    }
 
 private:
+    // From here on, a slot for each position.
+    void slot() {
+        slots_.reserve(kept_.size());
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            slots_.pushReserved(static_cast<std::uint64_t>(i) << 1);
+        }
+        slotted_ = true;
+    }
+
     GrowingArray<std::uint64_t, true> slots_;  // place << 1 | 1 when folded, else the index in kept_ << 1
     GrowingArray<Model, true> kept_;
+    bool slotted_ = false;
 };
 
 // A list of records filled over itself; counted is the position of the
@@ -108,7 +154,7 @@ struct List {
     // the errors place it.
     Model& object(std::size_t brace) {
         if (counted == items.size()) {
-            items.push(brace);
+            items.pushOpen(brace);
         }
         Model& model = items.open(counted);
         model.brace = brace;

@@ -23,6 +23,7 @@ namespace aqlgen::aql {
 // record holds (first, second, small) and what the document holds.
 enum class WarningForm : std::uint8_t {
     Text,                     // message and hint kept: length bytes from first, then second bytes
+    Fixed,                    // a message that is always the same text: length bytes at the address first
     Condition,                // the small-th warning of the condition at first in the pool, judged again as second says
     EntityEmptyType,          // entity first; small: its collection is written
     RelationEmptyType,        // relation first
@@ -77,6 +78,18 @@ public:
         texts_.append(hint.data(), hint.size());
         records_.push_back(warning);
     }
+    // A warning whose message is a text of the program's that outlives the list.
+    void pushFixed(std::size_t offset, WarningCode code, std::string_view message,
+                   WarningSeverity severity = WarningSeverity::Warning) {
+        GatheredWarning warning{offset, reinterpret_cast<std::uintptr_t>(message.data()), 0, code, WarningForm::Fixed};
+        warning.note = severity == WarningSeverity::Note;
+        warning.length = static_cast<std::uint32_t>(message.size());
+        records_.push_back(warning);
+    }
+    [[nodiscard]] static std::string_view fixedMessage(const GatheredWarning& warning) noexcept {
+        return {reinterpret_cast<const char*>(static_cast<std::uintptr_t>(warning.first)), warning.length};
+    }
+
     // The kept texts of a Text warning.
     [[nodiscard]] std::string_view message(const GatheredWarning& warning) const noexcept {
         return {texts_.data() + warning.first, warning.length};

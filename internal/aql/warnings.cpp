@@ -228,10 +228,10 @@ public:
     void finish(std::size_t top) {
         judge(true);
         if (!sawReturn_) {
-            warn(WarningCode::NoReturn, top, "the document has no Return: the query text is empty");
+            list_.pushFixed(top, WarningCode::NoReturn, "the document has no Return: the query text is empty");
         } else if (returned_.items.empty() && !(options_.relations && !relationIndices_.items.empty())) {
-            warn(WarningCode::EmptyReturnList, returnListAt_ != kNone ? returnListAt_ : returnAt_,
-                 "Return.Entities is empty: the query text is empty");
+            list_.pushFixed(returnListAt_ != kNone ? returnListAt_ : returnAt_, WarningCode::EmptyReturnList,
+                            "Return.Entities is empty: the query text is empty");
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const model::Relation& relation = relations_.items[r];
@@ -371,9 +371,9 @@ private:
         }
         // With the relations' queries asked for, they are written.
         if (!options_.relations && !relations_.items.empty()) {
-            list_.pushText(relations_.items[0].brace, WarningCode::RelationsNotWritten,
-                           "relations take no part in the query text: they are checked, never written", {},
-                           WarningSeverity::Note);
+            list_.pushFixed(relations_.items[0].brace, WarningCode::RelationsNotWritten,
+                            "relations take no part in the query text: they are checked, never written",
+                            WarningSeverity::Note);
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const model::Relation& relation = relations_.items[r];
@@ -780,6 +780,9 @@ void WarningsConsumer::show(const GatheredWarning& warning, Warning& shown) {
             shown.message.assign(list_.message(warning));
             shown.hint.assign(list_.hint(warning));
             return;
+        case WarningForm::Fixed:
+            shown.message.assign(WarningList::fixedMessage(warning));
+            return;
         case WarningForm::Condition: {
             judgeAgain(warning);
             const Warning& found = found_[warning.small];
@@ -934,15 +937,13 @@ void GatheredWarnings::handTo(WarningSink& sink) {
 }
 
 std::vector<Warning> GatheredWarnings::take() {
-    struct Kept final : WarningSink {
-        std::vector<Warning> warnings;
-        void take(const Warning& warning) override { warnings.push_back(warning); }
-    } kept;
-    if (WarningList* gathered = list()) {
-        kept.warnings.reserve(gathered->size());
+    std::vector<Warning> warnings;
+    if (!judge_) {
+        return warnings;
     }
-    handTo(kept);
-    return std::move(kept.warnings);
+    warnings.reserve(judge_->gathered().size());
+    judge_->gathered().inOrder([&](const GatheredWarning& warning) { judge_->show(warning, warnings.emplace_back()); });
+    return warnings;
 }
 
 std::string_view Name(WarningCode code) noexcept {
