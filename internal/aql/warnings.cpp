@@ -582,10 +582,21 @@ private:
     }
 
     // The warnings of the condition judged_ holds, each kept as its place
-    // and how to judge the condition again when it is shown.
+    // and how to judge the condition again when it is shown. A condition of
+    // long texts costs more to judge again than its messages cost to keep
+    // (and a message quotes a long text cut short), so those are kept.
     void gatherConditionWarnings(const model::Condition& condition) {
+        constexpr std::size_t kJudgedAgain = 256;  // bytes of texts, at most
         found_.clear();
         conditionWarnings(judged_, options_.boundValues, found_);
+        if (judged_.attribute.text.size() + judged_.value.text.size() + judged_.dataType.text.size() +
+                judged_.matchType.text.size() >
+            kJudgedAgain) {
+            for (const Warning& warning : found_) {
+                list_.pushText(warning.offset, warning.code, warning.message, warning.hint);
+            }
+            return;
+        }
         const std::uint64_t how = (judged_.returned ? 1U : 0U) | (judged_.written ? 2U : 0U) |
                                   (judged_.cutShort ? 4U : 0U) |
                                   (judged_.over == "v"   ? 8U
