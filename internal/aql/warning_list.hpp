@@ -74,8 +74,13 @@ public:
         if (warning.length != message.size()) {
             message = message.substr(0, warning.length);  // no message of the warnings is 4 GiB long
         }
-        texts_.append(message.data(), message.size());
-        texts_.append(hint.data(), hint.size());
+        // An empty view may have no data at all, which the copy must not see.
+        if (!message.empty()) {
+            texts_.append(message.data(), message.size());
+        }
+        if (!hint.empty()) {
+            texts_.append(hint.data(), hint.size());
+        }
         records_.push_back(warning);
     }
     // A warning whose message is a text of the program's that outlives the list.
