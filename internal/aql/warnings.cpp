@@ -282,6 +282,9 @@ public:
     void show(const GatheredWarning& warning, Warning& shown);
 
 private:
+    // The variable an entity's conditions are written over, as judge() keeps it.
+    static std::string_view variable(char over) noexcept { return over == 'x' ? "x" : over == 'v' ? "v" : ""; }
+
     static bool names(std::int64_t index, std::size_t count) noexcept {
         return index >= 0 && static_cast<std::uint64_t>(index) < count;
     }
@@ -353,9 +356,9 @@ private:
         // are: x in its block, and with the relations' queries asked for, x
         // in a start's subquery or v at an end vertex; empty where they are
         // not written. traversed: the relations whose queries are written.
-        std::vector<std::string_view> over(entities_.items.size());
+        std::vector<char> over(entities_.items.size());  // a byte an entity: 'x', 'v', or 0 where not written
         for (std::size_t e = 0; e < over.size(); ++e) {
-            over[e] = returned[e] ? "x" : "";
+            over[e] = returned[e] ? 'x' : 0;
         }
         std::vector<bool> traversed(relations_.items.size());
         if (options_.relations) {
@@ -461,7 +464,7 @@ private:
     // queries write that no block writes (a start over x, else an end over
     // v). False when a relation's query fails on what is seen here: an index,
     // an end or a depth out of range.
-    bool traversals(std::vector<std::string_view>& over, std::vector<bool>& traversed) const {
+    bool traversals(std::vector<char>& over, std::vector<bool>& traversed) const {
         bool writes = true;
         for (const model::Index& index : relationIndices_.items) {
             if (!names(index.value, relations_.items.size())) {
@@ -476,9 +479,9 @@ private:
                 const std::int64_t end = relation.ends[e].value;
                 if (!names(end, over.size())) {
                     writes = false;
-                } else if (std::string_view& variable = over[static_cast<std::size_t>(end)];
-                           variable.empty() || (e == 0 && variable == "v")) {
-                    variable = e == 0 ? "x" : "v";
+                } else if (char& variable = over[static_cast<std::size_t>(end)];
+                           variable == 0 || (e == 0 && variable == 'v')) {
+                    variable = e == 0 ? 'x' : 'v';
                 }
             }
         }
@@ -487,7 +490,7 @@ private:
 
     // The entities and the traversed relations' conditions, where they are
     // written or not. False when a written condition has no written form.
-    bool judgeWritten(const std::vector<std::string_view>& over, const std::vector<bool>& traversed, bool writes) {
+    bool judgeWritten(const std::vector<char>& over, const std::vector<bool>& traversed, bool writes) {
         bool writable = judgeEntities(over, writes);
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             if (traversed[r]) {
@@ -526,7 +529,7 @@ private:
 
     // The entities and their conditions; writes: the text is written. False
     // when a written condition has no written form.
-    bool judgeEntities(const std::vector<std::string_view>& over, bool writes) {
+    bool judgeEntities(const std::vector<char>& over, bool writes) {
         bool writable = true;
         for (std::size_t e = 0; e < entities_.items.size(); ++e) {
             const model::Entity& entity = entities_.items[e];
@@ -539,11 +542,11 @@ private:
             if (!(entity_ != nullptr && entity.brace == entity_->brace) && empty) {
                 GatheredWarning warning{type.at() != kNone ? type.at() : entity.brace, e, 0, WarningCode::EmptyType,
                                         WarningForm::EntityEmptyType};
-                warning.small = !over[e].empty() && writes ? 1 : 0;
+                warning.small = over[e] != 0 && writes ? 1 : 0;
                 list_.push(warning);
             }
             judgeType(entity, "collection");
-            writable = judgeConditions(entity.conditions, over[e], writes) && writable;
+            writable = judgeConditions(entity.conditions, variable(over[e]), writes) && writable;
         }
         return writable;
     }
