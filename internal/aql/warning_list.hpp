@@ -23,7 +23,7 @@ namespace aqlgen::aql {
 // record holds (first, second, small) and what the document holds.
 enum class WarningForm : std::uint8_t {
     Text,                     // message and hint kept: length bytes from first, then second bytes
-    Fixed,                    // a message that is always the same text: length bytes at the address first
+    Fixed,                    // a message that is always the same text: kFixedMessages[first]
     Condition,                // the small-th warning of the condition at first in the pool, judged again as second says
     EntityEmptyType,          // entity first; small: its collection is written
     RelationEmptyType,        // relation first
@@ -83,16 +83,22 @@ public:
         }
         records_.push_back(warning);
     }
-    // A warning whose message is a text of the program's that outlives the list.
-    void pushFixed(std::size_t offset, WarningCode code, std::string_view message,
+    // The messages that never change, each told by its index.
+    static constexpr std::string_view kFixedMessages[] = {
+        "the document has no Return: the query text is empty",
+        "Return.Entities is empty: the query text is empty",
+        "relations take no part in the query text: they are checked, never written",
+    };
+    enum Fixed : std::uint8_t { kNoReturn, kEmptyReturnList, kRelationsNotWritten };
+
+    void pushFixed(std::size_t offset, WarningCode code, Fixed message,
                    WarningSeverity severity = WarningSeverity::Warning) {
-        GatheredWarning warning{offset, reinterpret_cast<std::uintptr_t>(message.data()), 0, code, WarningForm::Fixed};
+        GatheredWarning warning{offset, message, 0, code, WarningForm::Fixed};
         warning.note = severity == WarningSeverity::Note;
-        warning.length = static_cast<std::uint32_t>(message.size());
         records_.push_back(warning);
     }
     [[nodiscard]] static std::string_view fixedMessage(const GatheredWarning& warning) noexcept {
-        return {reinterpret_cast<const char*>(static_cast<std::uintptr_t>(warning.first)), warning.length};
+        return kFixedMessages[warning.first];
     }
 
     // The kept texts of a Text warning.

@@ -228,10 +228,10 @@ public:
     void finish(std::size_t top) {
         judge(true);
         if (!sawReturn_) {
-            list_.pushFixed(top, WarningCode::NoReturn, "the document has no Return: the query text is empty");
+            list_.pushFixed(top, WarningCode::NoReturn, WarningList::kNoReturn);
         } else if (returned_.items.empty() && !(options_.relations && !relationIndices_.items.empty())) {
             list_.pushFixed(returnListAt_ != kNone ? returnListAt_ : returnAt_, WarningCode::EmptyReturnList,
-                            "Return.Entities is empty: the query text is empty");
+                            WarningList::kEmptyReturnList);
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const model::Relation& relation = relations_.items[r];
@@ -375,8 +375,7 @@ private:
         // With the relations' queries asked for, they are written.
         if (!options_.relations && !relations_.items.empty()) {
             list_.pushFixed(relations_.items[0].brace, WarningCode::RelationsNotWritten,
-                            "relations take no part in the query text: they are checked, never written",
-                            WarningSeverity::Note);
+                            WarningList::kRelationsNotWritten, WarningSeverity::Note);
         }
         for (std::size_t r = 0; r < relations_.items.size(); ++r) {
             const model::Relation& relation = relations_.items[r];
@@ -396,7 +395,7 @@ private:
         warning.small = static_cast<std::uint8_t>((to ? 1 : 0) | (end.at != kNone ? 2 : 0));
         list_.push(warning);
     }
-    AQLGEN_COLD std::string endOutOfRangeMessage(const GatheredWarning& warning) const {
+    [[nodiscard]] AQLGEN_COLD std::string endOutOfRangeMessage(const GatheredWarning& warning) const {
         const std::string_view field = (warning.small & 1) != 0 ? "EntityTo" : "EntityFrom";
         std::string message = "relation " + std::to_string(warning.first);
         if ((warning.small & 2) != 0) {
