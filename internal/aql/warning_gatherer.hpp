@@ -176,7 +176,7 @@ public:
             return;  // how editors link a document to its schema
         }
         const char first = valueAt < document_.size() ? document_[valueAt] : ' ';
-        (void)key;  // read again from the document when the warning is shown
+        // The key is read again from the document when the warning is shown.
         unknown_.push_back({list_.size(), valueAt, valueEnd, first == '[' || first == '{'});
         GatheredWarning warning{keyAt, 0, 0, WarningCode::UnknownMember, WarningForm::UnknownMember};
         warning.small = recordKind<R>();
@@ -356,16 +356,14 @@ private:
         std::size_t& earlier = members.at[field];
         Kind& earlierKind = members.kind[field];
         if (value.kind != Kind::Mismatch && earlierKind != Kind::Mismatch) {
-            const std::string_view name = fieldNames<R>()[field];
             if constexpr (std::is_same_v<R, constraintStruct>) {
-                (void)name;
                 GatheredWarning warning{value.kind == Kind::Null ? value.at : earlier,
                                         value.kind == Kind::Null ? 1U : 0U, 0, WarningCode::MemberNamedTwice,
                                         WarningForm::ConditionMemberTwice};
                 warning.small = static_cast<std::uint8_t>(field);
                 list_.push(warning);
             } else {
-                namedTwice(name, recordNoun<R>(), earlier, earlierKind, value);
+                namedTwice(fieldNames<R>()[field], recordNoun<R>(), earlier, earlierKind, value);
             }
         }
         if (value.kind != Kind::Null || earlierKind == Kind::List) {

@@ -30,7 +30,7 @@ enum class WarningForm : std::uint8_t {
     EndOutOfRange,            // relation first, its number second; small: EntityTo, and whether a number set it
     RelationIndexOutOfRange,  // the index first
     UnknownMember,            // the key at the warning's place, of record kind small
-    ConditionMemberTwice,     // field small of a condition; second: the dropped value is a null
+    ConditionMemberTwice,     // field small of a condition; first: the dropped value is a null
 };
 
 // 32 bytes.
