@@ -103,17 +103,18 @@ public:
 
     // The kept texts of a Text warning.
     [[nodiscard]] std::string_view message(const GatheredWarning& warning) const noexcept {
-        return {texts_.data() + warning.first, warning.length};
+        return {texts_.data() + static_cast<std::size_t>(warning.first), warning.length};
     }
     [[nodiscard]] std::string_view hint(const GatheredWarning& warning) const noexcept {
-        return {texts_.data() + warning.first + warning.length, warning.second};
+        return {texts_.data() + static_cast<std::size_t>(warning.first) + warning.length,
+                static_cast<std::size_t>(warning.second)};
     }
 
     // The first count warnings kept, the texts of the others let go.
     void truncate(std::size_t count) noexcept {
         for (std::size_t i = count; i < records_.size(); ++i) {
             if (records_[i].form == WarningForm::Text) {
-                texts_.truncate(records_[i].first);
+                texts_.truncate(static_cast<std::size_t>(records_[i].first));
                 break;  // texts are kept in the order of their warnings
             }
         }
