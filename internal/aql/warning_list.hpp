@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "aqlgen/queries.hpp"
 #include "support/growing_array.hpp"
@@ -137,46 +138,47 @@ public:
     // Each warning to show(warning), in document order; of one place, in
     // the order they were found. They are found in a few runs each in
     // document order (the members as they are read, then the records as
-    // they are judged), which are merged as they are shown, with no second
-    // array; a list of many runs is sorted first.
+    // they are judged), which are merged as they are shown, the earliest
+    // head of a run first, with no second array of the warnings.
     template <class Show>
     void inOrder(Show show) {
-        std::size_t runs[kMostMerged + 1];
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < records_.size() && count <= kMostMerged; ++i) {
+        struct Head {
+            std::size_t next;  // the run's next warning
+            std::size_t end;
+        };
+        std::vector<Head> heads;
+        for (std::size_t i = 0; i < records_.size(); ++i) {
             if (i == 0 || records_[i].offset < records_[i - 1].offset) {
-                runs[count++] = i;
-            }
-        }
-        if (count > kMostMerged) {
-            std::stable_sort(records_.data(), records_.data() + records_.size(),
-                             [](const GatheredWarning& a, const GatheredWarning& b) { return a.offset < b.offset; });
-            runs[0] = 0;
-            count = records_.size() == 0 ? 0 : 1;
-        }
-        std::size_t next[kMostMerged];  // the head of each run
-        std::size_t ends[kMostMerged];
-        for (std::size_t r = 0; r < count; ++r) {
-            next[r] = runs[r];
-            ends[r] = r + 1 < count ? runs[r + 1] : records_.size();
-        }
-        for (;;) {
-            std::size_t pick = count;  // the earliest head; of equal ones, the earliest run's
-            for (std::size_t r = 0; r < count; ++r) {
-                if (next[r] != ends[r] && (pick == count || records_[next[r]].offset < records_[next[pick]].offset)) {
-                    pick = r;
+                if (!heads.empty()) {
+                    heads.back().end = i;
                 }
+                heads.push_back({i, records_.size()});
             }
-            if (pick == count) {
-                return;
+        }
+        if (heads.size() == 1) {  // most lists
+            std::for_each(begin(), end(), show);
+            return;
+        }
+        // A heap whose top is the earliest head; of one place, the one found first.
+        const auto later = [&](const Head& a, const Head& b) {
+            const std::uint64_t x = records_[a.next].offset;
+            const std::uint64_t y = records_[b.next].offset;
+            return x != y ? x > y : a.next > b.next;
+        };
+        std::make_heap(heads.begin(), heads.end(), later);
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            Head& head = heads.back();
+            show(records_[head.next++]);
+            if (head.next == head.end) {
+                heads.pop_back();
+            } else {
+                std::push_heap(heads.begin(), heads.end(), later);
             }
-            show(records_[next[pick]++]);
         }
     }
 
 private:
-    static constexpr std::size_t kMostMerged = 16;
-
     GrowingArray<GatheredWarning, true> records_;
     GrowingArray<char, true> texts_;
 };
