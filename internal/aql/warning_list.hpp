@@ -142,6 +142,11 @@ public:
     // head of a run first, with no second array of the warnings.
     template <class Show>
     void inOrder(Show show) {
+        const auto earlier = [](const GatheredWarning& a, const GatheredWarning& b) { return a.offset < b.offset; };
+        if (std::is_sorted(begin(), end(), earlier)) {  // most lists: one run
+            std::for_each(begin(), end(), show);
+            return;
+        }
         struct Head {
             std::size_t next;  // the run's next warning
             std::size_t end;
@@ -154,10 +159,6 @@ public:
                 }
                 heads.push_back({i, records_.size()});
             }
-        }
-        if (heads.size() == 1) {  // most lists
-            std::for_each(begin(), end(), show);
-            return;
         }
         // A heap whose top is the earliest head; of one place, the one found first.
         const auto later = [&](const Head& a, const Head& b) {
