@@ -94,54 +94,55 @@ void writeFailureLine(DocumentName name, const Diagnostic* error, std::string_vi
 }
 
 // Under --strict a warning is an error; a note stays a note.
-Diagnostic warningDiagnostic(aql::Warning& warning, bool strict) {
+Diagnostic warningDiagnostic(const aql::Warning& warning, bool strict) {
     const bool note = warning.severity == aql::WarningSeverity::Note;
     return {note     ? Severity::Note
             : strict ? Severity::Error
                      : Severity::Warning,
             aql::Name(warning.code),
-            std::move(warning.message),
+            warning.message,
             {},
             warning.offset,
-            std::move(warning.hint)};
+            warning.hint};
 }
 
 Diagnostic errorDiagnostic(const aql::Error& error) {
     return {Severity::Error, aql::Name(error.code), error.message, error.path, error.offset, error.hint};
 }
 
-// The warnings that go with the failure, as the library says which (those
-// before the error's place, or all of them after the generation), then the
+// Each warning written to standard error as the library hands it over, so
+// that a document of millions of warnings holds one at a time; counted:
+// whether any is an error (under --strict).
+class WarningLines final : public aql::WarningSink {
+public:
+    WarningLines(DiagnosticWriter& diagnostics, bool strict) noexcept : diagnostics_(diagnostics), strict_(strict) {}
+
+    void take(const aql::Warning& warning) override {
+        diagnostic_ = warningDiagnostic(warning, strict_);
+        counted_ = counted_ || diagnostic_.severity == Severity::Error;
+        diagnostics_.add(diagnostic_);
+    }
+    [[nodiscard]] bool counted() const noexcept { return counted_; }
+
+private:
+    DiagnosticWriter& diagnostics_;
+    bool strict_;
+    bool counted_ = false;
+    Diagnostic diagnostic_;  // its texts' memory kept from one warning to the next
+};
+
+// After the warnings that go with the failure (those before the error's
+// place, or all of them after the generation, as the library says), the
 // error.
 Outcome reportFailure(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
-                      std::vector<aql::Warning>& warnings, const aql::Error& error, OutputBuffer& out) {
-    std::vector<Diagnostic> list;
-    list.reserve(warnings.size() + 1);
-    for (aql::Warning& warning : warnings) {
-        list.push_back(warningDiagnostic(warning, options.strict));
-    }
-    list.push_back(errorDiagnostic(error));
-    diagnostics.report(source.name, source.document, source.skipped, list);
+                      const aql::Error& error, OutputBuffer& out) {
+    const Diagnostic diagnostic = errorDiagnostic(error);
+    diagnostics.add(diagnostic);
+    diagnostics.end();
     if (namesFiles(options)) {
-        const Diagnostic& last = list.back();
-        writeFailureLine(source.name, &last, error.message, source.skipped, source.document, out);
+        writeFailureLine(source.name, &diagnostic, error.message, source.skipped, source.document, out);
     }
     return Outcome::Failed;
-}
-
-// The warnings of a document that converted, before its output. True when
-// there is any and --strict makes the document fail.
-bool failsOnWarnings(const Options& options, const Source& source, DiagnosticWriter& diagnostics,
-                     std::vector<aql::Warning>& warnings) {
-    std::vector<Diagnostic> list;
-    list.reserve(warnings.size());
-    bool counted = false;
-    for (aql::Warning& warning : warnings) {
-        list.push_back(warningDiagnostic(warning, options.strict));
-        counted = counted || list.back().severity == Severity::Error;
-    }
-    diagnostics.report(source.name, source.document, source.skipped, list);
-    return counted;
 }
 
 // A document's JSON object, its file named first when there are several.
@@ -157,17 +158,20 @@ void appendObject(const Options& options, DocumentName name, std::string_view ob
 // queries after it, each led in as a block is), or one JSON object, then a
 // line feed; every failure is ruled out before the first byte goes out.
 Outcome convertSource(const Options& options, const Source& source, DiagnosticWriter& diagnostics, OutputBuffer& out) {
-    aql::Conversion conversion = aql::Convert(source.document, convertOptions(options));
-    if (!conversion.output) {
-        return reportFailure(options, source, diagnostics, conversion.warnings, conversion.output.error(), out);
+    diagnostics.begin(source.name, source.document, source.skipped);
+    WarningLines warnings(diagnostics, options.strict);
+    aql::Result<aql::ConvertedOutput> converted = aql::Convert(source.document, convertOptions(options), warnings);
+    if (!converted) {
+        return reportFailure(options, source, diagnostics, converted.error(), out);
     }
-    if (failsOnWarnings(options, source, diagnostics, conversion.warnings)) {
+    diagnostics.end();
+    if (warnings.counted()) {
         if (namesFiles(options)) {
             writeFailureLine(source.name, nullptr, "a warning under --strict", 0, source.document, out);
         }
         return Outcome::Failed;
     }
-    aql::ConvertedOutput& output = *conversion.output;
+    aql::ConvertedOutput& output = *converted;
     switch (options.output) {
         case Output::Text:
             // The text goes straight to the descriptor, after what is buffered.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <charconv>
-#include <vector>
 
 #include "aqlgen/locate.hpp"
 #include "aqlgen/queries.hpp"
@@ -136,25 +135,26 @@ ReadyNames readyNames(DocumentName name) {
 DiagnosticWriter::DiagnosticWriter(DiagnosticsFormat format)
     : format_(format), out_(std::make_unique<OutputBuffer>(STDERR_FILENO)) {}
 
-void DiagnosticWriter::report(DocumentName name, std::string_view document, std::size_t skipped,
-                              std::span<const Diagnostic> diagnostics) {
-    std::vector<std::size_t> offsets;
-    offsets.reserve(diagnostics.size());
-    for (const Diagnostic& diagnostic : diagnostics) {
-        offsets.push_back(diagnostic.offset);
+void DiagnosticWriter::begin(DocumentName name, std::string_view document, std::size_t skipped) {
+    name_ = name;
+    document_ = document;
+    skipped_ = skipped;
+    locator_.emplace(document);
+}
+
+void DiagnosticWriter::add(const Diagnostic& diagnostic) {
+    const aql::Position at = locator_->at(diagnostic.offset);
+    if (format_ == DiagnosticsFormat::Text) {
+        appendTextLine(*out_, shown(name_), at, diagnostic);
+    } else {
+        const std::size_t offset = diagnostic.offset < document_.size() ? diagnostic.offset : document_.size();
+        appendJsonLine(*out_, shown(name_), at, skipped_ + offset, diagnostic);
     }
-    const std::vector<aql::Position> positions = aql::LocateAll(document, offsets);
-    OutputBuffer& out = *out_;
-    for (std::size_t i = 0; i < diagnostics.size(); ++i) {
-        if (format_ == DiagnosticsFormat::Text) {
-            appendTextLine(out, shown(name), positions[i], diagnostics[i]);
-        } else {
-            const std::size_t offset =
-                diagnostics[i].offset < document.size() ? diagnostics[i].offset : document.size();
-            appendJsonLine(out, shown(name), positions[i], skipped + offset, diagnostics[i]);
-        }
-    }
-    (void)out.finish();
+}
+
+void DiagnosticWriter::end() {
+    locator_.reset();
+    (void)out_->finish();
 }
 
 void DiagnosticWriter::unreadable(DocumentName name, std::string_view reason) {

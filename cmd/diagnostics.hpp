@@ -7,10 +7,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "aqlgen/locate.hpp"
 #include "convert_options.hpp"
 #include "support/output.hpp"
 
@@ -50,12 +51,15 @@ class DiagnosticWriter {
 public:
     explicit DiagnosticWriter(DiagnosticsFormat format);
 
-    // The diagnostics of one document, in the order given. document is what
-    // the library read; skipped is the number of bytes the file holds before
-    // it (a byte-order mark), so that lines and columns count from the
-    // document's first byte and offsets from the file's.
-    void report(DocumentName name, std::string_view document, std::size_t skipped,
-                std::span<const Diagnostic> diagnostics);
+    // The diagnostics of one document, each written as it is added, in
+    // pieces of the buffer's size, never held whole. document is what the
+    // library read; skipped is the number of bytes the file holds before it
+    // (a byte-order mark), so that lines and columns count from the
+    // document's first byte and offsets from the file's. Places in document
+    // order are located in one pass (an earlier one reads from the start).
+    void begin(DocumentName name, std::string_view document, std::size_t skipped);
+    void add(const Diagnostic& diagnostic);
+    void end();
 
     // aqlgen-convert: FILE: REASON (the name quoted as a shell would need it).
     void unreadable(DocumentName name, std::string_view reason);
@@ -73,6 +77,11 @@ private:
 
     DiagnosticsFormat format_;
     std::unique_ptr<OutputBuffer> out_;
+    // The document being reported.
+    DocumentName name_;
+    std::string_view document_;
+    std::size_t skipped_ = 0;
+    std::optional<aql::Locator> locator_;
 };
 
 }  // namespace aqlgen::convert

@@ -333,6 +333,14 @@ void checkConvert(std::string_view document) {
                 shown(aqlgen::aql::DocumentWarnings(document, {.boundValues = bound, .relations = relations}))) {
                 finding("Convert's warnings differ from DocumentWarnings'", std::string(document));
             }
+            struct Kept final : aqlgen::aql::WarningSink {
+                std::vector<aqlgen::aql::Warning> warnings;
+                void take(const aqlgen::aql::Warning& warning) override { warnings.push_back(warning); }
+            } kept;
+            const auto handed = aqlgen::aql::Convert(document, {.form = form, .relations = relations}, kept);
+            if (shown(kept.warnings) != shown(done.warnings) || handed.has_value() != done.output.has_value()) {
+                finding("the warnings handed one at a time differ from Convert's", std::string(document));
+            }
             const auto queries = aqlgen::aql::GenerateQueries(document, {.relations = relations});
             if (queries.has_value() != done.output.has_value()) {
                 finding("Convert fails where the per-entry call does not, or the other way", std::string(document));

@@ -406,6 +406,23 @@ TEST(Conversions, ConvertGivesWhatTheSeparateCallsGive) {
                     }
                 }
                 EXPECT_EQ(got, expected) << document;
+                // The warnings handed over one at a time, with the same output.
+                struct Kept final : aqlgen::aql::WarningSink {
+                    std::vector<aqlgen::aql::Warning> warnings;
+                    void take(const aqlgen::aql::Warning& warning) override { warnings.push_back(warning); }
+                } kept;
+                auto handed = aqlgen::aql::Convert(document, {.form = form, .relations = relations}, kept);
+                EXPECT_EQ(shown(kept.warnings), shown(done.warnings)) << document;
+                ASSERT_EQ(handed.has_value(), done.output.has_value()) << document;
+                if (!handed) {
+                    EXPECT_EQ(describe(handed.error(), true), describe(done.output.error(), true)) << document;
+                } else if (form == OutputForm::Text) {
+                    EXPECT_EQ(handed->query->text(), got) << document;
+                } else if (form == OutputForm::Queries) {
+                    EXPECT_EQ(aqlgen::aql::QueriesJSON(handed->queries), got) << document;
+                } else {
+                    EXPECT_EQ(aqlgen::aql::BoundQueriesJSON(handed->boundQueries), got) << document;
+                }
             }
         }
     }

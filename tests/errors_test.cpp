@@ -119,10 +119,12 @@ TEST(Errors, LocateCountsLinesAndCharacters) {
     }
 }
 
-// LocateAll walks once where Locate starts over for each offset; every offset
-// of documents with long lines, multi-byte and cut sequences and stray bytes,
-// in ascending, descending and mixed order with repeats (and one beyond the
-// end), must land where Locate puts it, including offsets inside a character.
+// LocateAll and a Locator walk once where Locate starts over for each
+// offset; every offset of documents with long lines, multi-byte and cut
+// sequences and stray bytes, in ascending, descending and mixed order with
+// repeats (and one beyond the end), must land where Locate puts it,
+// including offsets inside a character (a Locator asked for an earlier
+// offset reads from the start again).
 TEST(Errors, LocateAllAgreesWithLocateAtEveryOffset) {
     const std::string documents[] = {
         "",
@@ -146,10 +148,14 @@ TEST(Errors, LocateAllAgreesWithLocateAtEveryOffset) {
         for (const std::vector<std::size_t>* offsets : orders) {
             const std::vector<aqlgen::aql::Position> all = aqlgen::aql::LocateAll(document, *offsets);
             ASSERT_EQ(all.size(), offsets->size());
+            aqlgen::aql::Locator locator(document);
             for (std::size_t i = 0; i < offsets->size(); ++i) {
                 const aqlgen::aql::Position one = aqlgen::aql::Locate(document, (*offsets)[i]);
                 EXPECT_EQ(all[i].line, one.line) << document << " @" << (*offsets)[i];
                 EXPECT_EQ(all[i].column, one.column) << document << " @" << (*offsets)[i];
+                const aqlgen::aql::Position walked = locator.at((*offsets)[i]);
+                EXPECT_EQ(walked.line, one.line) << document << " @" << (*offsets)[i];
+                EXPECT_EQ(walked.column, one.column) << document << " @" << (*offsets)[i];
             }
         }
     }

@@ -631,7 +631,8 @@ std::string keptRelations(std::string_view doc) {
     for (const aqlgen::aql::LocatedInteger& k : index.returned()) {
         out += " " + std::to_string(k.value);
     }
-    for (const aqlgen::aql::LocatedRelation& r : index.relations()) {
+    for (std::size_t i = 0; i < index.count(); ++i) {
+        const aqlgen::aql::LocatedRelation& r = index.relation(i);
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
                " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
                (r.directionOther ? "other" : r.Direction.text);

@@ -743,6 +743,15 @@ TEST(Warnings, AsTheConverterDecodesIt) {
           {WarningCode::NoValue, "null,\"D", 0,
            "Value null leaves the condition's value empty: it is written as \"\""}}},
         {R"({"Return":{"Entities":[0]},"Entities":[{"Type":null}]})", {{WarningCode::EmptyType, "null"}}},
+        // Records that hold nothing but their place, filled over by a later
+        // list: the first takes a Type, the second is placed at the later {}.
+        {R"({"Return":{"Entities":[0,1]},"Entities":[{},null],"Entities":[{"Type":" A"},{}]})",
+         {{WarningCode::MemberNamedTwice, "[{},null]"},
+          {WarningCode::BlanksInType, "\" A\""},
+          {WarningCode::EmptyType, "{}]}", 0, "entity 1 has an empty Type: its collection is written as ``"}}},
+        {R"({"Return":{"Entities":[0]},"Entities":[{"Type":"A"}],"Relations":[{},{"Type":"e","EntityFrom":0,)"
+         R"("EntityTo":0},{}],"Relations":[{"Type":"f","EntityFrom":0,"EntityTo":0},null]})",
+         {{WarningCode::MemberNamedTwice, "[{},{"}, {WarningCode::RelationsNotWritten, "{\"Type\":\"f"}}},
     };
     for (const Case& c : cases) {
         expectWarnings(c.document, c.warnings);

@@ -17,6 +17,9 @@
 // warnings are DocumentWarnings' for the same options. No warning restates
 // the error: where the error tells of a value (one with no written form, a
 // relation's index or depth), the warning of the same fault is left out.
+// Convert with a WarningSink hands the same warnings over one at a time, in
+// the same order, before it returns the same output: a caller that writes
+// them as they come never holds them all.
 //
 // PrepareQuery is what the program calls: the document checked, every failure of
 // its text ruled out, and the text written later straight to a descriptor,
@@ -91,5 +94,13 @@ struct Conversion {
 };
 
 Conversion Convert(std::string_view document, ConvertOptions options = {});
+
+// Convert with each warning handed to sink, in the same order, before the
+// output is returned: the same warnings and the same output, without holding
+// the warnings' messages all at once. While the document is judged a warning
+// costs a few dozen bytes, its message made only as it is handed over (for
+// the program, which writes millions of them for a document of millions of
+// empty records).
+Result<ConvertedOutput> Convert(std::string_view document, ConvertOptions options, WarningSink& sink);
 
 }  // namespace aqlgen::aql

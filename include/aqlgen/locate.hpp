@@ -35,6 +35,22 @@ Position Locate(std::string_view document, std::size_t offset) noexcept;
 // the document from its start each time.
 std::vector<Position> LocateAll(std::string_view document, std::span<const std::size_t> offsets);
 
+// Locate for offsets that come in ascending order (as warnings come), one
+// at a time, in one pass over the document: for a program that writes each
+// place as soon as it has it. at(offset) is Locate(document, offset) for an
+// offset at or after the one before (beyond the end: the end); an earlier
+// offset is read from the document's start again.
+class Locator {
+public:
+    explicit Locator(std::string_view document) noexcept;
+    Position at(std::size_t offset) noexcept;
+
+private:
+    std::string_view document_;
+    std::size_t offset_ = 0;  // where the walk stands
+    Position position_;       // ... and its line and column
+};
+
 // The length of the well-formed UTF-8 sequence at p (p < end), one for an
 // ASCII byte, or 0 when none begins there: the rule by which Locate counts
 // characters and the decoding replaces ill-formed bytes with U+FFFD.

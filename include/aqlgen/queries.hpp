@@ -235,6 +235,22 @@ struct WarningOptions {
 
 std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options = {});
 
+// Where a call hands the warnings one at a time, in document order, instead
+// of returning them all: a caller that shows them as they come (aqlgen-convert
+// writes each to standard error) holds one message at a time, however many a
+// document draws. The warning handed is valid only during the call; take may
+// throw (std::bad_alloc), and nothing else is handed after it has.
+class WarningSink {
+public:
+    virtual void take(const Warning& warning) = 0;
+
+protected:
+    WarningSink() = default;
+    WarningSink(const WarningSink&) = default;
+    WarningSink& operator=(const WarningSink&) = default;
+    ~WarningSink() = default;
+};
+
 // The code's name as it is spelt here ("UnknownMember").
 std::string_view Name(WarningCode code) noexcept;
 

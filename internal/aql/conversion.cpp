@@ -57,7 +57,7 @@ bool restates(WarningCode warning, ErrorCode error) noexcept {
 struct Checked {
     std::unique_ptr<State> state;
     Status status;
-    std::vector<Warning> warnings;
+    GatheredWarnings warnings;
 };
 
 // The document read once and its output checked; judge: the warnings'
@@ -69,8 +69,8 @@ Checked check(std::string_view document, bool relations, const WarningOptions* j
     Status status = read.status ? checkOutput(*state) : std::move(read.status);
     if (!status) {
         const Error& error = status.error();
-        std::erase_if(read.warnings, [&](const Warning& warning) {
-            return warning.offset == error.offset && restates(warning.code, error.code);
+        read.warnings.eraseIf([&](std::size_t /*index*/, const GatheredWarning& warning) {
+            return warning.offset == error.offset && restates(warning.code(), error.code);
         });
     }
     return {std::move(state), std::move(status), std::move(read.warnings)};
@@ -100,14 +100,15 @@ Result<typename Sink::Result> relationForm(std::string_view document) {
 
 }  // namespace
 
-Conversion Convert(std::string_view document, ConvertOptions options) {
-    const WarningOptions judge{.boundValues = options.form == OutputForm::BoundQueries, .relations = options.relations};
-    Checked checked = check(document, options.relations, &judge, options.form == OutputForm::Text);
+namespace {
+
+// The output of a checked document in the form asked for.
+Result<ConvertedOutput> output(Checked& checked, OutputForm form) {
     if (!checked.status) {
-        return {unexpected(std::move(checked.status).error()), std::move(checked.warnings)};
+        return unexpected(std::move(checked.status).error());
     }
     ConvertedOutput output;
-    switch (options.form) {
+    switch (form) {
         case OutputForm::Text:
             output.query.emplace(std::move(checked.state));
             break;
@@ -118,11 +119,32 @@ Conversion Convert(std::string_view document, ConvertOptions options) {
             output.boundQueries = entryQueries<BoundSink>(*checked.state);
             break;
     }
-    return {std::move(output), std::move(checked.warnings)};
+    return output;
+}
+
+Checked checkConversion(std::string_view document, ConvertOptions options) {
+    const WarningOptions judge{.boundValues = options.form == OutputForm::BoundQueries, .relations = options.relations};
+    return check(document, options.relations, &judge, options.form == OutputForm::Text);
+}
+
+}  // namespace
+
+Conversion Convert(std::string_view document, ConvertOptions options) {
+    Checked checked = checkConversion(document, options);
+    std::vector<Warning> warnings = checked.warnings.take();
+    checked.warnings = {};
+    return {output(checked, options.form), std::move(warnings)};
+}
+
+Result<ConvertedOutput> Convert(std::string_view document, ConvertOptions options, WarningSink& sink) {
+    Checked checked = checkConversion(document, options);
+    checked.warnings.handTo(sink);
+    checked.warnings = {};  // what they were judged on let go before the output is made
+    return output(checked, options.form);
 }
 
 std::vector<Warning> DocumentWarnings(std::string_view document, WarningOptions options) {
-    return check(document, options.relations, &options).warnings;
+    return check(document, options.relations, &options).warnings.take();
 }
 
 Result<std::vector<std::string>> queriesWithRelations(std::string_view document) {

@@ -53,11 +53,100 @@ public:
     }
 };
 
+// The records of a list of entities or relations, each position a slot:
+// a record that holds nothing but its place (an empty object, a null) is
+// folded into its slot, so that a list of a million {} keeps 8 bytes for
+// each; the others are kept whole beside. Read by position, as copies.
+// Until a record is folded, position i is kept record i and there are no
+// slots: a list without empty records costs what a plain array does.
+template <class Model>
+class Records {
+public:
+    [[nodiscard]] std::size_t size() const noexcept { return slotted_ ? slots_.size() : kept_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return size() == 0; }
+    [[nodiscard]] Model operator[](std::size_t i) const noexcept {
+        if (!slotted_) {
+            return kept_[i];
+        }
+        const std::uint64_t slot = slots_[i];
+        return (slot & 1) != 0 ? Model{static_cast<std::size_t>(slot >> 1)}
+                               : kept_[static_cast<std::size_t>(slot >> 1)];
+    }
+
+    // The record at position i kept whole (not folded), to be filled.
+    Model& open(std::size_t i) {
+        if (!slotted_) {
+            return kept_[i];
+        }
+        const std::uint64_t slot = slots_[i];
+        if ((slot & 1) == 0) {
+            return kept_[static_cast<std::size_t>(slot >> 1)];
+        }
+        slots_[i] = static_cast<std::uint64_t>(kept_.size()) << 1;
+        kept_.push_back(Model{static_cast<std::size_t>(slot >> 1)});
+        return kept_[kept_.size() - 1];
+    }
+    // The record at position i folded again if it holds nothing but its
+    // place and is the last kept.
+    void fold(std::size_t i) {
+        if (kept_.size() == 0 || !kept_[kept_.size() - 1].holdsNothing()) {
+            return;
+        }
+        if (!slotted_) {
+            if (i + 1 != kept_.size()) {
+                return;
+            }
+            slot();
+        }
+        const std::uint64_t slot = slots_[i];
+        if ((slot & 1) == 0 && (slot >> 1) + 1 == kept_.size()) {
+            slots_[i] = (static_cast<std::uint64_t>(kept_[kept_.size() - 1].brace) << 1) | 1;
+            kept_.truncate(kept_.size() - 1);
+        }
+    }
+    // A record of nothing but its place at a new position.
+    void push(std::size_t at) {
+        if (!slotted_) {
+            slot();
+        }
+        slots_.push_back((static_cast<std::uint64_t>(at) << 1) | 1);
+    }
+    // A record to be filled at a new position.
+    void pushOpen(std::size_t brace) {
+        if (!slotted_) {
+            kept_.push_back(Model{brace});
+            return;
+        }
+        push(brace);
+    }
+    void truncate(std::size_t size) noexcept {
+        if (slotted_) {
+            slots_.truncate(size);
+        } else {
+            kept_.truncate(size);
+        }
+    }
+
+private:
+    // From here on, a slot for each position.
+    void slot() {
+        slots_.reserve(kept_.size());
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            slots_.pushReserved(static_cast<std::uint64_t>(i) << 1);
+        }
+        slotted_ = true;
+    }
+
+    GrowingArray<std::uint64_t, true> slots_;  // place << 1 | 1 when folded, else the index in kept_ << 1
+    GrowingArray<Model, true> kept_;
+    bool slotted_ = false;
+};
+
 // A list of records filled over itself; counted is the position of the
 // element being read in the current array.
 template <class Model>
 struct List {
-    Items<Model> items;
+    Records<Model> items;
     std::size_t counted = 0;
 
     // The model at the position of an object that begins at brace. What no
@@ -65,20 +154,27 @@ struct List {
     // the errors place it.
     Model& object(std::size_t brace) {
         if (counted == items.size()) {
-            items.push_back(Model{brace});
+            items.pushOpen(brace);
         }
-        items[counted].brace = brace;
-        return items[counted];
+        Model& model = items.open(counted);
+        model.brace = brace;
+        return model;
     }
+    // The object at the position being read is read: folded if it holds nothing.
+    void close() noexcept { items.fold(counted); }
     void element(const json::ValueRead& value) {
         if (value.kind != json::ValueRead::Kind::Record && counted == items.size()) {
-            items.push_back(Model{value.at});  // a position made by a null holds zero values
+            items.push(value.at);  // a position made by a null holds zero values
         }
         ++counted;
     }
     // The list field's value, once read.
     void ended(const json::ValueRead& value) {
-        items.ended(value, counted);
+        if (value.kind == json::ValueRead::Kind::List) {
+            items.truncate(counted);
+        } else if (value.kind == json::ValueRead::Kind::Null) {
+            items.truncate(0);
+        }
         counted = 0;
     }
 };
@@ -103,6 +199,8 @@ public:
         return {pool.data() + first_, letGo_ ? 0 : size_};
     }
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Whether it is as no list had been given: nothing held, nothing let go.
+    [[nodiscard]] bool unused() const noexcept { return size_ == 0 && counted_ == 0 && loud_ == 0 && !letGo_; }
     // Whether every condition is quiet: nothing of the list to judge.
     [[nodiscard]] bool quiet() const noexcept { return loud_ == 0; }
     // Whether the element being read is past the list's end: a new condition.
@@ -216,6 +314,11 @@ struct Entity {
     ConditionField type{};
     bool plainType = false;  // its string is surely a plain name (surelyPlainName), and not empty
     ConditionList conditions{};
+
+    // Nothing but its place: what an empty object or a null leaves.
+    [[nodiscard]] bool holdsNothing() const noexcept {
+        return type.state() == FieldState::Absent && !plainType && conditions.unused();
+    }
 };
 
 struct Relation {
@@ -230,6 +333,13 @@ struct Relation {
     ConditionList conditions{};
     ConditionField direction{};
     std::array<std::size_t, 2> boundsAt{json::kNone, json::kNone};  // the numbers that set Depth.Min and Depth.Max
+
+    [[nodiscard]] bool holdsNothing() const noexcept {
+        return type.state() == FieldState::Absent && !plainType && ends[0].at == json::kNone && ends[0].value == 0 &&
+               ends[1].at == json::kNone && ends[1].value == 0 && depthBrace == json::kNone && !depthClosed &&
+               bounds[0] == 0 && bounds[1] == 0 && !boundMismatch && conditions.unused() &&
+               direction.state() == FieldState::Absent && boundsAt[0] == json::kNone && boundsAt[1] == json::kNone;
+    }
 };
 
 // The condition as its judge reads it, into decoded: each field's text

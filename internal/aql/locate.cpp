@@ -36,56 +36,45 @@ Position Locate(std::string_view document, std::size_t offset) noexcept {
     return position;
 }
 
-namespace {
+Locator::Locator(std::string_view document) noexcept : document_(document) {}
 
-// A walk forwards through a document that knows the line and column of the
-// byte it stands at, counting as Locate does.
-class ForwardLocator {
-public:
-    explicit ForwardLocator(std::string_view document) noexcept
-        : begin_(reinterpret_cast<const unsigned char*>(document.data())),
-          end_(begin_ + document.size()),
-          at_(begin_) {}
-
-    // Locate(document, offset), for an offset at or after the previous
-    // call's (beyond the end: the end).
-    Position advanceTo(std::size_t offset) noexcept {
-        const unsigned char* const target = offset < static_cast<std::size_t>(end_ - begin_) ? begin_ + offset : end_;
-        while (at_ != target) {
-            if (*at_ == '\n') {
-                ++position_.line;
-                position_.column = 1;
-                ++at_;
-                continue;
-            }
-            const std::size_t length = json::wellFormedLength(at_, end_);
-            if (length > static_cast<std::size_t>(target - at_)) {
-                // The target cuts this character: Locate, which reads only up
-                // to the target, counts each byte before it once. The walk
-                // stays at the character for the offsets that follow.
-                return {position_.line, position_.column + static_cast<std::size_t>(target - at_)};
-            }
-            at_ += length == 0 ? 1 : length;
-            ++position_.column;
-        }
-        return position_;
+Position Locator::at(std::size_t offset) noexcept {
+    const auto* begin = reinterpret_cast<const unsigned char*>(document_.data());
+    const unsigned char* const end = begin + document_.size();
+    const unsigned char* const target = offset < document_.size() ? begin + offset : end;
+    if (static_cast<std::size_t>(target - begin) < offset_) {
+        offset_ = 0;
+        position_ = {};
     }
-
-private:
-    const unsigned char* begin_;
-    const unsigned char* end_;
-    const unsigned char* at_;
-    Position position_;
-};
-
-}  // namespace
+    const unsigned char* p = begin + offset_;
+    while (p != target) {
+        if (*p == '\n') {
+            ++position_.line;
+            position_.column = 1;
+            ++p;
+            continue;
+        }
+        const std::size_t length = json::wellFormedLength(p, end);
+        if (length > static_cast<std::size_t>(target - p)) {
+            // The target cuts this character: Locate, which reads only up
+            // to the target, counts each byte before it once. The walk
+            // stays at the character for the offsets that follow.
+            offset_ = static_cast<std::size_t>(p - begin);
+            return {position_.line, position_.column + static_cast<std::size_t>(target - p)};
+        }
+        p += length == 0 ? 1 : length;
+        ++position_.column;
+    }
+    offset_ = static_cast<std::size_t>(p - begin);
+    return position_;
+}
 
 std::vector<Position> LocateAll(std::string_view document, std::span<const std::size_t> offsets) {
     std::vector<Position> positions(offsets.size());
-    ForwardLocator locator(document);
+    Locator locator(document);
     if (std::is_sorted(offsets.begin(), offsets.end())) {
         for (std::size_t i = 0; i < offsets.size(); ++i) {
-            positions[i] = locator.advanceTo(offsets[i]);
+            positions[i] = locator.at(offsets[i]);
         }
         return positions;
     }
@@ -93,7 +82,7 @@ std::vector<Position> LocateAll(std::string_view document, std::span<const std::
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     for (const std::size_t i : order) {
-        positions[i] = locator.advanceTo(offsets[i]);
+        positions[i] = locator.at(offsets[i]);
     }
     return positions;
 }

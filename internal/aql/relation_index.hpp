@@ -7,7 +7,9 @@
 // document order, a later value over an earlier one, element i of a later
 // list over position i, null as no change and as an emptied list. It reads
 // documents that decoded without error; on any other its records mean
-// nothing, but stay within their lists.
+// nothing, but stay within their lists. A relation that holds nothing but
+// its place (an empty object, a null) is kept as that place alone, in 8
+// bytes, and made whole again when it is read.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include "json/describe.hpp"
 #include "json/located_text.hpp"
 #include "json/string_decoder.hpp"
+#include "support/growing_array.hpp"
 
 namespace aqlgen::aql {
 
@@ -66,7 +69,17 @@ public:
     explicit RelationIndex(bool keep = true) noexcept : keep_(keep) {}
 
     [[nodiscard]] bool keeps() const noexcept { return keep_; }
-    [[nodiscard]] const std::vector<LocatedRelation>& relations() const noexcept { return relations_; }
+    [[nodiscard]] std::size_t count() const noexcept { return slots_.size(); }
+    // Relation i; valid until the next call.
+    [[nodiscard]] const LocatedRelation& relation(std::size_t i) const {
+        const std::uint64_t slot = slots_[i];
+        if ((slot & 1) == 0) {
+            return kept_[static_cast<std::size_t>(slot >> 1)];
+        }
+        folded_ = LocatedRelation{};
+        originAt(folded_, static_cast<std::size_t>(slot >> 1));
+        return folded_;
+    }
     [[nodiscard]] const std::vector<LocatedInteger>& returned() const noexcept { return returned_; }
 
     template <class R>
@@ -75,10 +88,10 @@ public:
             if (!keep_) {
                 return;  // relation_ stays empty, and every later event of it finds nothing to fill
             }
-            if (relationPosition_ == relations_.size()) {
-                relations_.emplace_back();
+            if (relationPosition_ == slots_.size()) {
+                slots_.push_back(folded(brace));
             }
-            relation_ = &relations_[relationPosition_];
+            relation_ = &open(relationPosition_);
             originAt(*relation_, brace);
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
             if (relation_ != nullptr) {
@@ -101,6 +114,9 @@ public:
     template <class R>
     void endRecord() noexcept {
         if constexpr (std::is_same_v<R, relationStruct>) {
+            if (relation_ != nullptr) {
+                fold(relationPosition_);
+            }
             relation_ = nullptr;
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             condition_ = nullptr;
@@ -110,7 +126,12 @@ public:
     template <class R, std::size_t I>
     void fieldValue(const json::ValueRead& value) {
         if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
-            endList(relations_, relationPosition_, value);
+            if (value.kind == Kind::List) {
+                slots_.truncate(relationPosition_);
+            } else if (value.kind == Kind::Null) {
+                slots_.truncate(0);
+            }
+            relationPosition_ = 0;
         } else if constexpr (std::is_same_v<R, returnStruct> && I == json::indexOf<returnStruct>("Relations")) {
             endList(returned_, returnPosition_, value);
         } else if constexpr (std::is_same_v<R, relationStruct>) {
@@ -165,8 +186,8 @@ public:
             return;
         }
         if constexpr (std::is_same_v<R, parsedJSON> && I == json::indexOf<parsedJSON>("Relations")) {
-            if (value.kind != Kind::Record && relationPosition_ == relations_.size()) {
-                originAt(relations_.emplace_back(), value.at);
+            if (value.kind != Kind::Record && relationPosition_ == slots_.size()) {
+                slots_.push_back(folded(value.at));
             }
             ++relationPosition_;
         } else if constexpr (std::is_same_v<R, relationStruct>) {
@@ -242,7 +263,42 @@ private:
         origin(condition.MatchType, at);
     }
 
-    std::vector<LocatedRelation> relations_;
+    static std::uint64_t folded(std::size_t at) noexcept { return (static_cast<std::uint64_t>(at) << 1) | 1; }
+
+    // Relation i kept whole, to be filled.
+    LocatedRelation& open(std::size_t i) {
+        const std::uint64_t slot = slots_[i];
+        if ((slot & 1) == 0) {
+            return kept_[static_cast<std::size_t>(slot >> 1)];
+        }
+        slots_[i] = static_cast<std::uint64_t>(kept_.size()) << 1;
+        LocatedRelation& relation = kept_.emplace_back();
+        originAt(relation, static_cast<std::size_t>(slot >> 1));
+        return relation;
+    }
+
+    // Relation i folded again into its place if it is the last kept and
+    // holds nothing else: as a relation made of its place alone would be.
+    void fold(std::size_t i) {
+        const std::uint64_t slot = slots_[i];
+        if ((slot & 1) != 0 || (slot >> 1) + 1 != kept_.size()) {
+            return;
+        }
+        const LocatedRelation& r = kept_.back();
+        const auto untouched = [](const LocatedInteger& n) { return !n.fromNumber && n.value == 0; };
+        const std::size_t at = r.Type.at;
+        if (!r.Type.fromString && r.Type.text.empty() && !r.Direction.fromString && r.Direction.text.empty() &&
+            r.Direction.at == 0 && !r.directionOther && untouched(r.EntityFrom) && r.EntityFrom.at == at &&
+            untouched(r.EntityTo) && r.EntityTo.at == at && untouched(r.Min) && r.Min.at == 0 && untouched(r.Max) &&
+            r.Max.at == 0 && r.depthAt == 0 && r.Constraints.empty()) {
+            kept_.pop_back();
+            slots_[i] = folded(at);
+        }
+    }
+
+    GrowingArray<std::uint64_t, true> slots_;  // a relation's place << 1 | 1 when folded, else its index in kept_ << 1
+    std::vector<LocatedRelation> kept_;
+    mutable LocatedRelation folded_;  // a folded relation made whole
     std::vector<LocatedInteger> returned_;
     LocatedRelation* relation_ = nullptr;
     LocatedCondition* condition_ = nullptr;

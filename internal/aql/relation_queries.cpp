@@ -335,12 +335,11 @@ std::string relationQuery(const LocatedRelation& relation, std::int64_t index, K
 }  // namespace
 
 Status checkRelations(const RelationIndex& index, KeptEntities& entities) {
-    const std::vector<LocatedRelation>& relations = index.relations();
     for (const LocatedInteger& returned : index.returned()) {
-        if (!namesAnEntity(returned.value, relations.size())) {
-            return unexpected(relationIndexOutOfRange(returned.value, relations.size(), returned.at));
+        if (!namesAnEntity(returned.value, index.count())) {
+            return unexpected(relationIndexOutOfRange(returned.value, index.count(), returned.at));
         }
-        const LocatedRelation& relation = relations[static_cast<std::size_t>(returned.value)];
+        const LocatedRelation& relation = index.relation(static_cast<std::size_t>(returned.value));
         if (Status status = checkRelationShape(relation, returned.value, entities.size()); !status) {
             return status;
         }
@@ -361,8 +360,8 @@ Status checkRelations(const RelationIndex& index, KeptEntities& entities) {
 void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<std::string>& queries) {
     for (const LocatedInteger& returned : index.returned()) {
         TraversalTextForms forms;
-        queries.push_back(relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value,
-                                        entities, forms));
+        queries.push_back(
+            relationQuery(index.relation(static_cast<std::size_t>(returned.value)), returned.value, entities, forms));
     }
 }
 
@@ -374,7 +373,7 @@ void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, B
         marks.clear();
         TraversalBoundForms forms(values, marks);
         const std::string query =
-            relationQuery(index.relations()[static_cast<std::size_t>(returned.value)], returned.value, entities, forms);
+            relationQuery(index.relation(static_cast<std::size_t>(returned.value)), returned.value, entities, forms);
         makeBoundQuery(queries, query, marks.data(), marks.data() + marks.size(), values);
     }
 }
