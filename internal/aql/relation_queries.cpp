@@ -59,6 +59,7 @@
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
 #include "support/decimal_text.hpp"
+#include "support/output.hpp"
 
 namespace aqlgen::aql {
 
@@ -315,67 +316,63 @@ void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntity
     out.append(names.r);
 }
 
-// The relation's whole query, of one that checkRelations let pass. The
+// The relation's whole query, of one that the check let pass. The
 // entities' records are read one at a time (each read reuses the last's).
-template <class Forms>
-std::string relationQuery(const LocatedRelation& relation, std::int64_t index, KeptEntities& entities, Forms& forms) {
+template <class Out, class Forms>
+void writeQuery(Out& out, const LocatedRelation& relation, std::int64_t index, KeptEntities& entities, Forms& forms) {
     const std::int64_t from = relation.EntityFrom.value;
     const std::string to(std::string_view(entities.entity(static_cast<std::size_t>(relation.EntityTo.value)).Type));
     const KeptEntityView& start = entities.entity(static_cast<std::size_t>(from));
     const std::string names[3] = {std::string(std::string_view(start.Type)), to, relation.Type.text};
     const Variables variables(from, index, names);
-    std::string query;
-    appendWith(query, names[0], to, forms);
-    appendStart(query, start, variables, forms);
-    appendTraversal(query, relation, entities.entity(static_cast<std::size_t>(relation.EntityTo.value)), variables,
+    appendWith(out, names[0], to, forms);
+    appendStart(out, start, variables, forms);
+    appendTraversal(out, relation, entities.entity(static_cast<std::size_t>(relation.EntityTo.value)), variables,
                     forms);
-    return query;
 }
 
 }  // namespace
 
-Status checkRelations(const RelationIndex& index, KeptEntities& entities) {
-    for (const LocatedInteger& returned : index.returned()) {
-        if (!namesAnEntity(returned.value, index.count())) {
-            return unexpected(relationIndexOutOfRange(returned.value, index.count(), returned.at));
-        }
-        const LocatedRelation& relation = index.relation(static_cast<std::size_t>(returned.value));
-        if (Status status = checkRelationShape(relation, returned.value, entities.size()); !status) {
+Status RelationBlocks::check(std::size_t i) {
+    const LocatedRelation& relation = index_.relation(i);
+    if (Status status = checkRelationShape(relation, static_cast<std::int64_t>(i), entities_.size()); !status) {
+        return status;
+    }
+    for (const std::int64_t end : {relation.EntityFrom.value, relation.EntityTo.value}) {
+        if (Status status = checkNodeQuery(entities_.entity(static_cast<std::size_t>(end))); !status) {
             return status;
         }
-        for (const std::int64_t end : {relation.EntityFrom.value, relation.EntityTo.value}) {
-            if (Status status = checkNodeQuery(entities.entity(static_cast<std::size_t>(end))); !status) {
-                return status;
-            }
-        }
-        for (const LocatedCondition& condition : relation.Constraints) {
-            if (Status status = checkQueryConstraint(condition); !status) {
-                return status;
-            }
+    }
+    for (const LocatedCondition& condition : relation.Constraints) {
+        if (Status status = checkQueryConstraint(condition); !status) {
+            return status;
         }
     }
     return {};
 }
 
-void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<std::string>& queries) {
-    for (const LocatedInteger& returned : index.returned()) {
-        TraversalTextForms forms;
-        queries.push_back(
-            relationQuery(index.relation(static_cast<std::size_t>(returned.value)), returned.value, entities, forms));
-    }
+template <class Out>
+void RelationBlocks::write(std::size_t i, Out& out) {
+    TraversalTextForms forms;
+    writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i), entities_, forms);
 }
 
-void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, BoundQueriesBuilder& queries) {
-    TextBuffer values;
-    std::vector<ParameterMark> marks;
-    for (const LocatedInteger& returned : index.returned()) {
-        values.clear();
-        marks.clear();
-        TraversalBoundForms forms(values, marks);
-        const std::string query =
-            relationQuery(index.relation(static_cast<std::size_t>(returned.value)), returned.value, entities, forms);
-        makeBoundQuery(queries, query, marks.data(), marks.data() + marks.size(), values);
-    }
+template void RelationBlocks::write(std::size_t, TextBuffer&);
+template void RelationBlocks::write(std::size_t, TextWriter&);
+template void RelationBlocks::write(std::size_t, ByteCounter&);
+template void RelationBlocks::write(std::size_t, OutputBuffer&);
+
+std::string_view RelationBlocks::text(std::size_t i) {
+    scratch_.clear();
+    write(i, scratch_);
+    return scratch_.view();
+}
+
+void RelationBlocks::bound(std::size_t i, BoundQueriesBuilder& queries) {
+    addBoundBlock<TraversalBoundForms>(
+        queries, scratch_, values_, parameters_, [&](TextBuffer& out, TraversalBoundForms& forms) {
+            writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i), entities_, forms);
+        });
 }
 
 }  // namespace aqlgen::aql
