@@ -39,8 +39,7 @@ struct PreparedQuery::State {
             return use(list, blocks);
         }
         const RelationReturnList relationList(relations);
-        RelationBlocks relationBlocks(relations, workspace->entities, workspace->text, workspace->values,
-                                      workspace->parameters);
+        RelationBlocks relationBlocks(relations, *workspace);
         const JoinedList joinedList(list, relationList, blocks.size());
         JoinedBlocks joined(blocks, relationBlocks);
         return use(joinedList, joined);

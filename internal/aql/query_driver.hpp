@@ -139,22 +139,14 @@ public:
     JoinedBlocks(First& first, Second& second) noexcept : first(first), second(second) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return first.size() + second.size(); }
-    Status check(std::size_t i) { return i < first.size() ? first.check(i) : second.check(i - first.size()); }
+    // (No check(i): the joined entries are checked part by part, below.)
     template <class Out>
     void write(std::size_t i, Out& out) {
-        if (i < first.size()) {
-            first.write(i, out);
-        } else {
-            second.write(i - first.size(), out);
-        }
+        i < first.size() ? first.write(i, out) : second.write(i - first.size(), out);
     }
     std::string_view text(std::size_t i) { return i < first.size() ? first.text(i) : second.text(i - first.size()); }
     void bound(std::size_t i, BoundQueriesBuilder& queries) {
-        if (i < first.size()) {
-            first.bound(i, queries);
-        } else {
-            second.bound(i - first.size(), queries);
-        }
+        i < first.size() ? first.bound(i, queries) : second.bound(i - first.size(), queries);
     }
     BlockMarks& marks() noexcept { return first.marks(); }
     TextBuffer& textBuffer() noexcept { return first.textBuffer(); }

@@ -287,11 +287,12 @@ void writeQuery(Out& out, const LocatedRelation& relation, std::int64_t index, K
 
 Status RelationBlocks::check(std::size_t i) {
     const LocatedRelation& relation = index_.relation(i);
-    if (Status status = checkRelationShape(relation, static_cast<std::int64_t>(i), entities_.size()); !status) {
+    if (Status status = checkRelationShape(relation, static_cast<std::int64_t>(i), workspace_.entities.size());
+        !status) {
         return status;
     }
     for (const std::int64_t end : {relation.EntityFrom.value, relation.EntityTo.value}) {
-        if (Status status = checkNodeQuery(entities_.entity(static_cast<std::size_t>(end))); !status) {
+        if (Status status = checkNodeQuery(workspace_.entities.entity(static_cast<std::size_t>(end))); !status) {
             return status;
         }
     }
@@ -306,7 +307,7 @@ Status RelationBlocks::check(std::size_t i) {
 template <class Out>
 void RelationBlocks::write(std::size_t i, Out& out) {
     TraversalTextForms forms;
-    writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i), entities_, forms);
+    writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
 }
 
 template void RelationBlocks::write(std::size_t, TextBuffer&);
@@ -315,16 +316,17 @@ template void RelationBlocks::write(std::size_t, ByteCounter&);
 template void RelationBlocks::write(std::size_t, OutputBuffer&);
 
 std::string_view RelationBlocks::text(std::size_t i) {
-    scratch_.clear();
-    write(i, scratch_);
-    return scratch_.view();
+    workspace_.text.clear();
+    write(i, workspace_.text);
+    return workspace_.text.view();
 }
 
 void RelationBlocks::bound(std::size_t i, BoundQueriesBuilder& queries) {
-    addBoundBlock<TraversalBoundForms>(
-        queries, scratch_, values_, parameters_, [&](TextBuffer& out, TraversalBoundForms& forms) {
-            writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i), entities_, forms);
-        });
+    addBoundBlock<TraversalBoundForms>(queries, workspace_.text, workspace_.values, workspace_.parameters,
+                                       [&](TextBuffer& out, TraversalBoundForms& forms) {
+                                           writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i),
+                                                      workspace_.entities, forms);
+                                       });
 }
 
 }  // namespace aqlgen::aql

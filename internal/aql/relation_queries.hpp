@@ -16,9 +16,8 @@
 
 #include "aql/bound_queries_builder.hpp"
 #include "aql/messages.hpp"
-#include "aql/model_blocks.hpp"
 #include "aql/relation_index.hpp"
-#include "aql/text_writer.hpp"
+#include "aql/workspace.hpp"
 #include "support/status.hpp"
 
 namespace aqlgen::aql {
@@ -36,13 +35,11 @@ private:
     const std::vector<LocatedInteger>& returned_;
 };
 
-// The relations' queries, each written when it is asked for; the buffers
-// are those the entities' blocks use (ModelBlocks).
+// The relations' queries, each written when it is asked for, with the
+// buffers of the entities' blocks.
 class RelationBlocks {
 public:
-    RelationBlocks(const RelationIndex& index, KeptEntities& entities, TextBuffer& scratch, TextBuffer& values,
-                   std::vector<ParameterMark>& parameters) noexcept
-        : index_(index), entities_(entities), scratch_(scratch), values_(values), parameters_(parameters) {}
+    RelationBlocks(const RelationIndex& index, Workspace& workspace) noexcept : index_(index), workspace_(workspace) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return index_.count(); }
     [[nodiscard]] Error outOfRange(std::int64_t index, std::size_t at) const {
@@ -60,10 +57,7 @@ public:
 
 private:
     const RelationIndex& index_;
-    KeptEntities& entities_;
-    TextBuffer& scratch_;
-    TextBuffer& values_;
-    std::vector<ParameterMark>& parameters_;
+    Workspace& workspace_;
 };
 
 }  // namespace aqlgen::aql
