@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,10 +51,13 @@ private:
     DecimalText digits_;
 };
 
-// Pieces of text one after the other.
-template <class Out, class... Pieces>
-void appendPieces(Out& out, const Pieces&... pieces) {
-    (out.append(std::string_view(pieces)), ...);
+// Pieces of text one after the other (one loop, not an append a piece
+// inlined).
+template <class Out>
+void appendPieces(Out& out, std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) {
+        out.append(piece);
+    }
 }
 
 // Whether a value of this form is written as a LIKE pattern.
@@ -328,13 +332,13 @@ void createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms&
 // queries that use it otherwise.
 template <class Out, class Entity, class Forms>
 void createSubquery(Out& out, const Entity& node, std::string_view name, std::string_view variable, Forms& forms) {
-    appendPieces(out, kNodeLet, name, kSubqueryFor, variable, " IN ");
+    appendPieces(out, {kNodeLet, name, kSubqueryFor, variable, " IN "});
     forms.collection(out, node.Type);
     out.append(kNodeHeadEnd);
     if (!node.Constraints.empty()) {
         appendFilterLine(out, node.Constraints, forms, std::string(variable) + '.');
     }
-    appendPieces(out, "\tRETURN ", variable, "\n)");
+    appendPieces(out, {"\tRETURN ", variable, "\n)"});
 }
 
 inline constexpr std::string_view kBlockLeadIn = " \n";

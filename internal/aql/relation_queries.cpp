@@ -59,7 +59,6 @@
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
 #include "support/decimal_text.hpp"
-#include "support/output.hpp"
 
 namespace aqlgen::aql {
 
@@ -247,9 +246,17 @@ template <class Out, class Forms>
 void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntityView& end, const Variables& names,
                      Forms& forms) {
     const auto [min, max] = depthOf(relation);
-    appendPieces(out, kNodeLet, names.paths, kSubqueryFor, names.s, " IN ", names.start, "\n\t\tFOR ", names.v, ", ",
-                 names.e, ", ", names.p, " IN ", DecimalText(min).view(), "..", DecimalText(max).view(), " ",
-                 directionOf(relation), " ", names.s, " ");
+    appendPieces(out, {kNodeLet,     names.paths,
+                       kSubqueryFor, names.s,
+                       " IN ",       names.start,
+                       "\n\t\tFOR ", names.v,
+                       ", ",         names.e,
+                       ", ",         names.p,
+                       " IN ",       DecimalText(min).view(),
+                       "..",         DecimalText(max).view(),
+                       " ",          directionOf(relation),
+                       " ",          names.s,
+                       " "});
     forms.edges(out, relation.Type);
     out.push_back('\n');
     for (const LocatedCondition& condition : relation.Constraints) {
@@ -258,13 +265,13 @@ void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntity
     appendTraversalFilter(out, [&](Out& o) {
         o.append("IS_SAME_COLLECTION(");
         forms.value(o, end.Type, ValueForm::StringLiteral);
-        appendPieces(o, ", ", names.v, ")");
+        appendPieces(o, {", ", names.v, ")"});
     });
     forEachCondition(end.Constraints, [&](const auto& condition) {
         appendTraversalFilter(out, [&](Out& o) { createQueryConstraint(o, condition, forms, names.vertex); });
         return true;
     });
-    appendPieces(out, "\t\tRETURN ", names.p, "\n)\nFOR ", names.r, " in ", names.paths, "\nRETURN ", names.r);
+    appendPieces(out, {"\t\tRETURN ", names.p, "\n)\nFOR ", names.r, " in ", names.paths, "\nRETURN ", names.r});
 }
 
 // The relation's whole query, of one that the check let pass. The
@@ -304,21 +311,11 @@ Status RelationBlocks::check(std::size_t i) {
     return {};
 }
 
-template <class Out>
-void RelationBlocks::write(std::size_t i, Out& out) {
-    TraversalTextForms forms;
-    writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
-}
-
-template void RelationBlocks::write(std::size_t, TextBuffer&);
-template void RelationBlocks::write(std::size_t, TextWriter&);
-template void RelationBlocks::write(std::size_t, ByteCounter&);
-template void RelationBlocks::write(std::size_t, OutputBuffer&);
-
 std::string_view RelationBlocks::text(std::size_t i) {
-    workspace_.text.clear();
-    write(i, workspace_.text);
-    return workspace_.text.view();
+    query_.clear();
+    TraversalTextForms forms;
+    writeQuery(query_, index_.relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
+    return query_.view();
 }
 
 void RelationBlocks::bound(std::size_t i, BoundQueriesBuilder& queries) {

@@ -17,6 +17,7 @@
 #include "aql/bound_queries_builder.hpp"
 #include "aql/messages.hpp"
 #include "aql/relation_index.hpp"
+#include "aql/text_writer.hpp"
 #include "aql/workspace.hpp"
 #include "support/status.hpp"
 
@@ -48,16 +49,19 @@ public:
     // The first failure of relation i's query: its shape, then the values of
     // its two entities and of its own conditions.
     Status check(std::size_t i);
-    // Written for TextBuffer, TextWriter, ByteCounter and the program's
-    // OutputBuffer (relation_queries.cpp).
-    template <class Out>
-    void write(std::size_t i, Out& out);
+    // Relation i's query, valid until the next; write() copies it to out, so
+    // that one writer serves every Out.
     std::string_view text(std::size_t i);
+    template <class Out>
+    void write(std::size_t i, Out& out) {
+        out.append(text(i));
+    }
     void bound(std::size_t i, BoundQueriesBuilder& queries);
 
 private:
     const RelationIndex& index_;
     Workspace& workspace_;
+    TextBuffer query_;  // not the workspace's text, which may hold the whole text being written
 };
 
 }  // namespace aqlgen::aql
