@@ -307,6 +307,48 @@ TEST(RelationQueries, EndConditionsOnTheVertex) {
     }
 }
 
+// The whole text, the texts per entry and the bound queries tell the same
+// queries, the relations' after the entities', whatever the text's length:
+// a long text is written straight into its result from some entry on, in
+// the entities' part or in the relations'.
+TEST(RelationQueries, EveryFormTellsTheSameQueries) {
+    const auto repeated = [](std::string_view entry, std::size_t count) {
+        std::string list = "[";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i != 0) {
+                list.push_back(',');
+            }
+            list.append(entry);
+        }
+        list.push_back(']');
+        return list;
+    };
+    const std::string relations =
+        R"([{"Type":"livesIn","EntityFrom":0,"EntityTo":1,"Constraints":[{"Attribute":"since","Value":"2000",)"
+        R"("DataType":"number","MatchType":"GET"}]},{"Type":"in","EntityFrom":2,"EntityTo":0}])";
+    for (const auto& [entities, returned] : {std::pair<std::size_t, std::size_t>{1, 2}, {2000, 2000}, {6000, 10}}) {
+        const std::string doc = "{\"Return\":{\"Entities\":" + repeated("0", entities) +
+                                ",\"Relations\":" + repeated("1,0", returned) + "}," + kEntities +
+                                ",\"Relations\":" + relations + "}";
+        SCOPED_TRACE(std::to_string(entities) + " entities' entries, " + std::to_string(2 * returned) + " relations'");
+        const auto queries = GenerateQueries(doc, kRelations);
+        const auto bound = GenerateBoundQueries(doc, kRelations);
+        aqlgen::aql::Conversion converted = aqlgen::aql::Convert(doc, {.relations = true});
+        ASSERT_TRUE(queries && bound && converted.output && converted.output->query);
+        ASSERT_EQ(queries->size(), entities + 2 * returned);
+        ASSERT_EQ(bound->size(), queries->size());
+        std::string text;
+        for (std::size_t i = 0; i < queries->size(); ++i) {
+            text += " \n" + (*queries)[i];
+            EXPECT_EQ(substituted((*bound)[i]), (*queries)[i]);
+        }
+        EXPECT_EQ((*queries)[entities],
+                  "WITH Tag, Person\n" + kTag +
+                      traversal("r1", "n2", "1..1 OUTBOUND s `in`", "", "\"Person\"", "\t\tFILTER v.age > 30\n"));
+        EXPECT_EQ(converted.output->query->text(), text);
+    }
+}
+
 // The direction: OUTBOUND unless the relation names another, in any letter
 // case; a later value over an earlier one, null as no change.
 TEST(RelationQueries, Directions) {

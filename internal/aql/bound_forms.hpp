@@ -107,11 +107,4 @@ private:
     std::size_t values_ = 0;
 };
 
-// The bound query of a block: its text, and a bind variable for each mark
-// in order, added to queries.
-inline void makeBoundQuery(BoundQueriesBuilder& queries, std::string_view query, const ParameterMark* first,
-                           const ParameterMark* last, const TextBuffer& values) {
-    queries.add(query, first, last, values);
-}
-
 }  // namespace aqlgen::aql

@@ -14,8 +14,6 @@
 #include "aql/conversion.hpp"
 #include "aql/prepared_query.hpp"
 #include "aql/query_driver.hpp"
-#include "aql/relation_index.hpp"
-#include "aql/relation_queries.hpp"
 #include "aql/warnings.hpp"
 #include "aql/workspace.hpp"
 #include "aqlgen/convert.hpp"
@@ -80,13 +78,11 @@ Checked check(std::string_view document, bool relations, const WarningOptions* j
 // or in bound form (Sink EntrySink or BoundSink); of a checked document.
 template <class Sink>
 typename Sink::Result entryQueries(State& state) {
-    ModelBlocks blocks = state.workspace->blocks();
-    Sink sink;
-    writeEntries(state.entries(), blocks, sink);
-    if (state.writesRelations()) {
-        appendRelationQueries(state.relations, state.workspace->entities, sink.collected());
-    }
-    return sink.take();
+    return state.withBlocks([](const auto& entries, auto& blocks) {
+        Sink sink;
+        writeEntries(entries, blocks, sink);
+        return sink.take();
+    });
 }
 
 template <class Sink>

@@ -254,6 +254,20 @@ private:
     ConditionScratch scratch_;
 };
 
+// A block in bound form, added to queries: write(out, forms) writes it into
+// scratch, with Forms over values and parameters numbering its parameters
+// from 0.
+template <class Forms, class Write>
+void addBoundBlock(BoundQueriesBuilder& queries, TextBuffer& scratch, TextBuffer& values,
+                   std::vector<ParameterMark>& parameters, Write write) {
+    scratch.clear();
+    values.clear();
+    parameters.clear();
+    Forms forms(values, parameters);
+    write(scratch, forms);
+    queries.add(scratch.view(), parameters.data(), parameters.data() + parameters.size(), values);
+}
+
 // Blocks written from the model as they are asked for.
 class ModelBlocks {
 public:
@@ -278,12 +292,8 @@ public:
         return scratch_.view();
     }
     void bound(std::size_t i, BoundQueriesBuilder& queries) {
-        scratch_.clear();
-        values_.clear();
-        parameters_.clear();
-        BoundForms forms(values_, parameters_);
-        writeBlock(i, scratch_, forms);
-        makeBoundQuery(queries, scratch_.view(), parameters_.data(), parameters_.data() + parameters_.size(), values_);
+        addBoundBlock<BoundForms>(queries, scratch_, values_, parameters_,
+                                  [&](TextBuffer& out, BoundForms& forms) { writeBlock(i, out, forms); });
     }
 
     BlockMarks& marks() noexcept { return marks_; }

@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "aql/prepared_query.hpp"
 #include "aql/query_driver.hpp"
 #include "aql/read_document.hpp"
-#include "aql/relation_queries.hpp"
 #include "aqlgen/convert.hpp"
 #include "support/output.hpp"
 #include "support/status.hpp"
@@ -20,34 +18,8 @@
 namespace aqlgen::aql {
 
 Status checkOutput(PreparedQuery::State& state) {
-    ModelBlocks blocks = state.workspace->blocks();
-    if (Status status = checkEntries(state.entries(), blocks); !status) {
-        return status;
-    }
-    if (state.writesRelations()) {
-        return checkRelations(state.relations, state.workspace->entities);
-    }
-    return {};
+    return state.withBlocks([](const auto& entries, auto& blocks) { return checkEntries(entries, blocks); });
 }
-
-namespace {
-
-// After the entities' blocks, the relations' queries where the state writes
-// them, each led in as a block is.
-template <class Out>
-void appendRelations(PreparedQuery::State& state, Out& out) {
-    if (!state.writesRelations()) {
-        return;
-    }
-    std::vector<std::string> relations;
-    appendRelationQueries(state.relations, state.workspace->entities, relations);
-    for (const std::string& query : relations) {
-        out.append(kBlockLeadIn);
-        out.append(query);
-    }
-}
-
-}  // namespace
 
 PreparedQuery::PreparedQuery(std::unique_ptr<PreparedQuery::State> state) noexcept : state_(std::move(state)) {}
 PreparedQuery::PreparedQuery(PreparedQuery&&) noexcept = default;
@@ -55,20 +27,19 @@ PreparedQuery& PreparedQuery::operator=(PreparedQuery&&) noexcept = default;
 PreparedQuery::~PreparedQuery() = default;
 
 std::string PreparedQuery::text() {
-    ModelBlocks blocks = state_->workspace->blocks();
-    TextSink sink;
-    writeEntries(state_->entries(), blocks, sink);
-    std::string text = sink.take();
-    appendRelations(*state_, text);
-    return text;
+    return state_->withBlocks([](const auto& entries, auto& blocks) {
+        TextSink sink;
+        writeEntries(entries, blocks, sink);
+        return sink.take();
+    });
 }
 
 int PreparedQuery::write(int fd, std::string_view after) {
     const auto out = std::make_unique<OutputBuffer>(fd);
-    ModelBlocks blocks = state_->workspace->blocks();
-    StreamSink<OutputBuffer> sink(*out);
-    writeEntries(state_->entries(), blocks, sink);
-    appendRelations(*state_, *out);
+    state_->withBlocks([&](const auto& entries, auto& blocks) {
+        StreamSink<OutputBuffer> sink(*out);
+        writeEntries(entries, blocks, sink);
+    });
     out->append(after);
     return out->finish() ? 0 : out->error();
 }

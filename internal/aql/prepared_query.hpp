@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "aql/model_blocks.hpp"
+#include "aql/query_driver.hpp"
 #include "aql/relation_index.hpp"
+#include "aql/relation_queries.hpp"
 #include "aql/workspace.hpp"
 #include "aqlgen/convert.hpp"
 #include "support/status.hpp"
@@ -25,6 +27,23 @@ struct PreparedQuery::State {
 
     [[nodiscard]] bool writesRelations() const noexcept { return relations.keeps(); }
     [[nodiscard]] IndexedReturnList entries() const noexcept { return {document, workspace->model}; }
+
+    // use(entries, blocks) with the return list and the source of blocks
+    // of the output: the entities', followed by the relations' where their
+    // queries are written.
+    template <class Use>
+    auto withBlocks(Use use) {
+        const IndexedReturnList list = entries();
+        ModelBlocks blocks = workspace->blocks();
+        if (!writesRelations()) {
+            return use(list, blocks);
+        }
+        const RelationReturnList relationList(relations);
+        RelationBlocks relationBlocks(relations, *workspace);
+        const JoinedList joinedList(list, relationList, blocks.size());
+        JoinedBlocks joined(blocks, relationBlocks);
+        return use(joinedList, joined);
+    }
 
     std::string_view document;
     WorkspaceLease workspace;

@@ -6,8 +6,11 @@
 // byte, and a sink may hand the text on in pieces as it goes.
 //
 // A source of blocks (ModelBlocks, model_blocks.hpp: each block written
-// from the entity model when it is asked for) has
+// from the entity model when it is asked for; RelationBlocks,
+// relation_queries.hpp: each relation's query) has
 //   size()                   the number of entities
+//   outOfRange(index, at)    if it has one, the error of an entry at at
+//                            that names no block (else the entities')
 //   check(i)                 the failure of entity i's block, or none: a
 //                            verdict reached while the document was read,
 //                            so checking an entity costs nothing
@@ -57,7 +60,11 @@ Status checkEntries(const ReturnList& entries, Source& source) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::int64_t entityIndex = entries[k];
         if (!namesAnEntity(entityIndex, source.size())) {
-            return unexpected(indexOutOfRange(entityIndex, source.size(), entries.offset(k)));
+            if constexpr (requires { source.outOfRange(entityIndex, entries.offset(k)); }) {
+                return unexpected(source.outOfRange(entityIndex, entries.offset(k)));
+            } else {
+                return unexpected(indexOutOfRange(entityIndex, source.size(), entries.offset(k)));
+            }
         }
         if (Status status = source.check(static_cast<std::size_t>(entityIndex)); !status) {
             return status;
@@ -99,6 +106,64 @@ struct BlockPlace {
 struct BlockMarks {
     std::vector<BlockPlace> places;
 };
+
+// Two return lists as one, the second's entries after the first's: an
+// entry of the second names the block after the first source's (shift)
+// that it names in its own.
+template <class FirstList, class SecondList>
+class JoinedList {
+public:
+    JoinedList(const FirstList& first, const SecondList& second, std::size_t shift) noexcept
+        : first(first), second(second), shift_(static_cast<std::int64_t>(shift)) {}
+
+    [[nodiscard]] std::size_t size() const noexcept { return first.size() + second.size(); }
+    [[nodiscard]] std::size_t offset(std::size_t k) const noexcept {
+        return k < first.size() ? first.offset(k) : second.offset(k - first.size());
+    }
+    std::int64_t operator[](std::size_t k) const noexcept {
+        return k < first.size() ? first[k] : shift_ + second[k - first.size()];
+    }
+
+    const FirstList& first;
+    const SecondList& second;
+
+private:
+    std::int64_t shift_;
+};
+
+// Two sources of blocks as one, the second's blocks numbered after the
+// first's; the driver's buffers are the first's.
+template <class First, class Second>
+class JoinedBlocks {
+public:
+    JoinedBlocks(First& first, Second& second) noexcept : first(first), second(second) {}
+
+    [[nodiscard]] std::size_t size() const noexcept { return first.size() + second.size(); }
+    // (No check(i): the joined entries are checked part by part, below.)
+    template <class Out>
+    void write(std::size_t i, Out& out) {
+        i < first.size() ? first.write(i, out) : second.write(i - first.size(), out);
+    }
+    std::string_view text(std::size_t i) { return i < first.size() ? first.text(i) : second.text(i - first.size()); }
+    void bound(std::size_t i, BoundQueriesBuilder& queries) {
+        i < first.size() ? first.bound(i, queries) : second.bound(i - first.size(), queries);
+    }
+    BlockMarks& marks() noexcept { return first.marks(); }
+    TextBuffer& textBuffer() noexcept { return first.textBuffer(); }
+
+    First& first;
+    Second& second;
+};
+
+// The joined entries checked part by part, each by its own source's rules
+// (an entry of the second that names nothing is out of its own range).
+template <class FirstList, class SecondList, class First, class Second>
+Status checkEntries(const JoinedList<FirstList, SecondList>& entries, JoinedBlocks<First, Second>& source) {
+    if (Status status = checkEntries(entries.first, source.first); !status) {
+        return status;
+    }
+    return checkEntries(entries.second, source.second);
+}
 
 // The whole text in one string of exactly its length, its one allocation.
 // Each entity's block is written once, at its first entry, into the source's text buffer, later
@@ -248,8 +313,6 @@ public:
     void entry(std::size_t i, Source& source) {
         blocks_.emplace_back(source.text(i));
     }
-    // Where queries that follow the entries' (the relations') are added.
-    Result& collected() noexcept { return blocks_; }
     Result take() { return std::move(blocks_); }
 
 private:
@@ -270,8 +333,6 @@ public:
     void entry(std::size_t i, Source& source) {
         source.bound(i, queries_);
     }
-    // Where queries that follow the entries' (the relations') are added.
-    BoundQueriesBuilder& collected() noexcept { return queries_; }
     Result take() { return queries_.take(); }
 
 private:

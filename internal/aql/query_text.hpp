@@ -28,6 +28,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -48,6 +50,20 @@ public:
 private:
     DecimalText digits_;
 };
+
+// Pieces of text one after the other (one loop, not an append a piece
+// inlined).
+template <class Out>
+void appendPieces(Out& out, std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) {
+        out.append(piece);
+    }
+}
+
+// Whether a value of this form is written as a LIKE pattern.
+constexpr bool isLikePattern(ValueForm form) noexcept {
+    return form == ValueForm::Prefix || form == ValueForm::Suffix || form == ValueForm::Substring;
+}
 
 // The LIKE pattern of a value: percent signs around content(out, value) as
 // the form asks.
@@ -241,6 +257,8 @@ void appendFilterLine(Out& out, const Constraints& constraints, Forms& forms, st
 inline constexpr std::string_view kNodeLet = "LET ";
 inline constexpr std::string_view kNodeFor = " = (\n\tFOR x IN ";
 inline constexpr std::string_view kNodeHeadEnd = " \n";
+// A subquery's LET up to its loop's variable, for loops over another.
+inline constexpr std::string_view kSubqueryFor = kNodeFor.substr(0, kNodeFor.find('x'));
 template <class Out, class Type, class Forms>
 void appendNodeHead(Out& out, std::string_view name, const Type& type, Forms& forms) {
     out.append(kNodeLet);
@@ -249,11 +267,9 @@ void appendNodeHead(Out& out, std::string_view name, const Type& type, Forms& fo
     forms.collection(out, type);
     out.append(kNodeHeadEnd);
 }
-// The subquery's end and the loop over it, in one piece; the subquery alone
-// ends at kSubqueryEnd.
+// The subquery's end and the loop over it, in one piece.
 inline constexpr std::string_view kNodeTail = "\tRETURN x\n)\nFOR n in ";
 inline constexpr std::string_view kNodeReturn = "\nRETURN n";
-inline constexpr std::size_t kSubqueryEnd = kNodeTail.find("\nFOR");
 template <class Out>
 void appendNodeTail(Out& out, std::string_view name) {
     out.append(kNodeTail);
@@ -312,12 +328,17 @@ void createNodeQuery(Out& out, const Entity& node, std::string_view name, Forms&
 }
 
 // The entity's subquery alone, as its node block has it (the LET and its
-// parentheses), for queries that use it otherwise.
+// parentheses) but for its documents' variable (x in the block), for
+// queries that use it otherwise.
 template <class Out, class Entity, class Forms>
-void createSubquery(Out& out, const Entity& node, std::string_view name, Forms& forms) {
-    appendNodeHead(out, name, node.Type, forms);
-    appendFilterLineOf(out, node, forms);
-    out.append(kNodeTail.substr(0, kSubqueryEnd));
+void createSubquery(Out& out, const Entity& node, std::string_view name, std::string_view variable, Forms& forms) {
+    appendPieces(out, {kNodeLet, name, kSubqueryFor, variable, " IN "});
+    forms.collection(out, node.Type);
+    out.append(kNodeHeadEnd);
+    if (!node.Constraints.empty()) {
+        appendFilterLine(out, node.Constraints, forms, std::string(variable) + '.');
+    }
+    appendPieces(out, {"\tRETURN ", variable, "\n)"});
 }
 
 inline constexpr std::string_view kBlockLeadIn = " \n";

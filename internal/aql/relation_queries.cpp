@@ -177,6 +177,9 @@ struct Variables {
     std::string s, v, e, p;
     std::string paths;  // r<relation index>
     std::string r;
+    std::string vertex;         // v. before an end's attribute
+    std::string eachEdge;       // p.edges[*]. before a relation's attribute
+    std::string eachEdgeMatch;  // p.edges[* RETURN CURRENT. before one matched by LIKE
 
     Variables(std::int64_t from, std::int64_t index, const std::string (&names)[3])
         : start(chosen(NodeName(from).view(), names)),
@@ -186,7 +189,10 @@ struct Variables {
           e(chosen("e", names)),
           p(chosen("p", names)),
           paths(chosen(DecimalText(index, 'r').view(), names)),
-          r(chosen("r", names)) {}
+          r(chosen("r", names)),
+          vertex(v + '.'),
+          eachEdge(p + ".edges[*]."),
+          eachEdgeMatch(p + ".edges[* RETURN CURRENT.") {}
 
     static std::string chosen(std::string_view usual, const std::string (&names)[3]) {
         std::string name(usual);
@@ -197,34 +203,28 @@ struct Variables {
     }
 };
 
-// The condition over every edge of the path p.
+// The condition over every edge of the path: its operator ALL over each
+// edge's attribute, or, for LIKE, which has no ALL form, each edge's match
+// projected and all of them true.
 template <class Out, class Forms>
-void appendEdgeCondition(Out& out, const LocatedCondition& condition, std::string_view p, Forms& forms) {
+void appendEdgeCondition(Out& out, const LocatedCondition& condition, const Variables& names, Forms& forms) {
     const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
-    const bool asWritten = holdsNothingToEscape(std::string_view(condition.Attribute));
-    const auto path = [&] {
-        appendAttributePath(out, condition.Attribute,
-                            [&](Out& into, std::string_view part) { forms.attributePart(into, part, asWritten); });
-    };
-    const bool like = comparison.form == ValueForm::Prefix || comparison.form == ValueForm::Suffix ||
-                      comparison.form == ValueForm::Substring;
-    out.append(p);
-    if (like) {
-        out.append(".edges[* RETURN CURRENT.");
-        path();
-        out.push_back(' ');
-        out.append(comparison.op);
-        out.push_back(' ');
-        forms.value(out, condition.Value, comparison.form);
+    if (isLikePattern(comparison.form)) {
+        createQueryConstraint(out, condition, comparison, forms, names.eachEdgeMatch);
         out.append("] ALL == true");
         return;
     }
-    out.append(".edges[*].");
-    path();
-    out.append(" ALL ");
-    out.append(comparison.op);
-    out.push_back(' ');
-    forms.value(out, condition.Value, comparison.form);
+    const std::string all = "ALL " + std::string(comparison.op);
+    createQueryConstraint(out, condition, Comparison{all, comparison.form}, forms, names.eachEdge);
+}
+
+// One of the traversal's FILTER lines: condition(out) between its lead and
+// its line feed.
+template <class Out, class Condition>
+void appendTraversalFilter(Out& out, Condition condition) {
+    out.append("\t\tFILTER ");
+    condition(out);
+    out.push_back('\n');
 }
 
 // WITH the start's and the end's collections, once each.
@@ -239,25 +239,6 @@ void appendWith(Out& out, const std::string& from, const std::string& to, Forms&
     out.push_back('\n');
 }
 
-// The start entity's subquery, as its node block has it but for the
-// variables' names, and a line feed.
-template <class Out, class Forms>
-void appendStart(Out& out, const KeptEntityView& entity, const Variables& names, Forms& forms) {
-    out.append("LET ");
-    out.append(names.start);
-    out.append(" = (\n\tFOR ");
-    out.append(names.x);
-    out.append(" IN ");
-    forms.collection(out, entity.Type);
-    out.append(" \n");
-    if (!entity.Constraints.empty()) {
-        appendFilterLine(out, entity.Constraints, forms, names.x + '.');
-    }
-    out.append("\tRETURN ");
-    out.append(names.x);
-    out.append("\n)\n");
-}
-
 // The traversal from each start document, its end vertex kept where it is
 // a document of the end entity's collection that meets the end entity's
 // conditions.
@@ -265,117 +246,84 @@ template <class Out, class Forms>
 void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntityView& end, const Variables& names,
                      Forms& forms) {
     const auto [min, max] = depthOf(relation);
-    out.append("LET ");
-    out.append(names.paths);
-    out.append(" = (\n\tFOR ");
-    out.append(names.s);
-    out.append(" IN ");
-    out.append(names.start);
-    out.append("\n\t\tFOR ");
-    out.append(names.v);
-    out.append(", ");
-    out.append(names.e);
-    out.append(", ");
-    out.append(names.p);
-    out.append(" IN ");
-    out.append(std::to_string(min));
-    out.append("..");
-    out.append(std::to_string(max));
-    out.push_back(' ');
-    out.append(directionOf(relation));
-    out.push_back(' ');
-    out.append(names.s);
-    out.push_back(' ');
+    appendPieces(out, {kNodeLet,     names.paths,
+                       kSubqueryFor, names.s,
+                       " IN ",       names.start,
+                       "\n\t\tFOR ", names.v,
+                       ", ",         names.e,
+                       ", ",         names.p,
+                       " IN ",       DecimalText(min).view(),
+                       "..",         DecimalText(max).view(),
+                       " ",          directionOf(relation),
+                       " ",          names.s,
+                       " "});
     forms.edges(out, relation.Type);
     out.push_back('\n');
     for (const LocatedCondition& condition : relation.Constraints) {
-        out.append("\t\tFILTER ");
-        appendEdgeCondition(out, condition, names.p, forms);
-        out.push_back('\n');
+        appendTraversalFilter(out, [&](Out& o) { appendEdgeCondition(o, condition, names, forms); });
     }
-    out.append("\t\tFILTER IS_SAME_COLLECTION(");
-    forms.value(out, end.Type, ValueForm::StringLiteral);
-    out.append(", ");
-    out.append(names.v);
-    out.append(")\n");
-    const std::string v = names.v + '.';
+    appendTraversalFilter(out, [&](Out& o) {
+        o.append("IS_SAME_COLLECTION(");
+        forms.value(o, end.Type, ValueForm::StringLiteral);
+        appendPieces(o, {", ", names.v, ")"});
+    });
     forEachCondition(end.Constraints, [&](const auto& condition) {
-        out.append("\t\tFILTER ");
-        createQueryConstraint(out, condition, forms, v);
-        out.push_back('\n');
+        appendTraversalFilter(out, [&](Out& o) { createQueryConstraint(o, condition, forms, names.vertex); });
         return true;
     });
-    out.append("\t\tRETURN ");
-    out.append(names.p);
-    out.append("\n)\nFOR ");
-    out.append(names.r);
-    out.append(" in ");
-    out.append(names.paths);
-    out.append("\nRETURN ");
-    out.append(names.r);
+    appendPieces(out, {"\t\tRETURN ", names.p, "\n)\nFOR ", names.r, " in ", names.paths, "\nRETURN ", names.r});
 }
 
-// The relation's whole query, of one that checkRelations let pass. The
+// The relation's whole query, of one that the check let pass. The
 // entities' records are read one at a time (each read reuses the last's).
-template <class Forms>
-std::string relationQuery(const LocatedRelation& relation, std::int64_t index, KeptEntities& entities, Forms& forms) {
+template <class Out, class Forms>
+void writeQuery(Out& out, const LocatedRelation& relation, std::int64_t index, KeptEntities& entities, Forms& forms) {
     const std::int64_t from = relation.EntityFrom.value;
     const std::string to(std::string_view(entities.entity(static_cast<std::size_t>(relation.EntityTo.value)).Type));
     const KeptEntityView& start = entities.entity(static_cast<std::size_t>(from));
     const std::string names[3] = {std::string(std::string_view(start.Type)), to, relation.Type.text};
     const Variables variables(from, index, names);
-    std::string query;
-    appendWith(query, names[0], to, forms);
-    appendStart(query, start, variables, forms);
-    appendTraversal(query, relation, entities.entity(static_cast<std::size_t>(relation.EntityTo.value)), variables,
+    appendWith(out, names[0], to, forms);
+    createSubquery(out, start, variables.start, variables.x, forms);
+    out.push_back('\n');
+    appendTraversal(out, relation, entities.entity(static_cast<std::size_t>(relation.EntityTo.value)), variables,
                     forms);
-    return query;
 }
 
 }  // namespace
 
-Status checkRelations(const RelationIndex& index, KeptEntities& entities) {
-    for (const LocatedInteger& returned : index.returned()) {
-        if (!namesAnEntity(returned.value, index.count())) {
-            return unexpected(relationIndexOutOfRange(returned.value, index.count(), returned.at));
-        }
-        const LocatedRelation& relation = index.relation(static_cast<std::size_t>(returned.value));
-        if (Status status = checkRelationShape(relation, returned.value, entities.size()); !status) {
+Status RelationBlocks::check(std::size_t i) {
+    const LocatedRelation& relation = index_.relation(i);
+    if (Status status = checkRelationShape(relation, static_cast<std::int64_t>(i), workspace_.entities.size());
+        !status) {
+        return status;
+    }
+    for (const std::int64_t end : {relation.EntityFrom.value, relation.EntityTo.value}) {
+        if (Status status = checkNodeQuery(workspace_.entities.entity(static_cast<std::size_t>(end))); !status) {
             return status;
         }
-        for (const std::int64_t end : {relation.EntityFrom.value, relation.EntityTo.value}) {
-            if (Status status = checkNodeQuery(entities.entity(static_cast<std::size_t>(end))); !status) {
-                return status;
-            }
-        }
-        for (const LocatedCondition& condition : relation.Constraints) {
-            if (Status status = checkQueryConstraint(condition); !status) {
-                return status;
-            }
+    }
+    for (const LocatedCondition& condition : relation.Constraints) {
+        if (Status status = checkQueryConstraint(condition); !status) {
+            return status;
         }
     }
     return {};
 }
 
-void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, std::vector<std::string>& queries) {
-    for (const LocatedInteger& returned : index.returned()) {
-        TraversalTextForms forms;
-        queries.push_back(
-            relationQuery(index.relation(static_cast<std::size_t>(returned.value)), returned.value, entities, forms));
-    }
+std::string_view RelationBlocks::text(std::size_t i) {
+    query_.clear();
+    TraversalTextForms forms;
+    writeQuery(query_, index_.relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
+    return query_.view();
 }
 
-void appendRelationQueries(const RelationIndex& index, KeptEntities& entities, BoundQueriesBuilder& queries) {
-    TextBuffer values;
-    std::vector<ParameterMark> marks;
-    for (const LocatedInteger& returned : index.returned()) {
-        values.clear();
-        marks.clear();
-        TraversalBoundForms forms(values, marks);
-        const std::string query =
-            relationQuery(index.relation(static_cast<std::size_t>(returned.value)), returned.value, entities, forms);
-        makeBoundQuery(queries, query, marks.data(), marks.data() + marks.size(), values);
-    }
+void RelationBlocks::bound(std::size_t i, BoundQueriesBuilder& queries) {
+    addBoundBlock<TraversalBoundForms>(queries, workspace_.text, workspace_.values, workspace_.parameters,
+                                       [&](TextBuffer& out, TraversalBoundForms& forms) {
+                                           writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i),
+                                                      workspace_.entities, forms);
+                                       });
 }
 
 }  // namespace aqlgen::aql
