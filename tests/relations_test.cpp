@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "aql/relation_index.hpp"
+#include "aql/model_blocks.hpp"
+#include "aql/relation_queries.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
 #include "aqlgen/convert.hpp"
@@ -662,19 +663,31 @@ TEST(RelationQueries, DirectionWarnings) {
     }
 }
 
-// The relations as the relations' reader keeps them, in the reference
-// decoding's terms: "error" when the document does not decode.
+// A consumer that sees values, so that the model beside it is told them.
+struct SeesValues : aqlgen::json::BaseConsumer {
+    static constexpr bool kSeesValues = true;
+};
+
+// The relations as the model keeps them, in the reference decoding's terms:
+// "error" when the document does not decode.
 std::string keptRelations(std::string_view doc) {
-    aqlgen::aql::RelationIndex index;
-    if (!aqlgen::json::Reader<aqlgen::aql::RelationIndex>(doc, index).read<aqlgen::aql::parsedJSON>()) {
+    using Walk = aqlgen::json::Tee<aqlgen::aql::EntityModel, SeesValues>;
+    aqlgen::aql::EntityModel model;
+    model.bind(doc);
+    model.keepRelations(true);
+    SeesValues values;
+    Walk walk(model, values);
+    if (!aqlgen::json::Reader<Walk>(doc, walk).read<aqlgen::aql::parsedJSON>()) {
         return "error";
     }
     std::string out = "return:";
-    for (const aqlgen::aql::LocatedInteger& k : index.returned()) {
-        out += " " + std::to_string(k.value);
+    const aqlgen::aql::IndexedReturnList returned(doc, model.returnedRelations());
+    for (std::size_t k = 0; k < returned.size(); ++k) {
+        out += " " + std::to_string(returned[k]);
     }
-    for (std::size_t i = 0; i < index.count(); ++i) {
-        const aqlgen::aql::LocatedRelation& r = index.relation(i);
+    aqlgen::aql::LocatedRelation r;
+    for (std::size_t i = 0; i < model.relationCount(); ++i) {
+        aqlgen::aql::readRelation(model, i, r);
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
                " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
                (r.directionOther ? "other" : r.Direction.text);

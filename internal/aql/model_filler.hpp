@@ -2,7 +2,8 @@
 // The filler of the entity model at one width of places (entity_model.hpp
 // tells it the walk's events; kept_entities.hpp holds what it fills): every
 // repeat rule of the decoding applied once, as the bytes arrive, and each
-// condition's operator and verdict decided when its object closes.
+// condition's operator and verdict decided when its object closes; the
+// relations too, where their queries are asked for.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,10 @@ public:
         entityFilled_ = 0;
         inEntity_ = false;
         sawEntity_ = false;
+        keepsRelations_ = false;
+        inRelation_ = false;
+        sawRelation_ = false;
+        relationFilled_ = 0;
     }
 
     void beginEntity(std::size_t brace) {
@@ -115,9 +120,13 @@ public:
     // filler's own (the one it fills over, where there is one), and stored
     // when it closes: folded if no string filled it, compact where the
     // store keeps compact ones and it fits one, else in full.
-    void beginCondition(std::size_t brace) {
+    void beginCondition(std::size_t brace) { openCondition(conditionSlot(Store::folded(brace)), brace); }
+    // The same for a relation's condition.
+    void beginRelationCondition(std::size_t brace) {
+        openCondition(relationConditionSlot(Store::folded(brace)), brace);
+    }
+    [[gnu::always_inline]] void openCondition(const Offset slot, std::size_t brace) {
         sawCondition_ = true;
-        const Offset slot = conditionSlot(Store::folded(brace));
         fits_ = Store::isFolded(slot);  // one filled over keeps an earlier object's strings, before its brace
         if (fits_) {
             current_.states = 0;
@@ -151,9 +160,10 @@ public:
     }
     // The condition's object has closed: its rule and verdict, and the
     // record stored.
-    void endCondition() {
+    void endCondition() { storeCondition(store_->conditionSlots[slotAt_]); }
+    void endRelationCondition() { storeCondition(store_->relationConditionSlots[slotAt_]); }
+    [[gnu::always_inline]] void storeCondition(Offset& slot) {
         Store& s = *store_;
-        Offset& slot = s.conditionSlots[slotAt_];
         constexpr std::uint8_t kStrings = 0x55;  // the low bit of each field's state: String (or Other)
         if (Store::isFolded(slot) && (current_.states & kStrings) == 0) {
             slot = Store::folded(static_cast<std::size_t>(current_.brace));
@@ -219,7 +229,137 @@ public:
         ++conditionFilled_;
     }
 
+    // The relations, kept only where keepRelations(true) asked for them
+    // since the last bind: every relation's object is filled into a record,
+    // folded again when it closes if it holds nothing but its place.
+    void keepRelations(bool keep) noexcept { keepsRelations_ = keep; }
+    [[nodiscard]] bool keepsRelations() const noexcept { return keepsRelations_; }
+    [[nodiscard]] bool inRelation() const noexcept { return inRelation_; }
+
+    void beginRelation(std::size_t brace) {
+        Store& s = *store_;
+        if (relationFilled_ == s.relationSlots.size()) {
+            s.relationSlots.push_back(Store::folded(brace));
+        }
+        const Offset slot = s.relationSlots[relationFilled_];
+        if (Store::isFolded(slot)) {
+            relation_ = s.relations.size();
+            s.relations.push_back(KeptRelation<Offset>{});
+            s.relations[relation_].first = static_cast<Offset>(s.relationConditionSlots.size());
+            s.relationSlots[relationFilled_] = Store::recordSlot(relation_);
+        } else {
+            relation_ = Store::indexOf(slot);
+        }
+        s.relations[relation_].brace = static_cast<Offset>(brace);
+        inRelation_ = true;
+        sawRelation_ = true;
+        conditionFilled_ = 0;
+        sawCondition_ = false;
+    }
+    void endRelation() {
+        inRelation_ = false;
+        Store& s = *store_;
+        const KeptRelation<Offset>& r = s.relations[relation_];
+        if (relation_ + 1 == s.relations.size() && r.marks == 0 && r.count == 0 && r.depthAt == 0) {
+            s.relationSlots[relationFilled_] = Store::folded(static_cast<std::size_t>(r.brace));
+            s.relations.truncate(relation_);
+        }
+    }
+    // Type (kDirection: Direction) of the relation being read.
+    template <std::uint16_t Mark>
+    void relationText(const json::ValueRead& value) {
+        using R = KeptRelation<Offset>;
+        R& r = store_->relations[relation_];
+        constexpr bool kType = Mark == R::kType;
+        constexpr std::uint16_t kPlain = kType ? R::kTypePlain : R::kDirectionPlain;
+        if (value.kind == json::ValueRead::Kind::String) {
+            (kType ? r.typeAt : r.directionAt) = static_cast<Offset>(value.at);
+            (kType ? r.typeLength : r.directionLength) = static_cast<Offset>(value.body.size());
+            constexpr unsigned kCleared = kType ? R::kTypePlain : R::kDirectionPlain | R::kDirectionOther;
+            r.marks = static_cast<std::uint16_t>((r.marks & ~kCleared) | Mark | (value.plain ? kPlain : 0U));
+        } else if (!kType && value.kind == json::ValueRead::Kind::Mismatch) {
+            r.directionAt = static_cast<Offset>(value.at);
+            r.marks =
+                static_cast<std::uint16_t>((r.marks & ~(R::kDirection | R::kDirectionPlain)) | R::kDirectionOther);
+        }
+    }
+    // EntityFrom, EntityTo, Min or Max (Mark) of the relation being read.
+    template <std::uint16_t Mark>
+    void relationNumber(const json::ValueRead& value) {
+        using R = KeptRelation<Offset>;
+        if (value.kind != json::ValueRead::Kind::Integer) {
+            return;  // a null leaves it; another kind fails the document
+        }
+        R& r = store_->relations[relation_];
+        const auto at = static_cast<Offset>(value.at);
+        if constexpr (Mark == R::kFrom) {
+            r.fromAt = at;
+        } else if constexpr (Mark == R::kTo) {
+            r.toAt = at;
+        } else if constexpr (Mark == R::kMin) {
+            r.minAt = at;
+        } else {
+            r.maxAt = at;
+        }
+        r.marks = static_cast<std::uint16_t>(r.marks | Mark);
+    }
+    void beginDepth(std::size_t brace) noexcept { store_->relations[relation_].depthAt = static_cast<Offset>(brace); }
+    // The relation's list of conditions has closed (or was null).
+    void endRelationConditionList() {
+        Store& s = *store_;
+        KeptRelation<Offset>& r = s.relations[relation_];
+        if (static_cast<std::size_t>(r.first) + r.count == s.relationConditionSlots.size()) {
+            s.relationConditionSlots.truncate(static_cast<std::size_t>(r.first) + conditionFilled_);
+        }
+        r.count = static_cast<Offset>(conditionFilled_);
+        conditionFilled_ = 0;
+    }
+    // An element of the relation's conditions: an object, or a null at at.
+    void relationConditionElement(std::size_t at) {
+        if (!sawCondition_ && conditionFilled_ >= store_->relations[relation_].count) {
+            (void)relationConditionSlot(Store::folded(at));
+        }
+        sawCondition_ = false;
+        ++conditionFilled_;
+    }
+    // An element of the relation list: an object, or a null at at.
+    void relationElement(std::size_t at) {
+        if (!sawRelation_ && relationFilled_ == store_->relationSlots.size()) {
+            store_->relationSlots.push_back(Store::folded(at));
+        }
+        sawRelation_ = false;
+        ++relationFilled_;
+    }
+    // The relation list has closed (or was null): it holds what it filled.
+    void endRelationList() noexcept {
+        store_->relationSlots.truncate(relationFilled_);
+        relationFilled_ = 0;
+    }
+
 private:
+    // The slot of the relation's condition at its list's next position, as
+    // conditionSlot() for an entity's.
+    Offset& relationConditionSlot(Offset fresh) {
+        Store& s = *store_;
+        KeptRelation<Offset>& r = s.relations[relation_];
+        slotAt_ = static_cast<std::size_t>(r.first) + conditionFilled_;
+        if (conditionFilled_ < r.count) {
+            return s.relationConditionSlots[slotAt_];
+        }
+        if (slotAt_ != s.relationConditionSlots.size()) {
+            const auto first = static_cast<std::size_t>(r.first);
+            const std::size_t moved = s.relationConditionSlots.size();
+            for (std::size_t k = 0; k < r.count; ++k) {
+                s.relationConditionSlots.push_back(s.relationConditionSlots[first + k]);
+            }
+            r.first = static_cast<Offset>(moved);
+            slotAt_ = moved + conditionFilled_;
+        }
+        s.relationConditionSlots.push_back(fresh);
+        r.count = static_cast<Offset>(conditionFilled_ + 1);
+        return s.relationConditionSlots[slotAt_];
+    }
+
     // The entity being filled as a record of its own, made if it was folded.
     [[gnu::always_inline]] KeptEntity<Offset>& entityRecord() {
         Store& s = *store_;
@@ -282,6 +422,11 @@ private:
     bool fits_ = false;                // ... one object fills it
     bool compacts_ = false;            // the store keeps compact conditions
     std::string scratch_[3];           // its texts decoded, where they must be
+    bool keepsRelations_ = false;
+    bool inRelation_ = false;
+    bool sawRelation_ = false;        // an object since the relation list's last element
+    std::size_t relationFilled_ = 0;  // positions the relation list being read has filled
+    std::size_t relation_ = 0;        // the relation being read: its record
 };
 
 }  // namespace aqlgen::aql

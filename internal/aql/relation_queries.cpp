@@ -33,6 +33,9 @@
 // projection of each edge's match. The direction is the relation's
 // (OUTBOUND unless it says otherwise).
 //
+// The relations are read from the model's records (readRelation), each
+// made whole when it is asked for.
+//
 // Every failure is ruled out before any of these queries is written, in the
 // order of Return.Relations and, for each relation, its Type, EntityFrom,
 // EntityTo, Depth, Direction, then the values of the two entities and of its own
@@ -52,17 +55,84 @@
 #include "aql/query_driver.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
-#include "aql/relation_index.hpp"
 #include "aql/relation_queries.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
+#include "json/reader.hpp"
 #include "support/decimal_text.hpp"
 
 namespace aqlgen::aql {
 
 namespace {
+
+// A text of a relation's record: its string's body, decoded where it must
+// be, where a string set it, else nothing at fallback.
+void keptRelationText(std::string_view document, bool set, std::size_t at, std::size_t length, bool plain,
+                      std::size_t fallback, json::OwnedLocatedText& out) {
+    out.text.clear();
+    out.fromString = set;
+    out.at = set ? at : fallback;
+    if (!set) {
+        return;
+    }
+    const std::string_view body(document.data() + at + 1, length);
+    if (plain) {
+        out.text.assign(body);
+    } else {
+        (void)json::stringText(body, false, out.text);
+    }
+}
+
+// A number of a relation's record, read again from its place where one set it.
+LocatedInteger keptRelationNumber(std::string_view document, bool set, std::size_t at, std::size_t fallback) noexcept {
+    if (!set) {
+        return {0, fallback, false};
+    }
+    std::int64_t value = 0;
+    (void)json::readInteger(document.data() + at, document.data() + document.size(), value);  // checked when read
+    return {value, at, true};
+}
+
+template <class Offset>
+void readKeptRelation(std::string_view document, const KeptStore<Offset>& store, std::size_t i, LocatedRelation& out) {
+    using Store = KeptStore<Offset>;
+    using R = KeptRelation<Offset>;
+    const Offset slot = store.relationSlots[i];
+    R r{};
+    if (Store::isFolded(slot)) {
+        r.brace = static_cast<Offset>(Store::placeOf(slot));
+    } else {
+        r = store.relations[Store::indexOf(slot)];
+    }
+    const auto place = [](Offset at) { return static_cast<std::size_t>(at); };
+    keptRelationText(document, r.has(R::kType), place(r.typeAt), place(r.typeLength), r.has(R::kTypePlain),
+                     place(r.brace), out.Type);
+    keptRelationText(document, r.has(R::kDirection), place(r.directionAt), place(r.directionLength),
+                     r.has(R::kDirectionPlain), place(r.directionAt), out.Direction);
+    out.directionOther = r.has(R::kDirectionOther);
+    out.EntityFrom = keptRelationNumber(document, r.has(R::kFrom), place(r.fromAt), place(r.brace));
+    out.EntityTo = keptRelationNumber(document, r.has(R::kTo), place(r.toAt), place(r.brace));
+    out.Min = keptRelationNumber(document, r.has(R::kMin), place(r.minAt), place(r.depthAt));
+    out.Max = keptRelationNumber(document, r.has(R::kMax), place(r.maxAt), place(r.depthAt));
+    out.depthAt = place(r.depthAt);
+    out.Constraints.resize(static_cast<std::size_t>(r.count));
+    std::string scratch;
+    for (std::size_t k = 0; k < out.Constraints.size(); ++k) {
+        const KeptCondition<Offset> c =
+            store.condition(store.relationConditionSlots[static_cast<std::size_t>(r.first) + k]);
+        LocatedCondition& condition = out.Constraints[k];
+        json::OwnedLocatedText* const fields[4] = {&condition.Attribute, &condition.Value, &condition.DataType,
+                                                   &condition.MatchType};
+        for (std::size_t f = 0; f < 4; ++f) {
+            const bool set = c.state(f) == FieldState::String;
+            fields[f]->fromString = set;
+            fields[f]->at = set ? place(c.at[f]) : place(c.brace);
+            fields[f]->text.assign(keptText(document, c, f, scratch));
+        }
+    }
+}
 
 // The depth's bounds as the traversal writes them: both 0 (no Depth) is one
 // step.
@@ -292,8 +362,12 @@ void writeQuery(Out& out, const LocatedRelation& relation, std::int64_t index, K
 
 }  // namespace
 
+void readRelation(const EntityModel& model, std::size_t i, LocatedRelation& out) {
+    model.withStore([&](const auto& store) { readKeptRelation(model.document(), store, i, out); });
+}
+
 Status RelationBlocks::check(std::size_t i) {
-    const LocatedRelation& relation = index_.relation(i);
+    const LocatedRelation& relation = this->relation(i);
     if (Status status = checkRelationShape(relation, static_cast<std::int64_t>(i), workspace_.entities.size());
         !status) {
         return status;
@@ -314,14 +388,14 @@ Status RelationBlocks::check(std::size_t i) {
 std::string_view RelationBlocks::text(std::size_t i) {
     query_.clear();
     TraversalTextForms forms;
-    writeQuery(query_, index_.relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
+    writeQuery(query_, relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
     return query_.view();
 }
 
 void RelationBlocks::bound(std::size_t i, BoundQueriesBuilder& queries) {
     addBoundBlock<TraversalBoundForms>(queries, workspace_.text, workspace_.values, workspace_.parameters,
                                        [&](TextBuffer& out, TraversalBoundForms& forms) {
-                                           writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i),
+                                           writeQuery(out, relation(i), static_cast<std::int64_t>(i),
                                                       workspace_.entities, forms);
                                        });
 }
