@@ -691,8 +691,9 @@ std::string keptRelations(std::string_view doc) {
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
                " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
                (r.directionOther ? "other" : r.Direction.text);
-        for (const aqlgen::aql::LocatedCondition& c : r.Constraints) {
-            out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
+        for (const aqlgen::aql::constraintView& c : r.Constraints) {
+            out += " [" + std::string(c.Attribute) + "|" + std::string(c.Value) + "|" + std::string(c.DataType) + "|" +
+                   std::string(c.MatchType) + "]";
         }
     }
     return out;

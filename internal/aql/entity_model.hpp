@@ -92,6 +92,7 @@ public:
     void bind(std::string_view document, bool wide) noexcept {
         ReturnIndex::clear();
         returnedRelations_.reset();
+        keepsRelations_ = false;
         document_ = document;
         wide_ = wide;
         if (wide_) {
@@ -117,17 +118,9 @@ public:
                 }
             });
         } else if constexpr (std::is_same_v<R, relationStruct>) {
-            withFiller([&](auto& filler) {
-                if (filler.keepsRelations()) {
-                    filler.beginRelation(brace);
-                }
-            });
+            withRelations<false>([&](auto& filler) { filler.beginRelation(brace); });
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
-            withFiller([&](auto& filler) {
-                if (filler.inRelation()) {
-                    filler.beginDepth(brace);
-                }
-            });
+            withRelations<true>([&](auto& filler) { filler.beginDepth(brace); });
         }
     }
     template <class R, std::size_t I>
@@ -138,25 +131,12 @@ public:
             // object starts it afresh.
             withFiller([&](auto& filler) { filler.template conditionField<I>(value); });
         } else if constexpr (std::is_same_v<R, relationStruct>) {
-            withFiller([&](auto& filler) {
-                if (filler.inRelation()) {
-                    relationField<I>(filler, value);
-                }
-            });
+            withRelations<true>([&](auto& filler) { relationField<I>(filler, value); });
         } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
-            using Kept = KeptRelation<std::uint32_t>;
-            withFiller([&](auto& filler) {
-                if (filler.inRelation()) {
-                    constexpr bool kMin = I == json::indexOf<searchDepthStruct>("Min");
-                    filler.template relationNumber<kMin ? Kept::kMin : Kept::kMax>(value);
-                }
-            });
+            constexpr std::size_t kBound = I == json::indexOf<searchDepthStruct>("Min") ? Kept::kMin : Kept::kMax;
+            withRelations<true>([&](auto& filler) { filler.template relationNumber<kBound>(value); });
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == kRelationList) {
-            withFiller([&](auto& filler) {
-                if (filler.keepsRelations()) {
-                    filler.endRelationList();
-                }
-            });
+            withRelations<false>([&](auto& filler) { filler.endRelationList(); });
         } else if constexpr (std::is_same_v<R, entityStruct> && I == kType) {
             withFiller([&](auto& filler) { filler.entityType(value); });
         } else if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
@@ -178,11 +158,7 @@ public:
         } else if constexpr (std::is_same_v<R, entityStruct>) {
             withFiller([&](auto& filler) { filler.endEntity(); });
         } else if constexpr (std::is_same_v<R, relationStruct>) {
-            withFiller([&](auto& filler) {
-                if (filler.inRelation()) {
-                    filler.endRelation();
-                }
-            });
+            withRelations<true>([&](auto& filler) { filler.endRelation(); });
         }
     }
     template <class R, std::size_t I>
@@ -192,17 +168,9 @@ public:
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
             withFiller([&](auto& filler) { filler.entityElement(value.at); });
         } else if constexpr (std::is_same_v<R, relationStruct> && I == kRelationConstraints) {
-            withFiller([&](auto& filler) {
-                if (filler.inRelation()) {
-                    filler.relationConditionElement(value.at);
-                }
-            });
+            withRelations<true>([&](auto& filler) { filler.relationConditionElement(value.at); });
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == kRelationList) {
-            withFiller([&](auto& filler) {
-                if (filler.keepsRelations()) {
-                    filler.relationElement(value.at);
-                }
-            });
+            withRelations<false>([&](auto& filler) { filler.relationElement(value.at); });
         }
     }
 
@@ -218,12 +186,8 @@ public:
     }
 
     // Keep the relations and Return.Relations in the walk to come (after bind).
-    void keepRelations(bool keep) noexcept {
-        withFiller([&](auto& filler) { filler.keepRelations(keep); });
-    }
-    [[nodiscard]] bool keepsRelations() const noexcept {
-        return wide_ ? wideFiller_.keepsRelations() : narrowFiller_.keepsRelations();
-    }
+    void keepRelations(bool keep) noexcept { keepsRelations_ = keep; }
+    [[nodiscard]] bool keepsRelations() const noexcept { return keepsRelations_; }
     [[nodiscard]] const json::PositionList& returnedRelations() const noexcept { return returnedRelations_; }
     [[nodiscard]] std::size_t relationCount() const noexcept {
         return wide_ ? wideStore_.relationSlots.size() : narrowStore_.relationSlots.size();
@@ -244,9 +208,20 @@ public:
     [[nodiscard]] std::size_t heldBytes() const noexcept { return narrowStore_.heldBytes() + wideStore_.heldBytes(); }
 
 private:
+    using Kept = KeptRelation<std::uint32_t>;  // the marks, at any width
+
+    // f(filler) where the relations are kept (InOne: and one is being read).
+    template <bool InOne, class F>
+    void withRelations(F f) {
+        withFiller([&](auto& filler) {
+            if (InOne ? filler.inRelation() : keepsRelations_) {
+                f(filler);
+            }
+        });
+    }
+
     template <std::size_t I, class Filler>
     static void relationField(Filler& filler, const json::ValueRead& value) {
-        using Kept = KeptRelation<std::uint32_t>;  // the marks, at any width
         if constexpr (I == json::indexOf<relationStruct>("Type")) {
             filler.template relationText<Kept::kType>(value);
         } else if constexpr (I == json::indexOf<relationStruct>("Direction")) {
@@ -271,6 +246,7 @@ private:
 
     std::string_view document_;
     bool wide_ = false;
+    bool keepsRelations_ = false;
     json::PositionList returnedRelations_;
     KeptStore<std::uint32_t> narrowStore_;
     KeptStore<std::uint64_t> wideStore_;

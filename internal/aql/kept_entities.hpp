@@ -126,26 +126,21 @@ struct KeptRelation {
         kDirection = 4,  // a string set it
         kDirectionPlain = 8,
         kDirectionOther = 16,  // a value of another kind set it last
-        kFrom = 32,
-        kTo = 64,
-        kMin = 128,
-        kMax = 256,
+        kNumber = 32,          // kNumber << n: a number set numberAt[n]
     };
-    Offset brace;  // the object that last filled it, or the null that made it
+    enum Number : std::size_t { kFrom, kTo, kMin, kMax };  // EntityFrom, EntityTo, Depth's Min and Max
+    Offset brace;                                          // the object that last filled it, or the null that made it
     Offset typeAt;
     Offset typeLength;
     Offset directionAt;  // 0 while no value set it
     Offset directionLength;
-    Offset fromAt;  // EntityFrom's number
-    Offset toAt;    // EntityTo's number
-    Offset minAt;   // Depth's numbers
-    Offset maxAt;
-    Offset depthAt;  // the opening brace of the Depth that last filled it, 0 for none
-    Offset first;    // its conditions' slots: first, first + 1, ...
+    Offset numberAt[4];  // by Number
+    Offset depthAt;      // the opening brace of the Depth that last filled it, 0 for none
+    Offset first;        // its conditions' slots: first, first + 1, ...
     Offset count;
     std::uint16_t marks;
 
-    [[nodiscard]] bool has(Mark mark) const noexcept { return (marks & mark) != 0; }
+    [[nodiscard]] bool has(unsigned mark) const noexcept { return (marks & mark) != 0; }
 };
 
 // A compact condition in full.

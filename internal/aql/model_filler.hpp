@@ -54,7 +54,6 @@ public:
         entityFilled_ = 0;
         inEntity_ = false;
         sawEntity_ = false;
-        keepsRelations_ = false;
         inRelation_ = false;
         sawRelation_ = false;
         relationFilled_ = 0;
@@ -90,10 +89,7 @@ public:
         const Offset slot = store_->entitySlots[entity_];
         if (conditionFilled_ != 0 || !Store::isFolded(slot)) {
             KeptEntity<Offset>& entity = entityRecord();
-            if (static_cast<std::size_t>(entity.first) + entity.count == store_->conditionSlots.size()) {
-                store_->conditionSlots.truncate(static_cast<std::size_t>(entity.first) + conditionFilled_);
-            }
-            entity.count = static_cast<Offset>(conditionFilled_);
+            endRun(store_->conditionSlots, entity);
             entity.writable = listWritable_;
         }
         conditionFilled_ = 0;
@@ -123,7 +119,8 @@ public:
     void beginCondition(std::size_t brace) { openCondition(conditionSlot(Store::folded(brace)), brace); }
     // The same for a relation's condition.
     void beginRelationCondition(std::size_t brace) {
-        openCondition(relationConditionSlot(Store::folded(brace)), brace);
+        openCondition(slotIn(store_->relationConditionSlots, store_->relations[relation_], Store::folded(brace)),
+                      brace);
     }
     [[gnu::always_inline]] void openCondition(const Offset slot, std::size_t brace) {
         sawCondition_ = true;
@@ -229,11 +226,9 @@ public:
         ++conditionFilled_;
     }
 
-    // The relations, kept only where keepRelations(true) asked for them
-    // since the last bind: every relation's object is filled into a record,
-    // folded again when it closes if it holds nothing but its place.
-    void keepRelations(bool keep) noexcept { keepsRelations_ = keep; }
-    [[nodiscard]] bool keepsRelations() const noexcept { return keepsRelations_; }
+    // The relations, told only where they are kept: every relation's object
+    // is filled into a record, folded again when it closes if it holds
+    // nothing but its place.
     [[nodiscard]] bool inRelation() const noexcept { return inRelation_; }
 
     void beginRelation(std::size_t brace) {
@@ -269,55 +264,36 @@ public:
     template <std::uint16_t Mark>
     void relationText(const json::ValueRead& value) {
         using R = KeptRelation<Offset>;
-        R& r = store_->relations[relation_];
         constexpr bool kType = Mark == R::kType;
-        constexpr std::uint16_t kPlain = kType ? R::kTypePlain : R::kDirectionPlain;
-        if (value.kind == json::ValueRead::Kind::String) {
-            (kType ? r.typeAt : r.directionAt) = static_cast<Offset>(value.at);
-            (kType ? r.typeLength : r.directionLength) = static_cast<Offset>(value.body.size());
-            constexpr unsigned kCleared = kType ? R::kTypePlain : R::kDirectionPlain | R::kDirectionOther;
-            r.marks = static_cast<std::uint16_t>((r.marks & ~kCleared) | Mark | (value.plain ? kPlain : 0U));
-        } else if (!kType && value.kind == json::ValueRead::Kind::Mismatch) {
-            r.directionAt = static_cast<Offset>(value.at);
-            r.marks =
-                static_cast<std::uint16_t>((r.marks & ~(R::kDirection | R::kDirectionPlain)) | R::kDirectionOther);
-        }
-    }
-    // EntityFrom, EntityTo, Min or Max (Mark) of the relation being read.
-    template <std::uint16_t Mark>
-    void relationNumber(const json::ValueRead& value) {
-        using R = KeptRelation<Offset>;
-        if (value.kind != json::ValueRead::Kind::Integer) {
-            return;  // a null leaves it; another kind fails the document
+        const bool string = value.kind == json::ValueRead::Kind::String;
+        if (!string && (kType || value.kind != json::ValueRead::Kind::Mismatch)) {
+            return;  // a null leaves it; another kind fails the document, and marks a Direction
         }
         R& r = store_->relations[relation_];
-        const auto at = static_cast<Offset>(value.at);
-        if constexpr (Mark == R::kFrom) {
-            r.fromAt = at;
-        } else if constexpr (Mark == R::kTo) {
-            r.toAt = at;
-        } else if constexpr (Mark == R::kMin) {
-            r.minAt = at;
-        } else {
-            r.maxAt = at;
+        (kType ? r.typeAt : r.directionAt) = static_cast<Offset>(value.at);
+        (kType ? r.typeLength : r.directionLength) = static_cast<Offset>(value.body.size());
+        constexpr unsigned kPlain = kType ? R::kTypePlain : R::kDirectionPlain;
+        constexpr unsigned kOther = R::kDirectionOther;
+        constexpr unsigned kOwn = Mark | kPlain | (kType ? 0U : kOther);
+        const unsigned set = string ? Mark | (value.plain ? kPlain : 0U) : kOther;
+        r.marks = static_cast<std::uint16_t>((r.marks & ~kOwn) | set);
+    }
+    // EntityFrom, EntityTo, Min or Max (KeptRelation::Number N) of the relation being read.
+    template <std::size_t N>
+    void relationNumber(const json::ValueRead& value) {
+        if (value.kind == json::ValueRead::Kind::Integer) {  // a null leaves it; another kind fails the document
+            KeptRelation<Offset>& r = store_->relations[relation_];
+            r.numberAt[N] = static_cast<Offset>(value.at);
+            r.marks = static_cast<std::uint16_t>(r.marks | (KeptRelation<Offset>::kNumber << N));
         }
-        r.marks = static_cast<std::uint16_t>(r.marks | Mark);
     }
     void beginDepth(std::size_t brace) noexcept { store_->relations[relation_].depthAt = static_cast<Offset>(brace); }
     // The relation's list of conditions has closed (or was null).
-    void endRelationConditionList() {
-        Store& s = *store_;
-        KeptRelation<Offset>& r = s.relations[relation_];
-        if (static_cast<std::size_t>(r.first) + r.count == s.relationConditionSlots.size()) {
-            s.relationConditionSlots.truncate(static_cast<std::size_t>(r.first) + conditionFilled_);
-        }
-        r.count = static_cast<Offset>(conditionFilled_);
-        conditionFilled_ = 0;
-    }
+    void endRelationConditionList() { endRun(store_->relationConditionSlots, store_->relations[relation_]); }
     // An element of the relation's conditions: an object, or a null at at.
     void relationConditionElement(std::size_t at) {
         if (!sawCondition_ && conditionFilled_ >= store_->relations[relation_].count) {
-            (void)relationConditionSlot(Store::folded(at));
+            (void)slotIn(store_->relationConditionSlots, store_->relations[relation_], Store::folded(at));
         }
         sawCondition_ = false;
         ++conditionFilled_;
@@ -337,27 +313,15 @@ public:
     }
 
 private:
-    // The slot of the relation's condition at its list's next position, as
-    // conditionSlot() for an entity's.
-    Offset& relationConditionSlot(Offset fresh) {
-        Store& s = *store_;
-        KeptRelation<Offset>& r = s.relations[relation_];
-        slotAt_ = static_cast<std::size_t>(r.first) + conditionFilled_;
-        if (conditionFilled_ < r.count) {
-            return s.relationConditionSlots[slotAt_];
+    // Owner's list of conditions has closed: it holds what that list filled,
+    // and the next list counts from 0.
+    template <class Owner>
+    void endRun(GrowingArray<Offset, true>& slots, Owner& owner) noexcept {
+        if (static_cast<std::size_t>(owner.first) + owner.count == slots.size()) {
+            slots.truncate(static_cast<std::size_t>(owner.first) + conditionFilled_);
         }
-        if (slotAt_ != s.relationConditionSlots.size()) {
-            const auto first = static_cast<std::size_t>(r.first);
-            const std::size_t moved = s.relationConditionSlots.size();
-            for (std::size_t k = 0; k < r.count; ++k) {
-                s.relationConditionSlots.push_back(s.relationConditionSlots[first + k]);
-            }
-            r.first = static_cast<Offset>(moved);
-            slotAt_ = moved + conditionFilled_;
-        }
-        s.relationConditionSlots.push_back(fresh);
-        r.count = static_cast<Offset>(conditionFilled_ + 1);
-        return s.relationConditionSlots[slotAt_];
+        owner.count = static_cast<Offset>(conditionFilled_);
+        conditionFilled_ = 0;
     }
 
     // The entity being filled as a record of its own, made if it was folded.
@@ -377,32 +341,35 @@ private:
     }
 
     // The slot of the condition at the list's next position: its own where
-    // it stands already, else a new one (made as fresh).
+    // it stands already, else a new one (made as fresh). Owner: the entity
+    // or relation, its run of slots in slots.
     [[gnu::always_inline]] Offset& conditionSlot(Offset fresh) {
-        Store& s = *store_;
-        KeptEntity<Offset>& entity = entityRecord();
-        slotAt_ = static_cast<std::size_t>(entity.first) + conditionFilled_;
-        if (conditionFilled_ < entity.count) {
-            return s.conditionSlots[slotAt_];
-        }
-        if (slotAt_ != s.conditionSlots.size()) [[unlikely]] {
-            moveRunToEnd(entity);
-        }
-        s.conditionSlots.push_back(fresh);
-        entity.count = static_cast<Offset>(conditionFilled_ + 1);
-        return s.conditionSlots[slotAt_];
+        return slotIn(store_->conditionSlots, entityRecord(), fresh);
     }
-    // The entity's run of slots grows past what follows it: it moves to the
-    // end first (its length is the later list's, so what moves is bounded
-    // by what the document gives again).
-    [[gnu::noinline]] void moveRunToEnd(KeptEntity<Offset>& entity) {
-        Store& s = *store_;
-        const auto first = static_cast<std::size_t>(entity.first);
-        const std::size_t moved = s.conditionSlots.size();
-        for (std::size_t k = 0; k < entity.count; ++k) {
-            s.conditionSlots.push_back(s.conditionSlots[first + k]);
+    template <class Owner>
+    [[gnu::always_inline]] Offset& slotIn(GrowingArray<Offset, true>& slots, Owner& owner, Offset fresh) {
+        slotAt_ = static_cast<std::size_t>(owner.first) + conditionFilled_;
+        if (conditionFilled_ < owner.count) {
+            return slots[slotAt_];
         }
-        entity.first = static_cast<Offset>(moved);
+        if (slotAt_ != slots.size()) [[unlikely]] {
+            moveRunToEnd(slots, owner);
+        }
+        slots.push_back(fresh);
+        owner.count = static_cast<Offset>(conditionFilled_ + 1);
+        return slots[slotAt_];
+    }
+    // The run of slots grows past what follows it: it moves to the end
+    // first (its length is the later list's, so what moves is bounded by
+    // what the document gives again).
+    template <class Owner>
+    [[gnu::noinline]] void moveRunToEnd(GrowingArray<Offset, true>& slots, Owner& owner) {
+        const auto first = static_cast<std::size_t>(owner.first);
+        const std::size_t moved = slots.size();
+        for (std::size_t k = 0; k < owner.count; ++k) {
+            slots.push_back(slots[first + k]);
+        }
+        owner.first = static_cast<Offset>(moved);
         slotAt_ = moved + conditionFilled_;
     }
 
@@ -422,7 +389,6 @@ private:
     bool fits_ = false;                // ... one object fills it
     bool compacts_ = false;            // the store keeps compact conditions
     std::string scratch_[3];           // its texts decoded, where they must be
-    bool keepsRelations_ = false;
     bool inRelation_ = false;
     bool sawRelation_ = false;        // an object since the relation list's last element
     std::size_t relationFilled_ = 0;  // positions the relation list being read has filled

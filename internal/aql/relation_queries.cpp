@@ -71,28 +71,22 @@ namespace {
 // be, where a string set it, else nothing at fallback.
 void keptRelationText(std::string_view document, bool set, std::size_t at, std::size_t length, bool plain,
                       std::size_t fallback, json::OwnedLocatedText& out) {
-    out.text.clear();
-    out.fromString = set;
     out.at = set ? at : fallback;
-    if (!set) {
-        return;
-    }
+    out.fromString = set;
+    out.text.clear();
     const std::string_view body(document.data() + at + 1, length);
-    if (plain) {
-        out.text.assign(body);
-    } else {
-        (void)json::stringText(body, false, out.text);
+    if (set) {
+        plain ? (void)out.text.assign(body) : (void)json::stringText(body, false, out.text);
     }
 }
 
 // A number of a relation's record, read again from its place where one set it.
 LocatedInteger keptRelationNumber(std::string_view document, bool set, std::size_t at, std::size_t fallback) noexcept {
-    if (!set) {
-        return {0, fallback, false};
-    }
     std::int64_t value = 0;
-    (void)json::readInteger(document.data() + at, document.data() + document.size(), value);  // checked when read
-    return {value, at, true};
+    if (set) {
+        (void)json::readInteger(document.data() + at, document.data() + document.size(), value);  // checked when read
+    }
+    return {value, set ? at : fallback, set};
 }
 
 template <class Offset>
@@ -112,25 +106,18 @@ void readKeptRelation(std::string_view document, const KeptStore<Offset>& store,
     keptRelationText(document, r.has(R::kDirection), place(r.directionAt), place(r.directionLength),
                      r.has(R::kDirectionPlain), place(r.directionAt), out.Direction);
     out.directionOther = r.has(R::kDirectionOther);
-    out.EntityFrom = keptRelationNumber(document, r.has(R::kFrom), place(r.fromAt), place(r.brace));
-    out.EntityTo = keptRelationNumber(document, r.has(R::kTo), place(r.toAt), place(r.brace));
-    out.Min = keptRelationNumber(document, r.has(R::kMin), place(r.minAt), place(r.depthAt));
-    out.Max = keptRelationNumber(document, r.has(R::kMax), place(r.maxAt), place(r.depthAt));
+    LocatedInteger* const numbers[4] = {&out.EntityFrom, &out.EntityTo, &out.Min, &out.Max};
+    for (std::size_t n = 0; n < 4; ++n) {
+        *numbers[n] = keptRelationNumber(document, r.has(R::kNumber << n), place(r.numberAt[n]),
+                                         place(n < R::kMin ? r.brace : r.depthAt));
+    }
     out.depthAt = place(r.depthAt);
-    out.Constraints.resize(static_cast<std::size_t>(r.count));
-    std::string scratch;
-    for (std::size_t k = 0; k < out.Constraints.size(); ++k) {
-        const KeptCondition<Offset> c =
-            store.condition(store.relationConditionSlots[static_cast<std::size_t>(r.first) + k]);
-        LocatedCondition& condition = out.Constraints[k];
-        json::OwnedLocatedText* const fields[4] = {&condition.Attribute, &condition.Value, &condition.DataType,
-                                                   &condition.MatchType};
-        for (std::size_t f = 0; f < 4; ++f) {
-            const bool set = c.state(f) == FieldState::String;
-            fields[f]->fromString = set;
-            fields[f]->at = set ? place(c.at[f]) : place(c.brace);
-            fields[f]->text.assign(keptText(document, c, f, scratch));
-        }
+    const auto count = static_cast<std::size_t>(r.count);
+    out.scratch.resize(std::max(out.scratch.size(), count));  // before any view into it
+    out.Constraints.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        out.Constraints[k] = conditionView(
+            document, store, store.relationConditionSlots[static_cast<std::size_t>(r.first) + k], out.scratch[k]);
     }
 }
 
@@ -277,7 +264,7 @@ struct Variables {
 // edge's attribute, or, for LIKE, which has no ALL form, each edge's match
 // projected and all of them true.
 template <class Out, class Forms>
-void appendEdgeCondition(Out& out, const LocatedCondition& condition, const Variables& names, Forms& forms) {
+void appendEdgeCondition(Out& out, const constraintView& condition, const Variables& names, Forms& forms) {
     const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
     if (isLikePattern(comparison.form)) {
         createQueryConstraint(out, condition, comparison, forms, names.eachEdgeMatch);
@@ -329,7 +316,7 @@ void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntity
                        " "});
     forms.edges(out, relation.Type);
     out.push_back('\n');
-    for (const LocatedCondition& condition : relation.Constraints) {
+    for (const constraintView& condition : relation.Constraints) {
         appendTraversalFilter(out, [&](Out& o) { appendEdgeCondition(o, condition, names, forms); });
     }
     appendTraversalFilter(out, [&](Out& o) {
@@ -362,8 +349,9 @@ void writeQuery(Out& out, const LocatedRelation& relation, std::int64_t index, K
 
 }  // namespace
 
-void readRelation(const EntityModel& model, std::size_t i, LocatedRelation& out) {
+const LocatedRelation& readRelation(const EntityModel& model, std::size_t i, LocatedRelation& out) {
     model.withStore([&](const auto& store) { readKeptRelation(model.document(), store, i, out); });
+    return out;
 }
 
 Status RelationBlocks::check(std::size_t i) {
@@ -377,7 +365,7 @@ Status RelationBlocks::check(std::size_t i) {
             return status;
         }
     }
-    for (const LocatedCondition& condition : relation.Constraints) {
+    for (const constraintView& condition : relation.Constraints) {
         if (Status status = checkQueryConstraint(condition); !status) {
             return status;
         }

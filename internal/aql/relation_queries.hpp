@@ -38,13 +38,6 @@ struct LocatedInteger {
     bool fromNumber = false;
 };
 
-struct LocatedCondition {
-    json::OwnedLocatedText Attribute;
-    json::OwnedLocatedText Value;
-    json::OwnedLocatedText DataType;
-    json::OwnedLocatedText MatchType;
-};
-
 struct LocatedRelation {
     json::OwnedLocatedText Type;
     json::OwnedLocatedText Direction;  // its text, where a string set it
@@ -53,13 +46,14 @@ struct LocatedRelation {
     LocatedInteger EntityTo;
     LocatedInteger Min;
     LocatedInteger Max;
-    std::size_t depthAt = 0;  // the opening brace of the Depth that last filled it
-    std::vector<LocatedCondition> Constraints;
+    std::size_t depthAt = 0;                  // the opening brace of the Depth that last filled it
+    std::vector<constraintView> Constraints;  // their texts in scratch where decoded
+    std::vector<ConditionScratch> scratch;
 };
 
 // Relation i of a model that kept its relations, into out (whose buffers it
-// reuses).
-void readRelation(const EntityModel& model, std::size_t i, LocatedRelation& out);
+// reuses); out.
+const LocatedRelation& readRelation(const EntityModel& model, std::size_t i, LocatedRelation& out);
 
 // The relations' queries, each written when it is asked for, with the
 // buffers of the entities' blocks.
@@ -84,10 +78,7 @@ public:
     void bound(std::size_t i, BoundQueriesBuilder& queries);
 
 private:
-    const LocatedRelation& relation(std::size_t i) {
-        readRelation(workspace_.model, i, relation_);
-        return relation_;
-    }
+    const LocatedRelation& relation(std::size_t i) { return readRelation(workspace_.model, i, relation_); }
 
     Workspace& workspace_;
     LocatedRelation relation_;  // the one last read
