@@ -719,10 +719,12 @@ std::string decodedRelations(std::string_view doc) {
     return out;
 }
 
-// The relations' reader follows the decoding rules on its own: held to the
+// The model keeps the relations by the decoding rules: held to the
 // reference decoding on documents and on every copy of them with one byte
 // removed or replaced (nulls, repeated members and lists, keys in other
-// letter case, escapes among them).
+// letter case, escapes among them, a relation's conditions growing past the
+// next one's), and on each document past 64 KiB, where conditions are kept
+// compact.
 TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
     const std::string documents[] = {
         R"({"Return":{"Relations":[1,null,0]},"Relations":[{"Type":"a\u00e9","EntityFrom":1,"Depth":{"Min":2,)"
@@ -733,6 +735,8 @@ TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
         R"({"Relations":[{"Type":"a","Constraints":[{"Attribute":"x"},{"Attribute":"y"}]},{"EntityTo":-5}],)"
         R"("Relations":[{"Constraints":[{"Value":"z"}]}],"Return":{"Relations":[0,1],"Relations":[7]},)"
         R"("Entities":[{"Constraints":[{"Attribute":"entity's"}]}]})",
+        R"({"Relations":[{"Constraints":[{"Value":"a"}]},{"Type":"t","Constraints":[{"Value":"b"}]}],)"
+        R"("Relations":[{"Constraints":[null,{"Attribute":"c"},{"Value":"d","Value":"e"}]},{}]})",
     };
     const std::string replacements = "{}[],:\"\\0n -x";
     std::size_t decoded = 0;
@@ -752,6 +756,11 @@ TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
         }
     }
     EXPECT_GT(decoded, 200U);
+    for (const std::string& document : documents) {
+        const std::string large = R"({"Padding":")" + std::string(70000, 'p') + R"(",)" + document.substr(1);
+        EXPECT_EQ(keptRelations(large), decodedRelations(large)) << document;
+        EXPECT_NE(keptRelations(large), "error");
+    }
 }
 
 }  // namespace
