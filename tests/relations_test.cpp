@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "aql/relation_index.hpp"
+#include "aql/model_blocks.hpp"
+#include "aql/relation_queries.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/aql.hpp"
 #include "aqlgen/convert.hpp"
@@ -662,24 +663,37 @@ TEST(RelationQueries, DirectionWarnings) {
     }
 }
 
-// The relations as the relations' reader keeps them, in the reference
-// decoding's terms: "error" when the document does not decode.
+// A consumer that sees values, so that the model beside it is told them.
+struct SeesValues : aqlgen::json::BaseConsumer {
+    static constexpr bool kSeesValues = true;
+};
+
+// The relations as the model keeps them, in the reference decoding's terms:
+// "error" when the document does not decode.
 std::string keptRelations(std::string_view doc) {
-    aqlgen::aql::RelationIndex index;
-    if (!aqlgen::json::Reader<aqlgen::aql::RelationIndex>(doc, index).read<aqlgen::aql::parsedJSON>()) {
+    using Walk = aqlgen::json::Tee<aqlgen::aql::EntityModel, SeesValues>;
+    aqlgen::aql::EntityModel model;
+    model.bind(doc);
+    model.keepRelations(true);
+    SeesValues values;
+    Walk walk(model, values);
+    if (!aqlgen::json::Reader<Walk>(doc, walk).read<aqlgen::aql::parsedJSON>()) {
         return "error";
     }
     std::string out = "return:";
-    for (const aqlgen::aql::LocatedInteger& k : index.returned()) {
-        out += " " + std::to_string(k.value);
+    const aqlgen::aql::IndexedReturnList returned(doc, model.returnedRelations());
+    for (std::size_t k = 0; k < returned.size(); ++k) {
+        out += " " + std::to_string(returned[k]);
     }
-    for (std::size_t i = 0; i < index.count(); ++i) {
-        const aqlgen::aql::LocatedRelation& r = index.relation(i);
+    aqlgen::aql::LocatedRelation r;
+    for (std::size_t i = 0; i < model.relationCount(); ++i) {
+        aqlgen::aql::readRelation(model, i, r);
         out += "\n" + r.Type.text + " " + std::to_string(r.EntityFrom.value) + " " + std::to_string(r.EntityTo.value) +
                " " + std::to_string(r.Min.value) + ".." + std::to_string(r.Max.value) + " " +
                (r.directionOther ? "other" : r.Direction.text);
-        for (const aqlgen::aql::LocatedCondition& c : r.Constraints) {
-            out += " [" + c.Attribute.text + "|" + c.Value.text + "|" + c.DataType.text + "|" + c.MatchType.text + "]";
+        for (const aqlgen::aql::constraintView& c : r.Constraints) {
+            out += " [" + std::string(c.Attribute) + "|" + std::string(c.Value) + "|" + std::string(c.DataType) + "|" +
+                   std::string(c.MatchType) + "]";
         }
     }
     return out;
@@ -705,10 +719,12 @@ std::string decodedRelations(std::string_view doc) {
     return out;
 }
 
-// The relations' reader follows the decoding rules on its own: held to the
+// The model keeps the relations by the decoding rules: held to the
 // reference decoding on documents and on every copy of them with one byte
 // removed or replaced (nulls, repeated members and lists, keys in other
-// letter case, escapes among them).
+// letter case, escapes among them, a relation's conditions growing past the
+// next one's), and on each document past 64 KiB, where conditions are kept
+// compact.
 TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
     const std::string documents[] = {
         R"({"Return":{"Relations":[1,null,0]},"Relations":[{"Type":"a\u00e9","EntityFrom":1,"Depth":{"Min":2,)"
@@ -719,6 +735,8 @@ TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
         R"({"Relations":[{"Type":"a","Constraints":[{"Attribute":"x"},{"Attribute":"y"}]},{"EntityTo":-5}],)"
         R"("Relations":[{"Constraints":[{"Value":"z"}]}],"Return":{"Relations":[0,1],"Relations":[7]},)"
         R"("Entities":[{"Constraints":[{"Attribute":"entity's"}]}]})",
+        R"({"Relations":[{"Constraints":[{"Value":"a"}]},{"Type":"t","Constraints":[{"Value":"b"}]}],)"
+        R"("Relations":[{"Constraints":[null,{"Attribute":"c"},{"Value":"d","Value":"e"}]},{}]})",
     };
     const std::string replacements = "{}[],:\"\\0n -x";
     std::size_t decoded = 0;
@@ -738,6 +756,11 @@ TEST(RelationQueries, TheRelationsReaderKeepsWhatDecodingGives) {
         }
     }
     EXPECT_GT(decoded, 200U);
+    for (const std::string& document : documents) {
+        const std::string large = R"({"Padding":")" + std::string(70000, 'p') + R"(",)" + document.substr(1);
+        EXPECT_EQ(keptRelations(large), decodedRelations(large)) << document;
+        EXPECT_NE(keptRelations(large), "error");
+    }
 }
 
 }  // namespace

@@ -17,7 +17,12 @@
 // operator and value form are chosen and the refusal rule (refusal.hpp)
 // judged; when an entity's list of conditions closes, whether all of them
 // have a written form. The check before the first byte reads these verdicts
-// and reads no condition again. Relations' conditions are not kept here.
+// and reads no condition again.
+//
+// Where the relations' queries are asked for (keepRelations(true) after
+// bind, on a walk whose consumers see values), the relations and
+// Return.Relations are kept too, by the same rules, with the places their
+// checks and messages need; elsewhere each of their events costs one test.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +72,8 @@ public:
     static constexpr std::size_t kEntityList = json::indexOf<parsedJSON>("Entities");
     static constexpr std::size_t kType = json::indexOf<entityStruct>("Type");
     static constexpr std::size_t kConstraints = json::indexOf<entityStruct>("Constraints");
+    static constexpr std::size_t kRelationList = json::indexOf<parsedJSON>("Relations");
+    static constexpr std::size_t kRelationConstraints = json::indexOf<relationStruct>("Constraints");
 
     // The texts it keeps: every field of a condition, and an entity's Type.
     template <class R, std::size_t I>
@@ -84,6 +91,8 @@ public:
     // The same with places of 64 bits whatever the size, where wide.
     void bind(std::string_view document, bool wide) noexcept {
         ReturnIndex::clear();
+        returnedRelations_.reset();
+        keepsRelations_ = false;
         document_ = document;
         wide_ = wide;
         if (wide_) {
@@ -102,20 +111,32 @@ public:
             withFiller([&](auto& filler) { filler.beginEntity(brace); });
         } else if constexpr (std::is_same_v<R, constraintStruct>) {
             withFiller([&](auto& filler) {
-                if (filler.inEntity()) {  // else a relation's
+                if (filler.inEntity()) {
                     filler.beginCondition(brace);
+                } else if (filler.inRelation()) {
+                    filler.beginRelationCondition(brace);
                 }
             });
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            withRelations<false>([&](auto& filler) { filler.beginRelation(brace); });
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            withRelations<true>([&](auto& filler) { filler.beginDepth(brace); });
         }
     }
     template <class R, std::size_t I>
     void fieldValue(const json::ValueRead& value) {
         if constexpr (std::is_same_v<R, constraintStruct>) {
-            withFiller([&](auto& filler) {
-                if (filler.inEntity()) {
-                    filler.template conditionField<I>(value);
-                }
-            });
+            // Into the condition being read: outside an entity or a kept
+            // relation its record is never stored, and the next one's
+            // object starts it afresh.
+            withFiller([&](auto& filler) { filler.template conditionField<I>(value); });
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            withRelations<true>([&](auto& filler) { relationField<I>(filler, value); });
+        } else if constexpr (std::is_same_v<R, searchDepthStruct>) {
+            constexpr std::size_t kBound = I == json::indexOf<searchDepthStruct>("Min") ? Kept::kMin : Kept::kMax;
+            withRelations<true>([&](auto& filler) { filler.template relationNumber<kBound>(value); });
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kRelationList) {
+            withRelations<false>([&](auto& filler) { filler.endRelationList(); });
         } else if constexpr (std::is_same_v<R, entityStruct> && I == kType) {
             withFiller([&](auto& filler) { filler.entityType(value); });
         } else if constexpr (std::is_same_v<R, entityStruct> && I == kConstraints) {
@@ -130,10 +151,14 @@ public:
             withFiller([&](auto& filler) {
                 if (filler.inEntity()) {
                     filler.endCondition();
+                } else if (filler.inRelation()) {
+                    filler.endRelationCondition();
                 }
             });
         } else if constexpr (std::is_same_v<R, entityStruct>) {
             withFiller([&](auto& filler) { filler.endEntity(); });
+        } else if constexpr (std::is_same_v<R, relationStruct>) {
+            withRelations<true>([&](auto& filler) { filler.endRelation(); });
         }
     }
     template <class R, std::size_t I>
@@ -142,7 +167,30 @@ public:
             withFiller([&](auto& filler) { filler.conditionElement(value.at); });
         } else if constexpr (std::is_same_v<R, parsedJSON> && I == kEntityList) {
             withFiller([&](auto& filler) { filler.entityElement(value.at); });
+        } else if constexpr (std::is_same_v<R, relationStruct> && I == kRelationConstraints) {
+            withRelations<true>([&](auto& filler) { filler.relationConditionElement(value.at); });
+        } else if constexpr (std::is_same_v<R, parsedJSON> && I == kRelationList) {
+            withRelations<false>([&](auto& filler) { filler.relationElement(value.at); });
         }
+    }
+
+    // Return.Relations where the relations are kept, beside the entities' list.
+    template <class R, class M>
+    json::PositionList* kept(const json::Field<R, M>& field) noexcept {
+        if constexpr (std::is_same_v<R, returnStruct> && std::is_same_v<M, decltype(returnStruct::Relations)>) {
+            if (field.member == &returnStruct::Relations) {
+                return keepsRelations() ? &returnedRelations_ : nullptr;
+            }
+        }
+        return ReturnIndex::kept(field);
+    }
+
+    // Keep the relations and Return.Relations in the walk to come (after bind).
+    void keepRelations(bool keep) noexcept { keepsRelations_ = keep; }
+    [[nodiscard]] bool keepsRelations() const noexcept { return keepsRelations_; }
+    [[nodiscard]] const json::PositionList& returnedRelations() const noexcept { return returnedRelations_; }
+    [[nodiscard]] std::size_t relationCount() const noexcept {
+        return wide_ ? wideStore_.relationSlots.size() : narrowStore_.relationSlots.size();
     }
 
     // The entities, at their width: f(store) for the store in use.
@@ -160,6 +208,33 @@ public:
     [[nodiscard]] std::size_t heldBytes() const noexcept { return narrowStore_.heldBytes() + wideStore_.heldBytes(); }
 
 private:
+    using Kept = KeptRelation<std::uint32_t>;  // the marks, at any width
+
+    // f(filler) where the relations are kept (InOne: and one is being read).
+    template <bool InOne, class F>
+    void withRelations(F f) {
+        withFiller([&](auto& filler) {
+            if (InOne ? filler.inRelation() : keepsRelations_) {
+                f(filler);
+            }
+        });
+    }
+
+    template <std::size_t I, class Filler>
+    static void relationField(Filler& filler, const json::ValueRead& value) {
+        if constexpr (I == json::indexOf<relationStruct>("Type")) {
+            filler.template relationText<Kept::kType>(value);
+        } else if constexpr (I == json::indexOf<relationStruct>("Direction")) {
+            filler.template relationText<Kept::kDirection>(value);
+        } else if constexpr (I == json::indexOf<relationStruct>("EntityFrom")) {
+            filler.template relationNumber<Kept::kFrom>(value);
+        } else if constexpr (I == json::indexOf<relationStruct>("EntityTo")) {
+            filler.template relationNumber<Kept::kTo>(value);
+        } else if constexpr (I == kRelationConstraints) {
+            filler.endRelationConditionList();
+        }
+    }
+
     template <class F>
     [[gnu::always_inline]] void withFiller(F f) {
         if (wide_) [[unlikely]] {
@@ -171,6 +246,8 @@ private:
 
     std::string_view document_;
     bool wide_ = false;
+    bool keepsRelations_ = false;
+    json::PositionList returnedRelations_;
     KeptStore<std::uint32_t> narrowStore_;
     KeptStore<std::uint64_t> wideStore_;
     ModelFiller<std::uint32_t> narrowFiller_;

@@ -14,6 +14,11 @@
 // object that last filled it, or the null that made it); a folded entity
 // has no Type and no conditions.
 //
+// A relation, where its queries are asked for, is a record of its own
+// beside the entities, its conditions condition records in a run of slots
+// of their own; a relation that holds nothing but its place is folded into
+// its slot as an empty entity is.
+//
 // Offset is the width of every place, length and index: 32 bits for
 // documents under 2 GiB (a folded place takes 31), 64 bits past that.
 #pragma once
@@ -109,6 +114,35 @@ struct KeptEntity {
     bool writable;  // every condition has a written form
 };
 
+// A relation: each value by where it stands (a number is read again from
+// its place), with marks for which of them a value set. A place no value
+// set falls back: Type, EntityFrom and EntityTo to the relation's brace,
+// Min and Max to the Depth's.
+template <class Offset>
+struct KeptRelation {
+    enum Mark : std::uint16_t {
+        kType = 1,
+        kTypePlain = 2,
+        kDirection = 4,  // a string set it
+        kDirectionPlain = 8,
+        kDirectionOther = 16,  // a value of another kind set it last
+        kNumber = 32,          // kNumber << n: a number set numberAt[n]
+    };
+    enum Number : std::size_t { kFrom, kTo, kMin, kMax };  // EntityFrom, EntityTo, Depth's Min and Max
+    Offset brace;                                          // the object that last filled it, or the null that made it
+    Offset typeAt;
+    Offset typeLength;
+    Offset directionAt;  // 0 while no value set it
+    Offset directionLength;
+    Offset numberAt[4];  // by Number
+    Offset depthAt;      // the opening brace of the Depth that last filled it, 0 for none
+    Offset first;        // its conditions' slots: first, first + 1, ...
+    Offset count;
+    std::uint16_t marks;
+
+    [[nodiscard]] bool has(unsigned mark) const noexcept { return (marks & mark) != 0; }
+};
+
 // A compact condition in full.
 template <class Offset>
 KeptCondition<Offset> fullCondition(const CompactCondition& small) noexcept {
@@ -145,11 +179,15 @@ struct KeptStore {
         conditionSlots.truncate(0);
         conditions.truncate(0);
         compact.truncate(0);
+        relationSlots.truncate(0);
+        relations.truncate(0);
+        relationConditionSlots.truncate(0);
     }
     [[nodiscard]] std::size_t heldBytes() const noexcept {
         return entitySlots.capacity() * sizeof(Offset) + entities.capacity() * sizeof(KeptEntity<Offset>) +
                conditionSlots.capacity() * sizeof(Offset) + conditions.capacity() * sizeof(KeptCondition<Offset>) +
-               compact.capacity() * sizeof(CompactCondition);
+               compact.capacity() * sizeof(CompactCondition) + relationSlots.capacity() * sizeof(Offset) +
+               relations.capacity() * sizeof(KeptRelation<Offset>) + relationConditionSlots.capacity() * sizeof(Offset);
     }
 
     // Condition slot in full, whatever its form (folded: no string, at its place).
@@ -183,6 +221,9 @@ struct KeptStore {
     GrowingArray<Offset, true> conditionSlots;  // every entity's conditions, each entity's in one run
     GrowingArray<KeptCondition<Offset>, true> conditions;
     GrowingArray<CompactCondition, true> compact;
+    GrowingArray<Offset, true> relationSlots;  // the relation list, where kept
+    GrowingArray<KeptRelation<Offset>, true> relations;
+    GrowingArray<Offset, true> relationConditionSlots;  // each relation's conditions in one run
 };
 
 }  // namespace aqlgen::aql

@@ -32,7 +32,10 @@ namespace aqlgen::aql {
 class IndexedReturnList {
 public:
     IndexedReturnList(std::string_view document, const ReturnIndex& index) noexcept
-        : document_(document), positions_(index.returned()) {}
+        : IndexedReturnList(document, index.returned()) {}
+    // Another list of indices of the document (Return.Relations).
+    IndexedReturnList(std::string_view document, const json::PositionList& positions) noexcept
+        : document_(document), positions_(positions) {}
 
     [[nodiscard]] std::size_t size() const noexcept { return positions_.size(); }
     // Where the index at position k stands: its number, or the null that made it.

@@ -2,7 +2,8 @@
 // The filler of the entity model at one width of places (entity_model.hpp
 // tells it the walk's events; kept_entities.hpp holds what it fills): every
 // repeat rule of the decoding applied once, as the bytes arrive, and each
-// condition's operator and verdict decided when its object closes.
+// condition's operator and verdict decided when its object closes; the
+// relations too, where their queries are asked for.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,9 @@ public:
         entityFilled_ = 0;
         inEntity_ = false;
         sawEntity_ = false;
+        inRelation_ = false;
+        sawRelation_ = false;
+        relationFilled_ = 0;
     }
 
     void beginEntity(std::size_t brace) {
@@ -85,10 +89,7 @@ public:
         const Offset slot = store_->entitySlots[entity_];
         if (conditionFilled_ != 0 || !Store::isFolded(slot)) {
             KeptEntity<Offset>& entity = entityRecord();
-            if (static_cast<std::size_t>(entity.first) + entity.count == store_->conditionSlots.size()) {
-                store_->conditionSlots.truncate(static_cast<std::size_t>(entity.first) + conditionFilled_);
-            }
-            entity.count = static_cast<Offset>(conditionFilled_);
+            endRun(store_->conditionSlots, entity);
             entity.writable = listWritable_;
         }
         conditionFilled_ = 0;
@@ -115,9 +116,14 @@ public:
     // filler's own (the one it fills over, where there is one), and stored
     // when it closes: folded if no string filled it, compact where the
     // store keeps compact ones and it fits one, else in full.
-    void beginCondition(std::size_t brace) {
+    void beginCondition(std::size_t brace) { openCondition(conditionSlot(Store::folded(brace)), brace); }
+    // The same for a relation's condition.
+    void beginRelationCondition(std::size_t brace) {
+        openCondition(slotIn(store_->relationConditionSlots, store_->relations[relation_], Store::folded(brace)),
+                      brace);
+    }
+    [[gnu::always_inline]] void openCondition(const Offset slot, std::size_t brace) {
         sawCondition_ = true;
-        const Offset slot = conditionSlot(Store::folded(brace));
         fits_ = Store::isFolded(slot);  // one filled over keeps an earlier object's strings, before its brace
         if (fits_) {
             current_.states = 0;
@@ -151,9 +157,10 @@ public:
     }
     // The condition's object has closed: its rule and verdict, and the
     // record stored.
-    void endCondition() {
+    void endCondition() { storeCondition(store_->conditionSlots[slotAt_]); }
+    void endRelationCondition() { storeCondition(store_->relationConditionSlots[slotAt_]); }
+    [[gnu::always_inline]] void storeCondition(Offset& slot) {
         Store& s = *store_;
-        Offset& slot = s.conditionSlots[slotAt_];
         constexpr std::uint8_t kStrings = 0x55;  // the low bit of each field's state: String (or Other)
         if (Store::isFolded(slot) && (current_.states & kStrings) == 0) {
             slot = Store::folded(static_cast<std::size_t>(current_.brace));
@@ -219,7 +226,104 @@ public:
         ++conditionFilled_;
     }
 
+    // The relations, told only where they are kept: every relation's object
+    // is filled into a record, folded again when it closes if it holds
+    // nothing but its place.
+    [[nodiscard]] bool inRelation() const noexcept { return inRelation_; }
+
+    void beginRelation(std::size_t brace) {
+        Store& s = *store_;
+        if (relationFilled_ == s.relationSlots.size()) {
+            s.relationSlots.push_back(Store::folded(brace));
+        }
+        const Offset slot = s.relationSlots[relationFilled_];
+        if (Store::isFolded(slot)) {
+            relation_ = s.relations.size();
+            s.relations.push_back(KeptRelation<Offset>{});
+            s.relations[relation_].first = static_cast<Offset>(s.relationConditionSlots.size());
+            s.relationSlots[relationFilled_] = Store::recordSlot(relation_);
+        } else {
+            relation_ = Store::indexOf(slot);
+        }
+        s.relations[relation_].brace = static_cast<Offset>(brace);
+        inRelation_ = true;
+        sawRelation_ = true;
+        conditionFilled_ = 0;
+        sawCondition_ = false;
+    }
+    void endRelation() {
+        inRelation_ = false;
+        Store& s = *store_;
+        const KeptRelation<Offset>& r = s.relations[relation_];
+        if (relation_ + 1 == s.relations.size() && r.marks == 0 && r.count == 0 && r.depthAt == 0) {
+            s.relationSlots[relationFilled_] = Store::folded(static_cast<std::size_t>(r.brace));
+            s.relations.truncate(relation_);
+        }
+    }
+    // Type (kDirection: Direction) of the relation being read.
+    template <std::uint16_t Mark>
+    void relationText(const json::ValueRead& value) {
+        using R = KeptRelation<Offset>;
+        constexpr bool kType = Mark == R::kType;
+        const bool string = value.kind == json::ValueRead::Kind::String;
+        if (!string && (kType || value.kind != json::ValueRead::Kind::Mismatch)) {
+            return;  // a null leaves it; another kind fails the document, and marks a Direction
+        }
+        R& r = store_->relations[relation_];
+        (kType ? r.typeAt : r.directionAt) = static_cast<Offset>(value.at);
+        (kType ? r.typeLength : r.directionLength) = static_cast<Offset>(value.body.size());
+        constexpr unsigned kPlain = kType ? R::kTypePlain : R::kDirectionPlain;
+        constexpr unsigned kOther = R::kDirectionOther;
+        constexpr unsigned kOwn = Mark | kPlain | (kType ? 0U : kOther);
+        const unsigned set = string ? Mark | (value.plain ? kPlain : 0U) : kOther;
+        r.marks = static_cast<std::uint16_t>((r.marks & ~kOwn) | set);
+    }
+    // EntityFrom, EntityTo, Min or Max (KeptRelation::Number N) of the relation being read.
+    template <std::size_t N>
+    void relationNumber(const json::ValueRead& value) {
+        if (value.kind == json::ValueRead::Kind::Integer) {  // a null leaves it; another kind fails the document
+            KeptRelation<Offset>& r = store_->relations[relation_];
+            r.numberAt[N] = static_cast<Offset>(value.at);
+            r.marks = static_cast<std::uint16_t>(r.marks | (KeptRelation<Offset>::kNumber << N));
+        }
+    }
+    void beginDepth(std::size_t brace) noexcept { store_->relations[relation_].depthAt = static_cast<Offset>(brace); }
+    // The relation's list of conditions has closed (or was null).
+    void endRelationConditionList() { endRun(store_->relationConditionSlots, store_->relations[relation_]); }
+    // An element of the relation's conditions: an object, or a null at at.
+    void relationConditionElement(std::size_t at) {
+        if (!sawCondition_ && conditionFilled_ >= store_->relations[relation_].count) {
+            (void)slotIn(store_->relationConditionSlots, store_->relations[relation_], Store::folded(at));
+        }
+        sawCondition_ = false;
+        ++conditionFilled_;
+    }
+    // An element of the relation list: an object, or a null at at.
+    void relationElement(std::size_t at) {
+        if (!sawRelation_ && relationFilled_ == store_->relationSlots.size()) {
+            store_->relationSlots.push_back(Store::folded(at));
+        }
+        sawRelation_ = false;
+        ++relationFilled_;
+    }
+    // The relation list has closed (or was null): it holds what it filled.
+    void endRelationList() noexcept {
+        store_->relationSlots.truncate(relationFilled_);
+        relationFilled_ = 0;
+    }
+
 private:
+    // Owner's list of conditions has closed: it holds what that list filled,
+    // and the next list counts from 0.
+    template <class Owner>
+    void endRun(GrowingArray<Offset, true>& slots, Owner& owner) noexcept {
+        if (static_cast<std::size_t>(owner.first) + owner.count == slots.size()) {
+            slots.truncate(static_cast<std::size_t>(owner.first) + conditionFilled_);
+        }
+        owner.count = static_cast<Offset>(conditionFilled_);
+        conditionFilled_ = 0;
+    }
+
     // The entity being filled as a record of its own, made if it was folded.
     [[gnu::always_inline]] KeptEntity<Offset>& entityRecord() {
         Store& s = *store_;
@@ -237,32 +341,35 @@ private:
     }
 
     // The slot of the condition at the list's next position: its own where
-    // it stands already, else a new one (made as fresh).
+    // it stands already, else a new one (made as fresh). Owner: the entity
+    // or relation, its run of slots in slots.
     [[gnu::always_inline]] Offset& conditionSlot(Offset fresh) {
-        Store& s = *store_;
-        KeptEntity<Offset>& entity = entityRecord();
-        slotAt_ = static_cast<std::size_t>(entity.first) + conditionFilled_;
-        if (conditionFilled_ < entity.count) {
-            return s.conditionSlots[slotAt_];
-        }
-        if (slotAt_ != s.conditionSlots.size()) [[unlikely]] {
-            moveRunToEnd(entity);
-        }
-        s.conditionSlots.push_back(fresh);
-        entity.count = static_cast<Offset>(conditionFilled_ + 1);
-        return s.conditionSlots[slotAt_];
+        return slotIn(store_->conditionSlots, entityRecord(), fresh);
     }
-    // The entity's run of slots grows past what follows it: it moves to the
-    // end first (its length is the later list's, so what moves is bounded
-    // by what the document gives again).
-    [[gnu::noinline]] void moveRunToEnd(KeptEntity<Offset>& entity) {
-        Store& s = *store_;
-        const auto first = static_cast<std::size_t>(entity.first);
-        const std::size_t moved = s.conditionSlots.size();
-        for (std::size_t k = 0; k < entity.count; ++k) {
-            s.conditionSlots.push_back(s.conditionSlots[first + k]);
+    template <class Owner>
+    [[gnu::always_inline]] Offset& slotIn(GrowingArray<Offset, true>& slots, Owner& owner, Offset fresh) {
+        slotAt_ = static_cast<std::size_t>(owner.first) + conditionFilled_;
+        if (conditionFilled_ < owner.count) {
+            return slots[slotAt_];
         }
-        entity.first = static_cast<Offset>(moved);
+        if (slotAt_ != slots.size()) [[unlikely]] {
+            moveRunToEnd(slots, owner);
+        }
+        slots.push_back(fresh);
+        owner.count = static_cast<Offset>(conditionFilled_ + 1);
+        return slots[slotAt_];
+    }
+    // The run of slots grows past what follows it: it moves to the end
+    // first (its length is the later list's, so what moves is bounded by
+    // what the document gives again).
+    template <class Owner>
+    [[gnu::noinline]] void moveRunToEnd(GrowingArray<Offset, true>& slots, Owner& owner) {
+        const auto first = static_cast<std::size_t>(owner.first);
+        const std::size_t moved = slots.size();
+        for (std::size_t k = 0; k < owner.count; ++k) {
+            slots.push_back(slots[first + k]);
+        }
+        owner.first = static_cast<Offset>(moved);
         slotAt_ = moved + conditionFilled_;
     }
 
@@ -282,6 +389,10 @@ private:
     bool fits_ = false;                // ... one object fills it
     bool compacts_ = false;            // the store keeps compact conditions
     std::string scratch_[3];           // its texts decoded, where they must be
+    bool inRelation_ = false;
+    bool sawRelation_ = false;        // an object since the relation list's last element
+    std::size_t relationFilled_ = 0;  // positions the relation list being read has filled
+    std::size_t relation_ = 0;        // the relation being read: its record
 };
 
 }  // namespace aqlgen::aql

@@ -8,7 +8,6 @@
 
 #include "aql/model_blocks.hpp"
 #include "aql/query_driver.hpp"
-#include "aql/relation_index.hpp"
 #include "aql/relation_queries.hpp"
 #include "aql/workspace.hpp"
 #include "aqlgen/convert.hpp"
@@ -25,7 +24,7 @@ struct PreparedQuery::State {
           workspace(held ? WorkspaceLease(text, WorkspaceLease::Own{}) : WorkspaceLease(text)),
           relations(withRelations) {}
 
-    [[nodiscard]] bool writesRelations() const noexcept { return relations.keeps(); }
+    [[nodiscard]] bool writesRelations() const noexcept { return relations; }
     [[nodiscard]] IndexedReturnList entries() const noexcept { return {document, workspace->model}; }
 
     // use(entries, blocks) with the return list and the source of blocks
@@ -38,8 +37,8 @@ struct PreparedQuery::State {
         if (!writesRelations()) {
             return use(list, blocks);
         }
-        const RelationReturnList relationList(relations);
-        RelationBlocks relationBlocks(relations, *workspace);
+        const IndexedReturnList relationList(document, workspace->model.returnedRelations());
+        RelationBlocks relationBlocks(*workspace);
         const JoinedList joinedList(list, relationList, blocks.size());
         JoinedBlocks joined(blocks, relationBlocks);
         return use(joinedList, joined);
@@ -47,7 +46,7 @@ struct PreparedQuery::State {
 
     std::string_view document;
     WorkspaceLease workspace;
-    RelationIndex relations;
+    bool relations;  // the relations are kept in the workspace's model, and their queries written
 };
 
 // The first failure of a read document's output: its entries', then, where

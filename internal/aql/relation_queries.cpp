@@ -33,6 +33,9 @@
 // projection of each edge's match. The direction is the relation's
 // (OUTBOUND unless it says otherwise).
 //
+// The relations are read from the model's records (readRelation), each
+// made whole when it is asked for.
+//
 // Every failure is ruled out before any of these queries is written, in the
 // order of Return.Relations and, for each relation, its Type, EntityFrom,
 // EntityTo, Depth, Direction, then the values of the two entities and of its own
@@ -52,17 +55,71 @@
 #include "aql/query_driver.hpp"
 #include "aql/query_text.hpp"
 #include "aql/refusal.hpp"
-#include "aql/relation_index.hpp"
 #include "aql/relation_queries.hpp"
 #include "aql/text_writer.hpp"
 #include "aql/vocabulary.hpp"
 #include "aql/written_forms.hpp"
 #include "aqlgen/queries.hpp"
+#include "json/reader.hpp"
 #include "support/decimal_text.hpp"
 
 namespace aqlgen::aql {
 
 namespace {
+
+// A text of a relation's record: its string's body, decoded where it must
+// be, where a string set it, else nothing at fallback.
+void keptRelationText(std::string_view document, bool set, std::size_t at, std::size_t length, bool plain,
+                      std::size_t fallback, json::OwnedLocatedText& out) {
+    out.at = set ? at : fallback;
+    out.fromString = set;
+    out.text.clear();
+    const std::string_view body(document.data() + at + 1, length);
+    if (set) {
+        plain ? (void)out.text.assign(body) : (void)json::stringText(body, false, out.text);
+    }
+}
+
+// A number of a relation's record, read again from its place where one set it.
+LocatedInteger keptRelationNumber(std::string_view document, bool set, std::size_t at, std::size_t fallback) noexcept {
+    std::int64_t value = 0;
+    if (set) {
+        (void)json::readInteger(document.data() + at, document.data() + document.size(), value);  // checked when read
+    }
+    return {value, set ? at : fallback, set};
+}
+
+template <class Offset>
+void readKeptRelation(std::string_view document, const KeptStore<Offset>& store, std::size_t i, LocatedRelation& out) {
+    using Store = KeptStore<Offset>;
+    using R = KeptRelation<Offset>;
+    const Offset slot = store.relationSlots[i];
+    R r{};
+    if (Store::isFolded(slot)) {
+        r.brace = static_cast<Offset>(Store::placeOf(slot));
+    } else {
+        r = store.relations[Store::indexOf(slot)];
+    }
+    const auto place = [](Offset at) { return static_cast<std::size_t>(at); };
+    keptRelationText(document, r.has(R::kType), place(r.typeAt), place(r.typeLength), r.has(R::kTypePlain),
+                     place(r.brace), out.Type);
+    keptRelationText(document, r.has(R::kDirection), place(r.directionAt), place(r.directionLength),
+                     r.has(R::kDirectionPlain), place(r.directionAt), out.Direction);
+    out.directionOther = r.has(R::kDirectionOther);
+    LocatedInteger* const numbers[4] = {&out.EntityFrom, &out.EntityTo, &out.Min, &out.Max};
+    for (std::size_t n = 0; n < 4; ++n) {
+        *numbers[n] = keptRelationNumber(document, r.has(R::kNumber << n), place(r.numberAt[n]),
+                                         place(n < R::kMin ? r.brace : r.depthAt));
+    }
+    out.depthAt = place(r.depthAt);
+    const auto count = static_cast<std::size_t>(r.count);
+    out.scratch.resize(std::max(out.scratch.size(), count));  // before any view into it
+    out.Constraints.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        out.Constraints[k] = conditionView(
+            document, store, store.relationConditionSlots[static_cast<std::size_t>(r.first) + k], out.scratch[k]);
+    }
+}
 
 // The depth's bounds as the traversal writes them: both 0 (no Depth) is one
 // step.
@@ -207,7 +264,7 @@ struct Variables {
 // edge's attribute, or, for LIKE, which has no ALL form, each edge's match
 // projected and all of them true.
 template <class Out, class Forms>
-void appendEdgeCondition(Out& out, const LocatedCondition& condition, const Variables& names, Forms& forms) {
+void appendEdgeCondition(Out& out, const constraintView& condition, const Variables& names, Forms& forms) {
     const Comparison comparison = chooseComparison(condition.DataType, condition.MatchType);
     if (isLikePattern(comparison.form)) {
         createQueryConstraint(out, condition, comparison, forms, names.eachEdgeMatch);
@@ -259,7 +316,7 @@ void appendTraversal(Out& out, const LocatedRelation& relation, const KeptEntity
                        " "});
     forms.edges(out, relation.Type);
     out.push_back('\n');
-    for (const LocatedCondition& condition : relation.Constraints) {
+    for (const constraintView& condition : relation.Constraints) {
         appendTraversalFilter(out, [&](Out& o) { appendEdgeCondition(o, condition, names, forms); });
     }
     appendTraversalFilter(out, [&](Out& o) {
@@ -292,8 +349,13 @@ void writeQuery(Out& out, const LocatedRelation& relation, std::int64_t index, K
 
 }  // namespace
 
+const LocatedRelation& readRelation(const EntityModel& model, std::size_t i, LocatedRelation& out) {
+    model.withStore([&](const auto& store) { readKeptRelation(model.document(), store, i, out); });
+    return out;
+}
+
 Status RelationBlocks::check(std::size_t i) {
-    const LocatedRelation& relation = index_.relation(i);
+    const LocatedRelation& relation = this->relation(i);
     if (Status status = checkRelationShape(relation, static_cast<std::int64_t>(i), workspace_.entities.size());
         !status) {
         return status;
@@ -303,7 +365,7 @@ Status RelationBlocks::check(std::size_t i) {
             return status;
         }
     }
-    for (const LocatedCondition& condition : relation.Constraints) {
+    for (const constraintView& condition : relation.Constraints) {
         if (Status status = checkQueryConstraint(condition); !status) {
             return status;
         }
@@ -314,14 +376,14 @@ Status RelationBlocks::check(std::size_t i) {
 std::string_view RelationBlocks::text(std::size_t i) {
     query_.clear();
     TraversalTextForms forms;
-    writeQuery(query_, index_.relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
+    writeQuery(query_, relation(i), static_cast<std::int64_t>(i), workspace_.entities, forms);
     return query_.view();
 }
 
 void RelationBlocks::bound(std::size_t i, BoundQueriesBuilder& queries) {
     addBoundBlock<TraversalBoundForms>(queries, workspace_.text, workspace_.values, workspace_.parameters,
                                        [&](TextBuffer& out, TraversalBoundForms& forms) {
-                                           writeQuery(out, index_.relation(i), static_cast<std::int64_t>(i),
+                                           writeQuery(out, relation(i), static_cast<std::int64_t>(i),
                                                       workspace_.entities, forms);
                                        });
 }

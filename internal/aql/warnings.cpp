@@ -64,21 +64,19 @@ private:
     WarningsConsumer* consumer_;
 };
 
-// One walk of the document into the index, the written-form check, the
-// relations and the
-// warnings' gatherer (or none).
-Status walk(std::string_view document, Workspace& workspace, RelationIndex& relations, WarningsConsumer* warnings) {
-    using Asked = json::Tee<RelationIndex, WhenAsked>;
+// One walk of the document into the model, the written-form check, the
+// relations where kept, and the warnings' gatherer (or none). WhenAsked sees
+// values, so the model is told the relations' numbers and kinds here.
+Status walk(std::string_view document, Workspace& workspace, bool relations, WarningsConsumer* warnings) {
+    workspace.model.keepRelations(relations);
     WhenAsked asked(warnings);
-    Asked beside(relations, asked);
-    json::Tee<EntityModel, Asked> consumer(workspace.model, beside);
-    return json::Reader<json::Tee<EntityModel, Asked>>(document, consumer).read<parsedJSON>();
+    json::Tee<EntityModel, WhenAsked> consumer(workspace.model, asked);
+    return json::Reader<json::Tee<EntityModel, WhenAsked>>(document, consumer).read<parsedJSON>();
 }
 
 }  // namespace
 
-JudgedRead readAndJudge(std::string_view document, Workspace& workspace, RelationIndex& relations,
-                        const WarningOptions* judge) {
+JudgedRead readAndJudge(std::string_view document, Workspace& workspace, bool relations, const WarningOptions* judge) {
     std::unique_ptr<WarningsConsumer> warnings;
     if (judge != nullptr) {
         warnings = std::make_unique<WarningsConsumer>(document, *judge, false);
@@ -94,8 +92,7 @@ JudgedRead readAndJudge(std::string_view document, Workspace& workspace, Relatio
         warnings = std::make_unique<WarningsConsumer>(document, *judge, true);
         const auto scratch = std::make_unique<Workspace>();
         scratch->bind(document);
-        RelationIndex unkept(false);
-        (void)walk(document, *scratch, unkept, warnings.get());
+        (void)walk(document, *scratch, false, warnings.get());
     }
     if (read.status) {
         const auto* begin = reinterpret_cast<const unsigned char*>(document.data());

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "aql/relation_index.hpp"
 #include "aql/warning_list.hpp"
 #include "aql/workspace.hpp"
 #include "aqlgen/queries.hpp"
@@ -56,8 +55,8 @@ struct JudgedRead {
     GatheredWarnings warnings;
 };
 
-// judge: the warnings' options, or nullptr where no warnings are wanted.
-JudgedRead readAndJudge(std::string_view document, Workspace& workspace, RelationIndex& relations,
-                        const WarningOptions* judge);
+// relations: the workspace's model keeps the relations too; judge: the
+// warnings' options, or nullptr where no warnings are wanted.
+JudgedRead readAndJudge(std::string_view document, Workspace& workspace, bool relations, const WarningOptions* judge);
 
 }  // namespace aqlgen::aql
