@@ -97,18 +97,9 @@ public:
     }
     void endEntity() noexcept { inEntity_ = false; }
     // An element of the entity list has been read: an object, or a null at at.
-    void entityElement(std::size_t at) {
-        if (!sawEntity_ && entityFilled_ == store_->entitySlots.size()) {
-            store_->entitySlots.push_back(Store::folded(at));
-        }
-        sawEntity_ = false;
-        ++entityFilled_;
-    }
+    void entityElement(std::size_t at) { topListElement(store_->entitySlots, entityFilled_, sawEntity_, at); }
     // The entity list has closed (or was null): it holds what it filled.
-    void endEntityList() noexcept {
-        store_->entitySlots.truncate(entityFilled_);
-        entityFilled_ = 0;
-    }
+    void endEntityList() noexcept { endTopList(store_->entitySlots, entityFilled_); }
 
     [[nodiscard]] bool inEntity() const noexcept { return inEntity_; }
 
@@ -299,18 +290,9 @@ public:
         ++conditionFilled_;
     }
     // An element of the relation list: an object, or a null at at.
-    void relationElement(std::size_t at) {
-        if (!sawRelation_ && relationFilled_ == store_->relationSlots.size()) {
-            store_->relationSlots.push_back(Store::folded(at));
-        }
-        sawRelation_ = false;
-        ++relationFilled_;
-    }
+    void relationElement(std::size_t at) { topListElement(store_->relationSlots, relationFilled_, sawRelation_, at); }
     // The relation list has closed (or was null): it holds what it filled.
-    void endRelationList() noexcept {
-        store_->relationSlots.truncate(relationFilled_);
-        relationFilled_ = 0;
-    }
+    void endRelationList() noexcept { endTopList(store_->relationSlots, relationFilled_); }
 
 private:
     // Owner's list of conditions has closed: it holds what that list filled,
@@ -371,6 +353,24 @@ private:
         }
         owner.first = static_cast<Offset>(moved);
         slotAt_ = moved + conditionFilled_;
+    }
+
+    // An element of the entity list or the relation list: one that no
+    // object filled (a null), past what the list holds, is an empty record
+    // at the null's place.
+    template <class Slots>
+    static void topListElement(Slots& slots, std::size_t& filled, bool& sawObject, std::size_t at) {
+        if (!sawObject && filled == slots.size()) {
+            slots.push_back(Store::folded(at));
+        }
+        sawObject = false;
+        ++filled;
+    }
+    // Such a list has closed (or was null): it holds what it filled.
+    template <class Slots>
+    static void endTopList(Slots& slots, std::size_t& filled) noexcept {
+        slots.truncate(filled);
+        filled = 0;
     }
 
     std::string_view document_;
